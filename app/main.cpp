@@ -1,0 +1,33 @@
+#include "app/mainwindow.h"
+#include "app/waitprocessingevents.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QPixmap>
+#include <QSplashScreen>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setStyle(QStringLiteral("fusion"));
+
+    QSplashScreen splash(QPixmap{});
+    splash.setPixmap(QPixmap(QStringLiteral(":/resources/images/mv-lite-flash.png")));
+    splash.show();
+    // Runs the event loop, so the splash paints while it waits.
+    waitProcessingEvents(1);
+
+    const int fontId = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/fantastic_sans_mono.ttf"));
+    const QStringList families = QFontDatabase::applicationFontFamilies(fontId);
+    if (!families.isEmpty())
+        QApplication::setFont(QFont(families.first(), 16, -1, false));
+
+    MainWindow window;
+    window.setWindowIcon(QIcon(QStringLiteral(":/resources/images/favicon.png")));
+
+    splash.close();
+    window.show();
+    return application.exec();
+}

@@ -1,0 +1,84 @@
+#include "app/mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "app/message.h"
+#include "app/transaction.h"
+#include "dialogs/firstrun.h"
+#include "dialogs/password.h"
+#include "dialogs/unlockwallet.h"
+#include "store/walletdatabase.h"
+
+#include <QMovie>
+#include <QPixmap>
+#include <QStandardPaths>
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+{
+    database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+
+    snapshot = AccountSnapshot();
+    loadingMovie = new QMovie(QStringLiteral(":/resources/images/loading.gif"), QByteArray(), this);
+
+    ui = new Ui::MainWindow;
+    ui->setupUi(this);
+    pages.setStack(ui->stackedWidget);
+
+    ui->stackedWidget->widget(0)->hide();
+
+    loadingMovie->setScaledSize(QSize(80, 80));
+    ui->loadingLabel->setMovie(loadingMovie);
+    loadingMovie->start();
+
+    ui->settingLabel->setPixmap(QPixmap(QStringLiteral(":/resources/images/settings.png")));
+
+    ui->showSendButton->setEnabled(false);
+    ui->showWalletButton->setEnabled(false);
+
+    prepareHistoryTable();
+    connect(ui->txTableView, &QAbstractItemView::doubleClicked, this, &MainWindow::txRecordClickSlot);
+
+    const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
+    database.setDatabaseName(documents.value(0) + QStringLiteral("/wallets.db"));
+
+    openWalletDatabase(database);
+    const QString address = readWalletAddress(database);
+    if (!address.isEmpty()) {
+        walletAddress = address;
+        openUnlockPage();
+    } else {
+        firstRunPage = new FirstRun(nullptr, &importMnemonic, &importPrivateKey);
+        pages.push(firstRunPage, this, &MainWindow::closeFirstRunSlot, PageStack::KeepMainPage);
+    }
+}
+
+MainWindow::~MainWindow()
+{
+    delete ui;
+}
+
+void MainWindow::openUnlockPage()
+{
+    unlockWalletPage = new UnlockWallet;
+    pages.push(unlockWalletPage, this, &MainWindow::closePasswordUnblockSlot, PageStack::KeepMainPage);
+}
+
+void MainWindow::openPasswordPage()
+{
+    passwordPage = new Password;
+    pages.push(passwordPage, this, &MainWindow::closePasswordEditSlot, PageStack::KeepMainPage);
+}
+
+void MainWindow::closeFirstRunSlot()
+{
+    if (!importMnemonic.isEmpty())
+        requestMnemonicToPriv(importMnemonic);
+    else if (!importPrivateKey.isEmpty())
+        requestPrivToMnemonic(importPrivateKey);
+    else
+        openPasswordPage();
+}
+
+void MainWindow::closePasswordEditSlot() {}
+void MainWindow::closePasswordUnblockSlot() {}
+void MainWindow::errorPasswordEnteredSlot() {}

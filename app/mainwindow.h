@@ -1,0 +1,96 @@
+#pragma once
+
+#include "app/pagestack.h"
+#include "service/accountsnapshot.h"
+#include "service/request.h"
+
+#include <QMainWindow>
+#include <QSqlDatabase>
+#include <QString>
+
+class FirstRun;
+class Message;
+class Password;
+class QMovie;
+class QNetworkAccessManager;
+class Transaction;
+class UnlockWallet;
+
+namespace Ui {
+class MainWindow;
+}
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The password digest and the sealing of the private key. They touch no state of the window.
+    static QString passwordDigest(const QString &password);
+    static QString sealPrivateKey(const QString &privateKey, const QString &password);
+    static QString unsealPrivateKey(const QString &sealedKey, const QString &password);
+
+    // 10 to the power n; 1 for n of 0 or less.
+    static double decimalScale(int n);
+
+private slots:
+    void clockTimerTickSlot();
+    void clockTimerRangeTickSlot();
+    void closePasswordEditSlot();
+    void closePasswordUnblockSlot();
+    void errorPasswordEnteredSlot();
+    void txRecordClickSlot();
+    void closeTxShowSlot();
+    void closeFirstRunSlot();
+
+private:
+    void openUnlockPage();
+    void openPasswordPage();
+
+    // Key and address conversions of the first run.
+    void requestNewAddress();
+    void requestPrivToMnemonic(const QString &privateKey);
+    void requestMnemonicToPriv(const QString &mnemonic);
+    void storeImportedWallet();
+
+    // Periodic refresh of the main page.
+    void startRefreshTimers();
+    void prepareHistoryTable();
+    void rebuildHistory(QList<TxRecord> &list);
+
+    void requestSnapshot(const QString &address);
+    void handleSnapshotReply(const Request::Reply &reply, const QString &address);
+    void requestRate();
+    void handleRateReply(const Request::Reply &reply);
+
+    friend struct MainWindowTestAccess;
+
+    QSqlDatabase database;
+
+    FirstRun *firstRunPage = nullptr;
+    UnlockWallet *unlockWalletPage = nullptr;
+    Password *passwordPage = nullptr;
+    Message *messagePage = nullptr;
+    Transaction *transactionPage = nullptr;
+
+    AccountSnapshot snapshot;
+    QMovie *loadingMovie = nullptr;
+
+    QString walletAddress;
+    QString walletPrivateKey;
+    QString walletPassword;
+    QString importMnemonic;
+    QString importPrivateKey;
+
+    QNetworkAccessManager *conversionManager = nullptr;
+    QNetworkAccessManager *snapshotManager = nullptr;
+    QNetworkAccessManager *rateManager = nullptr;
+
+    Ui::MainWindow *ui = nullptr;
+
+    // Last, so it is destroyed first: see PageStack.
+    PageStack pages;
+};

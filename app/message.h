@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+namespace Ui {
+class Message;
+}
+
+// The program's one way of telling the user something: shown as a page of a stacked widget or as a
+// modal window. It goes away by being deleted, never by hiding.
+class Message : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Message(const QString &text = QString());
+    ~Message() override;
+
+private slots:
+    void on_closeButton_pressed();
+
+private:
+    Ui::Message *ui;
+};

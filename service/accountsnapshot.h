@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QJsonDocument>
+#include <QList>
+#include <QString>
+
+// One row of the transfer history, as the wallet service reported it.
+struct TxRecord
+{
+    QString hash;
+    QString dateText;
+    QString value;   // signed amount in the smallest unit, or the NFT id for yrc721
+    QString symbol;
+    QString type;    // "MVK", "yrc20" or "yrc721"
+    qint32 decimals = 0;
+    qint32 timestamp = 0;
+};
+
+// One fungible token or NFT collection held by the wallet.
+struct TokenRecord
+{
+    QString contract;
+    QString symbol;
+    double balance = 0;
+    QString type;           // "yrc20" or "yrc721"
+    QString ownerAddress;
+    QString privateKey;     // plain key, so the token pages can send without reaching back
+    QString description;
+};
+
+// One NFT met in the transfer history.
+struct NftRecord
+{
+    QString symbol;
+    QString contract;
+    qint32 tokenId = 0;
+    QString uri;
+    QString name;
+    QString dateText;
+    qint32 timestamp = 0;
+};
+
+// The main window's picture of the account, rebuilt from every reply that differs from the last one.
+struct AccountSnapshot
+{
+    QList<TxRecord> txList;
+    QList<TokenRecord> tokenList;
+    QList<NftRecord> nftList;
+    double coinBalance = 0;
+    QJsonDocument lastReply;
+    bool snapshotRequestPending = false;
+    bool rateRequestPending = false;
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QNetworkAccessManager;
+class QObject;
+
+// The one convention every remote call follows. A caller names the kind, the method and the fields;
+// the builder adds URL, headers, a manager of its own, the issuer as context, and releases the reply
+// and the manager after the handler has run, on every path.
+namespace Request {
+
+enum Kind {
+    ServicePost,   // walletApiBaseUrl + "/api/mvk/" + method, form body, token header
+    ServiceGet,    // walletApiBaseUrl + "/api/mvk/" + method, token header
+    OrderBookGet,  // ratesUrl + "/orderbook?pair=MVK/TUSDT"; method is unused
+    GatewayGet,    // ipfsGatewayUrl + method (the content identifier), no headers
+};
+
+struct Field
+{
+    QString name;
+    QString value;
+};
+using Fields = QList<Field>;
+
+// What a handler gets. A transfer that failed, timed out, was refused by the transport rule or grew
+// past the size cap arrives with an empty body, so it is unreadable and a failure.
+struct Reply
+{
+    QByteArray body;          // the whole body (picture data for a gateway GET)
+    QJsonDocument document;   // parsed body; null when unreadable or for a gateway GET
+    bool readable = false;    // the body parsed as one JSON object (an array or a scalar does not)
+    bool success = false;     // service kinds: readable, and "status" is not the JSON string "error";
+                              // order book: readable;
+                              // gateway: no network error, HTTP 2xx, a non-empty body within the cap
+};
+
+using Handler = std::function<void(const Reply &reply)>;
+
+// Sends one request. The handler runs with `issuer` as context object, so a reply that outlives its
+// issuer runs nothing. `managerParent` is the parent of the new manager (null for none). Returns the
+// manager so the caller can keep its pointer where it needs it; the builder releases it (deleteLater)
+// once the handler has returned, also when the issuer is gone and no handler ran, so the caller never
+// deletes it. A handler that waits by processing events must check afterwards that its issuer still
+// exists: a page closed meanwhile is already destroyed.
+//
+// A URL that is not https (plain http only to 127.0.0.0/8, ::1 or localhost) sends nothing: the
+// handler gets a failure from the event loop, never from inside send(), and stderr gets a warning
+// naming the setting (once per refused value, so a repeating request does not flood it). Service requests follow no redirects, so the token and private keys go only to
+// the configured host; the other kinds follow redirects that pass the same transport rule.
+QNetworkAccessManager *send(Kind kind, const QString &method, const Fields &fields,
+                            QObject *issuer, QObject *managerParent, Handler handler);
+
+// The form text of a service POST: "name=value" pairs in order, joined by "&", UTF-8. Values go as
+// typed, spaces and line breaks included, except "%", "&", "+", "=" and control characters other than
+// line breaks, which are percent-encoded: a typed value can then neither add a field nor be decoded differently.
+QByteArray formText(const Fields &fields);
+
+// How long a transfer may take and how large its reply may grow before it is aborted and handled as
+// a failure. The defaults suit the real services; tests shorten them so that a silent or flooding
+// server ends a test in bounded time and memory.
+struct Limits
+{
+    int readTimeoutMs = 30 * 1000;             // every request but the two sends
+    int sendTimeoutMs = 120 * 1000;            // sendtoaddress and sendtoken sign and broadcast
+    qint64 jsonCap = 32 * 1024 * 1024;         // every kind but the gateway GET
+    qint64 pictureCap = 16 * 1024 * 1024;      // gateway GET
+};
+
+Limits limits();
+void setLimits(const Limits &limits);
+
+} // namespace Request

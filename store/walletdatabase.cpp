@@ -1,0 +1,65 @@
+#include "store/walletdatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+QString readFirstRow(QSqlDatabase &database, const QString &statement)
+{
+    QString result;
+    if (!database.open())
+        return result;
+    QSqlQuery query(database);
+    if (!query.exec(statement))
+        return result;
+    while (query.next())
+        result = query.value(0).toString();
+    return result;
+}
+
+} // namespace
+
+void openWalletDatabase(QSqlDatabase &database)
+{
+    const QString folder = QFileInfo(database.databaseName()).absolutePath();
+    QDir().mkpath(folder);
+    if (!database.open())
+        return;
+    // Fails harmlessly when the table is already there, so it runs at every start.
+    QSqlQuery(database).exec(QStringLiteral(
+        "CREATE TABLE WALLETS (ID INTEGER PRIMARY KEY AUTOINCREMENT, WALLET TEXT, ENC_PRIV_KEY TEXT, "
+        "ENC_PASSWORD TEXT);"));
+}
+
+QString readWalletAddress(QSqlDatabase &database)
+{
+    return readFirstRow(database, QStringLiteral("SELECT WALLET FROM WALLETS WHERE ID=1"));
+}
+
+QString readPasswordDigest(QSqlDatabase &database)
+{
+    return readFirstRow(database, QStringLiteral("SELECT ENC_PASSWORD FROM WALLETS WHERE ID=1"));
+}
+
+QString readSealedPrivateKey(QSqlDatabase &database)
+{
+    return readFirstRow(database, QStringLiteral("SELECT ENC_PRIV_KEY FROM WALLETS WHERE ID=1"));
+}
+
+bool insertWallet(QSqlDatabase &database, const QString &address, const QString &sealedPrivateKey,
+                  const QString &passwordDigest)
+{
+    if (!database.open())
+        return false;
+    QSqlQuery query(database);
+    query.prepare(QStringLiteral(
+        "INSERT INTO WALLETS (WALLET, ENC_PRIV_KEY, ENC_PASSWORD) VALUES (:wallet, :key, :password)"));
+    query.bindValue(QStringLiteral(":wallet"), address);
+    query.bindValue(QStringLiteral(":key"), sealedPrivateKey);
+    query.bindValue(QStringLiteral(":password"), passwordDigest);
+    return query.exec();
+}

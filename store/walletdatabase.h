@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QSqlDatabase;
+
+// The wallet's one row lives in table WALLETS of wallets.db; only the row with ID 1 is ever read.
+// Failures are silent: a reader that cannot open the file returns an empty text.
+
+// Opens the connection and creates the table in a new file. The folder of the file is created
+// first when it is missing: SQLite would otherwise fail to open and the wallet would not be kept.
+void openWalletDatabase(QSqlDatabase &database);
+
+QString readWalletAddress(QSqlDatabase &database);
+QString readPasswordDigest(QSqlDatabase &database);
+QString readSealedPrivateKey(QSqlDatabase &database);
+
+// Returns whether the row was written, so that a wallet that exists only in memory is not kept quiet.
+bool insertWallet(QSqlDatabase &database, const QString &address, const QString &sealedPrivateKey,
+                  const QString &passwordDigest);

@@ -1,0 +1,141 @@
+#include "store/walletdatabase.h"
+#include "support/testmain.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+// The wallet row through the application's default connection, as the main window uses it.
+class WalletDatabaseTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir folder;
+    QString file() const { return folder.path() + QStringLiteral("/Documents/wallets.db"); }
+
+    // A fresh default connection on `path`, opened and with the table, as at start-up.
+    QSqlDatabase start(const QString &path)
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+        database.setDatabaseName(path);
+        openWalletDatabase(database);
+        return database;
+    }
+
+    // Reads with a connection of its own, as another program would.
+    static QStringList rows(const QString &path, const QString &statement)
+    {
+        QStringList result;
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+            other.setDatabaseName(path);
+            if (other.open()) {
+                QSqlQuery query(statement, other);
+                while (query.next())
+                    result << query.value(0).toString();
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+        return result;
+    }
+
+    void closeDefault()
+    {
+        QSqlDatabase::database(QSqlDatabase::defaultConnection, false).close();
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+    }
+
+private slots:
+    void cleanup()
+    {
+        closeDefault();
+        QFile::remove(file());
+    }
+
+    void missingFileIsCreatedWithTheTableInItsMissingFolder()
+    {
+        QVERIFY(!QDir(folder.path() + QStringLiteral("/Documents")).exists());
+        QSqlDatabase database = start(file());
+        QVERIFY(QFile::exists(file()));
+        QCOMPARE(readWalletAddress(database), QString());
+        QCOMPARE(readPasswordDigest(database), QString());
+        QCOMPARE(readSealedPrivateKey(database), QString());
+        QCOMPARE(rows(file(), QStringLiteral("SELECT sql FROM sqlite_master WHERE name='WALLETS'")),
+                 QStringList{QStringLiteral("CREATE TABLE WALLETS (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                            "WALLET TEXT, ENC_PRIV_KEY TEXT, ENC_PASSWORD TEXT)")});
+    }
+
+    void rowSurvivesARestart()
+    {
+        {
+            QSqlDatabase database = start(file());
+            QVERIFY(insertWallet(database, QStringLiteral("Zaddress"), QStringLiteral("sealed"),
+                                 QStringLiteral("digest")));
+        }
+        closeDefault();
+        QSqlDatabase database = start(file());
+        QCOMPARE(readWalletAddress(database), QStringLiteral("Zaddress"));
+        QCOMPARE(readSealedPrivateKey(database), QStringLiteral("sealed"));
+        QCOMPARE(readPasswordDigest(database), QStringLiteral("digest"));
+        QCOMPARE(rows(file(), QStringLiteral("SELECT COUNT(*) FROM WALLETS")), QStringList{"1"});
+    }
+
+    void onlyRowOneIsTheWallet_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("row with another id") << "INSERT INTO WALLETS (ID, WALLET) VALUES (2, 'Zother')" << "";
+        QTest::newRow("row 1 with empty address") << "INSERT INTO WALLETS (ID, WALLET) VALUES (1, '')" << "";
+        QTest::newRow("row 1 with NULL address") << "INSERT INTO WALLETS (ID) VALUES (1)" << "";
+        QTest::newRow("second row after row 1") << "INSERT INTO WALLETS (ID, WALLET) VALUES (1, 'Zfirst'), (2, 'Zsecond')"
+                                                 << "Zfirst";
+    }
+
+    void onlyRowOneIsTheWallet()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, address);
+        QSqlDatabase database = start(file());
+        QVERIFY(QSqlQuery(database).exec(setup));
+        QCOMPARE(readWalletAddress(database), address);
+    }
+
+    void valuesAreStoredUnchanged()
+    {
+        const QString address = QStringLiteral("Z'quoted\" ; DROP TABLE WALLETS; --");
+        const QString key = QStringLiteral("key with 'quotes' and \"doubles\"");
+        const QString digest = QStringLiteral("пароль'");
+        QSqlDatabase database = start(file());
+        QVERIFY(insertWallet(database, address, key, digest));
+        QCOMPARE(readWalletAddress(database), address);
+        QCOMPARE(readSealedPrivateKey(database), key);
+        QCOMPARE(readPasswordDigest(database), digest);
+    }
+
+    void readersLeaveTheConnectionOpen()
+    {
+        QSqlDatabase database = start(file());
+        QVERIFY(insertWallet(database, QStringLiteral("Za"), QStringLiteral("k"), QStringLiteral("d")));
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(readWalletAddress(database), QStringLiteral("Za"));
+            QCOMPARE(readPasswordDigest(database), QStringLiteral("d"));
+            QCOMPARE(readSealedPrivateKey(database), QStringLiteral("k"));
+            QVERIFY(database.isOpen());
+        }
+    }
+
+    void unwritableFolderReadsEmptyAndStoresNothing()
+    {
+        // A file standing where the folder should be: neither the folder nor the database can exist.
+        const QString blocker = folder.path() + QStringLiteral("/blocked");
+        QFile(blocker).open(QIODevice::WriteOnly);
+        QSqlDatabase database = start(blocker + QStringLiteral("/wallets.db"));
+        QCOMPARE(readWalletAddress(database), QString());
+        QVERIFY(!insertWallet(database, QStringLiteral("Za"), QStringLiteral("k"), QStringLiteral("d")));
+    }
+};
+
+MORVEK_TEST_MAIN(WalletDatabaseTest)
+#include "tst_walletdatabase.moc"

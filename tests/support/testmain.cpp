@@ -1,0 +1,39 @@
+#include "support/testmain.h"
+
+#include <QDir>
+
+#include <cstdlib>
+
+namespace {
+TestEnvironment *current = nullptr;
+}
+
+TestEnvironment::TestEnvironment()
+{
+    if (!m_home.isValid())
+        qFatal("cannot create a temporary home");
+    QDir(m_home.path()).mkpath(QStringLiteral("Documents"));
+    QDir(m_home.path()).mkpath(QStringLiteral(".config"));
+    qputenv("HOME", m_home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", configHome().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", (m_home.path() + QStringLiteral("/.cache")).toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    current = this;
+}
+
+QString TestEnvironment::documents() const
+{
+    return m_home.path() + QStringLiteral("/Documents");
+}
+
+QString TestEnvironment::configHome() const
+{
+    return m_home.path() + QStringLiteral("/.config");
+}
+
+TestEnvironment *TestEnvironment::instance()
+{
+    return current;
+}
