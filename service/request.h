@@ -11,8 +11,8 @@ class QNetworkAccessManager;
 class QObject;
 
 // The one convention every remote call follows. A caller names the kind, the method and the fields;
-// the builder adds URL, headers, a manager of its own, the issuer as context, and releases the reply
-// and the manager after the handler has run, on every path.
+// the builder adds URL, headers, a manager of its own, the issuer as context, a timeout and a size
+// cap, releases the reply and the manager on every path, and hands the handler the verdict.
 namespace Request {
 
 enum Kind {
@@ -36,30 +36,35 @@ struct Reply
     QByteArray body;          // the whole body (picture data for a gateway GET)
     QJsonDocument document;   // parsed body; null when unreadable or for a gateway GET
     bool readable = false;    // the body parsed as one JSON object (an array or a scalar does not)
-    bool success = false;     // service kinds: readable, and "status" is not the JSON string "error";
-                              // order book: readable;
-                              // gateway: no network error, HTTP 2xx, a non-empty body within the cap
+    // Service kinds: readable, and "status" is not the JSON string "error". Order book: readable.
+    // Gateway: no network error, HTTP status 2xx, and a non-empty body within the cap.
+    bool success = false;
 };
 
 using Handler = std::function<void(const Reply &reply)>;
 
 // Sends one request. The handler runs with `issuer` as context object, so a reply that outlives its
-// issuer runs nothing. `managerParent` is the parent of the new manager (null for none). Returns the
-// manager so the caller can keep its pointer where it needs it; the builder releases it (deleteLater)
-// once the handler has returned, also when the issuer is gone and no handler ran, so the caller never
-// deletes it. A handler that waits by processing events must check afterwards that its issuer still
-// exists: a page closed meanwhile is already destroyed.
+// issuer runs nothing; it never runs inside send(). A handler may wait by processing events and
+// repeat the request with a new send(); one that waits must check afterwards that its issuer still
+// exists, since a page closed meanwhile is already destroyed.
+//
+// `managerParent` is the parent of the new manager (null for none). Returns the manager so the
+// caller can keep its pointer where it needs it, but the builder owns its end: after the handler
+// has returned (or when the reply finishes after the issuer is gone) it closes the reply and
+// releases the manager with deleteLater. The caller never deletes it.
 //
 // A URL that is not https (plain http only to 127.0.0.0/8, ::1 or localhost) sends nothing: the
-// handler gets a failure from the event loop, never from inside send(), and stderr gets a warning
-// naming the setting (once per refused value, so a repeating request does not flood it). Service requests follow no redirects, so the token and private keys go only to
-// the configured host; the other kinds follow redirects that pass the same transport rule.
+// handler gets a failure, and stderr gets a warning naming the setting (once per refused value, so
+// a repeating request does not flood it). Service requests follow no redirects, so the token and
+// private keys go only to the configured host; the other kinds follow redirects that pass the same
+// transport rule.
 QNetworkAccessManager *send(Kind kind, const QString &method, const Fields &fields,
                             QObject *issuer, QObject *managerParent, Handler handler);
 
-// The form text of a service POST: "name=value" pairs in order, joined by "&", UTF-8. Values go as
-// typed, spaces and line breaks included, except "%", "&", "+", "=" and control characters other than
-// line breaks, which are percent-encoded: a typed value can then neither add a field nor be decoded differently.
+// The form text of a service POST: "name=value" pairs in order, joined by "&", UTF-8. Values go
+// as typed, spaces and line breaks included, except "%", "&", "+", "=" and control characters
+// other than line breaks, which are percent-encoded: a typed value can neither add a field nor
+// change its meaning for a form decoder.
 QByteArray formText(const Fields &fields);
 
 // How long a transfer may take and how large its reply may grow before it is aborted and handled as

@@ -1,0 +1,295 @@
+#include "service/request.h"
+
+#include "service/settings.h"
+
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <QUrl>
+#include <QtDebug>
+
+#include <memory>
+
+namespace Request {
+
+namespace {
+
+Limits currentLimits;
+
+// The URL text of a request and the setting it came from, for the warning when it is refused.
+struct Target
+{
+    QString text;
+    QString settingName;
+};
+
+Target targetOf(Kind kind, const QString &method, const Settings &settings)
+{
+    switch (kind) {
+    case ServicePost:
+    case ServiceGet:
+        return {settings.walletApiBaseUrl + QStringLiteral("/api/mvk/") + method,
+                QStringLiteral("walletApiBaseUrl")};
+    case OrderBookGet:
+        return {settings.ratesUrl + QStringLiteral("/orderbook?pair=MVK/TUSDT"),
+                QStringLiteral("ratesUrl")};
+    case GatewayGet:
+        return {settings.ipfsGatewayUrl + method, QStringLiteral("ipfsGatewayUrl")};
+    }
+    return {};
+}
+
+// Keys and tokens must not cross the network in the clear; a service on this machine may still be
+// reached over plain http, since nothing between the two ends can read it.
+bool transportAllowed(const QUrl &url)
+{
+    const QString host = url.host();
+    if (host.isEmpty())
+        return false;
+    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0)
+        return false;
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+           || QHostAddress(host).isLoopback();
+}
+
+// Names the setting, never its value: a URL can carry credentials, and the token is never printed.
+void warnRefused(const Target &target)
+{
+    // A request that fails is repeated, some every second; one line per refused value is enough.
+    static QSet<QString> warned;
+    const QString key = target.settingName + QLatin1Char('\n') + target.text;
+    if (warned.contains(key))
+        return;
+    warned.insert(key);
+    if (QUrl(target.text, QUrl::TolerantMode).host().isEmpty()) {
+        qWarning().noquote() << QStringLiteral("The setting %1 is missing or not a URL (see %2); "
+                                               "nothing is sent.")
+                                    .arg(target.settingName, Settings::filePath());
+        return;
+    }
+    qWarning().noquote() << QStringLiteral("The setting %1 is not an https URL (plain http is "
+                                           "accepted only for a loopback host); nothing is sent.")
+                                .arg(target.settingName);
+}
+
+bool isSend(Kind kind, const QString &method)
+{
+    return kind == ServicePost
+           && (method == QLatin1String("sendtoaddress") || method == QLatin1String("sendtoken"));
+}
+
+// Errors below HTTP level (connection, TLS, proxy, protocol, abort): whatever body arrived is a
+// fragment. HTTP error statuses are not among them; their body is judged like any other.
+bool transferBroken(QNetworkReply::NetworkError error)
+{
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
+           || (error >= QNetworkReply::ProtocolUnknownError
+               && error <= QNetworkReply::ProtocolFailure);
+}
+
+void judge(Kind kind, Reply &reply)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(reply.body, &error);
+    // The envelope is one object; an array has no members to read, so it counts as unreadable.
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return;
+    reply.document = document;
+    reply.readable = true;
+    if (kind == OrderBookGet) {
+        reply.success = true;   // the order book has no "status"
+        return;
+    }
+    reply.success = document.object().value(QLatin1String("status"))
+                    != QJsonValue(QStringLiteral("error"));
+}
+
+// `cut` is set when the builder aborted the transfer itself (deadline, size cap, refused redirect).
+Reply readReply(Kind kind, QNetworkReply *network, bool cut)
+{
+    Reply reply;
+    if (cut || transferBroken(network->error()))
+        return reply;
+    reply.body = network->readAll();
+    if (kind == GatewayGet) {
+        const int status = network->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reply.success = network->error() == QNetworkReply::NoError && status >= 200 && status < 300
+                        && !reply.body.isEmpty();
+        return reply;
+    }
+    judge(kind, reply);
+    return reply;
+}
+
+void setHeaders(Kind kind, QNetworkRequest &request, const Settings &settings)
+{
+    switch (kind) {
+    case ServicePost:
+    case ServiceGet:
+        request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
+        request.setRawHeader("X-API-Token", settings.apiToken.toUtf8());
+        break;
+    case OrderBookGet:
+        request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
+        break;
+    case GatewayGet:
+        break;
+    }
+}
+
+// Bounds the transfer in time and size. Both end it through abort(), so the handler still runs,
+// from the finished signal, and sees a failure.
+void guard(Kind kind, const QString &method, QNetworkReply *reply, const std::shared_ptr<bool> &cut)
+{
+    const auto cutShort = [reply, cut] {
+        *cut = true;
+        reply->abort();
+    };
+
+    QTimer::singleShot(isSend(kind, method) ? currentLimits.sendTimeoutMs
+                                            : currentLimits.readTimeoutMs,
+                       reply, cutShort);
+
+    const qint64 cap = kind == GatewayGet ? currentLimits.pictureCap : currentLimits.jsonCap;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, cap, cutShort] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > cap)
+            cutShort();
+    });
+    // The reply buffers the whole body until the handler reads it; bytesAvailable() is what it
+    // holds after decompression, so a small compressed body cannot grow past the cap either.
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, cap, cutShort] {
+        if (reply->bytesAvailable() > cap)
+            cutShort();
+    });
+
+    if (kind == ServicePost || kind == ServiceGet)
+        return;
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, cutShort](const QUrl &to) {
+        if (transportAllowed(to))
+            emit reply->redirectAllowed();
+        else
+            cutShort();
+    });
+}
+
+// A handler may wait by running the event loop, and whatever that destroys must not take the
+// finished manager with it: Qt is still emitting finished() from the manager and its reply, and
+// reads the reply again after the handler returns. The manager's only other owner is its parent, so
+// the finished manager leaves it and lives until the release that follows the handler.
+void keepUntilReleased(QNetworkAccessManager *manager)
+{
+    manager->setParent(nullptr);
+}
+
+bool needsEncoding(char byte)
+{
+    const auto code = static_cast<unsigned char>(byte);
+    if (code == '\n' || code == '\r')
+        return false;
+    return code < 0x20 || code == 0x7f || code == '%' || code == '&' || code == '+' || code == '=';
+}
+
+} // namespace
+
+QByteArray formText(const Fields &fields)
+{
+    QByteArray text;
+    for (const Field &field : fields) {
+        if (!text.isEmpty())
+            text += '&';
+        text += field.name.toUtf8();
+        text += '=';
+        const QByteArray value = field.value.toUtf8();
+        for (const char byte : value) {
+            if (needsEncoding(byte)) {
+                text += '%';
+                text += QByteArray::number(static_cast<unsigned char>(byte), 16)
+                            .rightJustified(2, '0')
+                            .toUpper();
+            } else {
+                text += byte;
+            }
+        }
+    }
+    return text;
+}
+
+Limits limits()
+{
+    return currentLimits;
+}
+
+void setLimits(const Limits &limits)
+{
+    currentLimits = limits;
+}
+
+QNetworkAccessManager *send(Kind kind, const QString &method, const Fields &fields,
+                            QObject *issuer, QObject *managerParent, Handler handler)
+{
+    Q_ASSERT(issuer);
+    const Settings settings = Settings::load();
+    const Target target = targetOf(kind, method, settings);
+    const QUrl url(target.text, QUrl::TolerantMode);
+
+    QNetworkRequest request(url);
+    setHeaders(kind, request, settings);
+    // Service requests carry the token and often a private key: a redirect would hand both to a
+    // host nobody configured. The other kinds may be redirected (gateways do) under the same rule.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         kind == ServicePost || kind == ServiceGet
+                             ? QNetworkRequest::ManualRedirectPolicy
+                             : QNetworkRequest::UserVerifiedRedirectPolicy);
+
+    auto *manager = new QNetworkAccessManager(managerParent);
+
+    if (!transportAllowed(url)) {
+        warnRefused(target);
+        // Later, from the event loop, like any reply: the caller stores the manager after send()
+        // returns, and a handler that repeats the request must not recurse inside send(). Posted to
+        // the manager so that it is released also when the issuer is gone.
+        const QPointer<QObject> issuerAlive(issuer);
+        QMetaObject::invokeMethod(
+            manager,
+            [manager, issuerAlive, handler] {
+                if (issuerAlive) {
+                    keepUntilReleased(manager);
+                    handler(Reply());
+                }
+                manager->deleteLater();
+            },
+            Qt::QueuedConnection);
+        return manager;
+    }
+
+    QNetworkReply *reply = kind == ServicePost ? manager->post(request, formText(fields))
+                                               : manager->get(request);
+    const auto cut = std::make_shared<bool>(false);
+    guard(kind, method, reply, cut);
+
+    QObject::connect(manager, &QNetworkAccessManager::finished, issuer,
+                     [manager, kind, cut, handler](QNetworkReply *finished) {
+                         keepUntilReleased(manager);
+                         handler(readReply(kind, finished, *cut));
+                     });
+    // Connected second, so it runs after the handler; connected to the manager, not the issuer, so
+    // that it also runs when the issuer is gone and no handler ran. It releases the manager that
+    // carried this reply, never one that the handler made for a repetition.
+    QObject::connect(manager, &QNetworkAccessManager::finished, manager,
+                     [manager](QNetworkReply *finished) {
+                         finished->close();
+                         manager->deleteLater();
+                     });
+    return manager;
+}
+
+} // namespace Request
