@@ -12,6 +12,9 @@
 #include <QPixmap>
 #include <QStandardPaths>
 
+#include <cstdlib>
+#include <utility>
+
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
 {
@@ -60,12 +63,16 @@ MainWindow::~MainWindow()
 void MainWindow::openUnlockPage()
 {
     unlockWalletPage = new UnlockWallet;
+    connect(unlockWalletPage, &UnlockWallet::passwordAccepted, this,
+            [this](const QString &password) { acceptedPassword = password; });
     pages.push(unlockWalletPage, this, &MainWindow::closePasswordUnblockSlot, PageStack::KeepMainPage);
 }
 
 void MainWindow::openPasswordPage()
 {
     passwordPage = new Password;
+    connect(passwordPage, &Password::passwordAccepted, this,
+            [this](const QString &password) { acceptedPassword = password; });
     pages.push(passwordPage, this, &MainWindow::closePasswordEditSlot, PageStack::KeepMainPage);
 }
 
@@ -79,6 +86,46 @@ void MainWindow::closeFirstRunSlot()
         openPasswordPage();
 }
 
-void MainWindow::closePasswordEditSlot() {}
-void MainWindow::closePasswordUnblockSlot() {}
-void MainWindow::errorPasswordEnteredSlot() {}
+void MainWindow::closePasswordEditSlot()
+{
+    const QString password = std::exchange(acceptedPassword, QString());
+    // Without a password there is nothing to seal the key with, and set-up has no other way on.
+    if (password.isEmpty())
+        std::exit(0);
+
+    walletPassword = password;
+    if (!walletPrivateKey.isEmpty() && !walletAddress.isEmpty()) {
+        storeImportedWallet();
+        startRefreshTimers();
+        // The page leaves the stack by itself as its destruction completes.
+        return;
+    }
+
+    // A new wallet: it is stored when the service has made it.
+    requestNewAddress();
+    startRefreshTimers();
+    pages.pop(passwordPage);
+}
+
+void MainWindow::closePasswordUnblockSlot()
+{
+    // Empty when the page was dismissed: the check then fails like any wrong password.
+    const QString entered = std::exchange(acceptedPassword, QString());
+    const QString storedDigest = readPasswordDigest(database);
+    if (passwordDigest(entered) == storedDigest) {
+        walletPassword = entered;
+        ui->showSendButton->setEnabled(true);
+        ui->showWalletButton->setEnabled(true);
+        startRefreshTimers();
+        pages.pop(unlockWalletPage);
+        return;
+    }
+
+    messagePage = new Message(QStringLiteral("Пароль введен не верно!"));
+    pages.push(messagePage, this, &MainWindow::errorPasswordEnteredSlot, PageStack::KeepMainPage);
+}
+
+void MainWindow::errorPasswordEnteredSlot()
+{
+    openUnlockPage();
+}

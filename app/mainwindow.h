@@ -4,15 +4,19 @@
 #include "service/accountsnapshot.h"
 #include "service/request.h"
 
+#include <QByteArray>
 #include <QMainWindow>
 #include <QSqlDatabase>
 #include <QString>
+
+#include <memory>
 
 class FirstRun;
 class Message;
 class Password;
 class QMovie;
 class QNetworkAccessManager;
+class QStandardItemModel;
 class Transaction;
 class UnlockWallet;
 
@@ -55,6 +59,9 @@ private:
     void requestPrivToMnemonic(const QString &privateKey);
     void requestMnemonicToPriv(const QString &mnemonic);
     void storeImportedWallet();
+    // Both action buttons on; when the row could not be written the user is told the wallet lasts
+    // only for this run.
+    void walletReady(bool stored);
 
     // Periodic refresh of the main page.
     void startRefreshTimers();
@@ -78,12 +85,24 @@ private:
 
     AccountSnapshot snapshot;
     QMovie *loadingMovie = nullptr;
+    // The model txTableView shows. The view owns neither it nor the selection model it makes for it,
+    // so each rebuild deletes the pair it replaces; the last model goes with the window.
+    struct HistoryModelDeleter
+    {
+        void operator()(QStandardItemModel *model) const;
+    };
+    std::unique_ptr<QStandardItemModel, HistoryModelDeleter> historyModel;
+    // The body snapshot.lastReply was parsed from: equal bytes make the document comparison needless.
+    QByteArray lastReplyBody;
 
     QString walletAddress;
     QString walletPrivateKey;
     QString walletPassword;
     QString importMnemonic;
     QString importPrivateKey;
+    // What the password or unlock page on the stack accepted, handed over just before it closes;
+    // its close handler takes it, since the page is already destroyed by then.
+    QString acceptedPassword;
 
     QNetworkAccessManager *conversionManager = nullptr;
     QNetworkAccessManager *snapshotManager = nullptr;

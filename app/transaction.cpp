@@ -6,6 +6,7 @@ Transaction::Transaction(QWidget *parent)
     , ui(new Ui::Transaction)
 {
     ui->setupUi(this);
+    ui->txEdit->setFixedHeight(90);
 }
 
 Transaction::~Transaction()
@@ -13,7 +14,22 @@ Transaction::~Transaction()
     delete ui;
 }
 
-void Transaction::setTxHash(const QString &) {}
-void Transaction::setTxAmount(const QString &) {}
-void Transaction::setTxDate(const QString &) {}
-void Transaction::on_closeButton_pressed() {}
+void Transaction::setTxHash(const QString &text)
+{
+    ui->txEdit->setText(text);
+}
+
+void Transaction::setTxAmount(const QString &text)
+{
+    ui->txAmountLabel->setText(text);
+}
+
+void Transaction::setTxDate(const QString &text)
+{
+    ui->txDateLabel->setText(text);
+}
+
+void Transaction::on_closeButton_pressed()
+{
+    close();
+}

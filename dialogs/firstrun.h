@@ -25,6 +25,9 @@ private slots:
     void on_nextButton_pressed();
 
 private:
+    // Makes one choice the current one: its flag alone set, its field alone editable.
+    void choose(bool newWallet, bool mnemonic, bool privateKey);
+
     bool newChosen = false;
     bool mnemonicChosen = false;
     bool privateKeyChosen = false;

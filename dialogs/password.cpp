@@ -1,6 +1,8 @@
 #include "dialogs/password.h"
 #include "ui_password.h"
 
+#include "app/message.h"
+
 Password::Password(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::Password)
@@ -13,4 +15,29 @@ Password::~Password()
     delete ui;
 }
 
-void Password::on_makeWalletButton_pressed() {}
+void Password::on_makeWalletButton_pressed()
+{
+    const QString password = ui->passwordInput->text();
+    const QString confirmation = ui->passwordInputConfirm->text();
+
+    // Two different entries are a mismatch whatever their length.
+    QString problem;
+    if (password != confirmation)
+        problem = QStringLiteral("Введенные пароли не совпадают!");
+    else if (password.length() < 6)
+        problem = QStringLiteral("Пароль слишком короткий, минимально 6 символов!");
+
+    if (problem.isEmpty()) {
+        enteredPassword = password;
+        // The opener's close handler runs once this page is already destroyed.
+        emit passwordAccepted(enteredPassword);
+        close();
+        return;
+    }
+
+    errorMessage = new Message(problem);
+    ui->passwordInput->clear();
+    ui->passwordInputConfirm->clear();
+    // The message deletes itself when closed; nothing may follow the modal run.
+    errorMessage->exec();
+}

@@ -19,6 +19,11 @@ public:
 
     QString enteredPassword;
 
+signals:
+    // Emitted with enteredPassword just before the page closes itself, so that the opener holds
+    // the password by the time its destroyed() handler runs.
+    void passwordAccepted(const QString &password);
+
 private slots:
     void on_makeWalletButton_pressed();
 

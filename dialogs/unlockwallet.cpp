@@ -1,11 +1,14 @@
 #include "dialogs/unlockwallet.h"
 #include "ui_unlockwallet.h"
 
+#include "app/message.h"
+
 UnlockWallet::UnlockWallet()
     : QDialog(nullptr)
     , ui(new Ui::UnlockWallet)
 {
     ui->setupUi(this);
+    pages.setStack(ui->stackedWidget);
 }
 
 UnlockWallet::~UnlockWallet()
@@ -13,4 +16,18 @@ UnlockWallet::~UnlockWallet()
     delete ui;
 }
 
-void UnlockWallet::on_unlockButton_pressed() {}
+void UnlockWallet::on_unlockButton_pressed()
+{
+    const QString password = ui->unlockEdit->text();
+    if (password.length() > 5) {
+        enteredPassword = password;
+        // The opener's close handler runs once this page is already destroyed.
+        emit passwordAccepted(enteredPassword);
+        close();
+        return;
+    }
+
+    // On the page's own stack; when the message is closed the stack shows the field again.
+    errorMessage = pages.showMessage(QStringLiteral("Не введен пароль, минимально 6 символов!"));
+    ui->unlockEdit->clear();
+}

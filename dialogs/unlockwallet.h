@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/pagestack.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -19,10 +21,18 @@ public:
 
     QString enteredPassword;
 
+signals:
+    // Emitted with enteredPassword just before the page closes itself, so that the opener holds
+    // the password by the time its destroyed() handler runs.
+    void passwordAccepted(const QString &password);
+
 private slots:
     void on_unlockButton_pressed();
 
 private:
     Message *errorMessage = nullptr;
     Ui::UnlockWallet *ui;
+
+    // Last, so it is destroyed first: see PageStack.
+    PageStack pages;
 };

@@ -1,7 +1,95 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
-void MainWindow::requestNewAddress() {}
-void MainWindow::requestPrivToMnemonic(const QString &) {}
-void MainWindow::requestMnemonicToPriv(const QString &) {}
-void MainWindow::storeImportedWallet() {}
+#include "app/waitprocessingevents.h"
+#include "service/request.h"
+#include "store/walletdatabase.h"
+
+#include <QPointer>
+
+#include <functional>
+
+namespace {
+
+// A failed conversion is asked again a second later, for as long as it takes; the user sees only
+// the loading animation meanwhile. The wait runs the event loop, in which the window can be closed
+// and deleted: then nothing may touch it and nothing more goes out.
+void repeatAfterWait(MainWindow *window, const std::function<void()> &repeat)
+{
+    const QPointer<MainWindow> alive(window);
+    waitProcessingEvents(1);
+    if (alive)
+        repeat();
+}
+
+} // namespace
+
+void MainWindow::requestNewAddress()
+{
+    conversionManager = Request::send(
+        Request::ServiceGet, QStringLiteral("getnewaddress"), {}, this, nullptr,
+        [this](const Request::Reply &reply) {
+            if (!reply.success) {
+                repeatAfterWait(this, [this] { requestNewAddress(); });
+                return;
+            }
+            const QString address = reply.document[QStringLiteral("address")].toString();
+            const QString privateKey = reply.document[QStringLiteral("priv_key")].toString();
+            // The service's copy of the key is the only other one: this row is the wallet.
+            const bool stored = insertWallet(database, address, sealPrivateKey(privateKey, walletPassword),
+                                             passwordDigest(walletPassword));
+            walletAddress = address;
+            walletReady(stored);
+        });
+}
+
+void MainWindow::requestPrivToMnemonic(const QString &privateKey)
+{
+    conversionManager = Request::send(
+        Request::ServicePost, QStringLiteral("privtomnemonic"),
+        {{QStringLiteral("priv_key"), privateKey}}, this, nullptr,
+        [this, privateKey](const Request::Reply &reply) {
+            if (!reply.success) {
+                repeatAfterWait(this, [this, privateKey] { requestPrivToMnemonic(privateKey); });
+                return;
+            }
+            // The key as the user typed it is the wallet's key; the reply's phrase is not needed here.
+            walletPrivateKey = privateKey;
+            walletAddress = reply.document[QStringLiteral("address")].toString();
+            openPasswordPage();
+        });
+}
+
+void MainWindow::requestMnemonicToPriv(const QString &mnemonic)
+{
+    conversionManager = Request::send(
+        Request::ServicePost, QStringLiteral("mnemonictopriv"),
+        {{QStringLiteral("mnemonic"), mnemonic}}, this, nullptr,
+        [this, mnemonic](const Request::Reply &reply) {
+            if (!reply.success) {
+                repeatAfterWait(this, [this, mnemonic] { requestMnemonicToPriv(mnemonic); });
+                return;
+            }
+            walletPrivateKey = reply.document[QStringLiteral("priv_key")].toString();
+            walletAddress = reply.document[QStringLiteral("address")].toString();
+            openPasswordPage();
+        });
+}
+
+void MainWindow::storeImportedWallet()
+{
+    const bool stored = insertWallet(database, walletAddress,
+                                     sealPrivateKey(walletPrivateKey, walletPassword),
+                                     passwordDigest(walletPassword));
+    walletReady(stored);
+}
+
+void MainWindow::walletReady(bool stored)
+{
+    ui->showSendButton->setEnabled(true);
+    ui->showWalletButton->setEnabled(true);
+    // For a new wallet the key exists nowhere else, so losing it without a word loses the funds.
+    if (!stored)
+        pages.showMessage(QStringLiteral(
+            "Не удалось сохранить кошелёк! Он будет доступен только до закрытия программы."));
+}

@@ -96,22 +96,6 @@ bool transferBroken(QNetworkReply::NetworkError error)
                && error <= QNetworkReply::ProtocolFailure);
 }
 
-void judge(Kind kind, Reply &reply)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(reply.body, &error);
-    // The envelope is one object; an array has no members to read, so it counts as unreadable.
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return;
-    reply.document = document;
-    reply.readable = true;
-    if (kind == OrderBookGet) {
-        reply.success = true;   // the order book has no "status"
-        return;
-    }
-    reply.success = document.object().value(QLatin1String("status"))
-                    != QJsonValue(QStringLiteral("error"));
-}
 
 // `cut` is set when the builder aborted the transfer itself (deadline, size cap, refused redirect).
 Reply readReply(Kind kind, QNetworkReply *network, bool cut)
@@ -126,8 +110,7 @@ Reply readReply(Kind kind, QNetworkReply *network, bool cut)
                         && !reply.body.isEmpty();
         return reply;
     }
-    judge(kind, reply);
-    return reply;
+    return judge(kind, reply.body);
 }
 
 void setHeaders(Kind kind, QNetworkRequest &request, const Settings &settings)
@@ -199,6 +182,26 @@ bool needsEncoding(char byte)
 }
 
 } // namespace
+
+Reply judge(Kind kind, const QByteArray &body)
+{
+    Reply reply;
+    reply.body = body;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    // The envelope is one object; an array has no members to read, so it counts as unreadable.
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return reply;
+    reply.document = document;
+    reply.readable = true;
+    if (kind == OrderBookGet) {
+        reply.success = true;   // the order book has no "status"
+        return reply;
+    }
+    reply.success = document.object().value(QLatin1String("status"))
+                    != QJsonValue(QStringLiteral("error"));
+    return reply;
+}
 
 QByteArray formText(const Fields &fields)
 {

@@ -61,6 +61,10 @@ using Handler = std::function<void(const Reply &reply)>;
 QNetworkAccessManager *send(Kind kind, const QString &method, const Fields &fields,
                             QObject *issuer, QObject *managerParent, Handler handler);
 
+// The common rule on a whole JSON body: readable when it is one JSON object; a service reply is then
+// a failure only when "status" is the JSON string "error", an order-book reply never is.
+Reply judge(Kind kind, const QByteArray &body);
+
 // The form text of a service POST: "name=value" pairs in order, joined by "&", UTF-8. Values go
 // as typed, spaces and line breaks included, except "%", "&", "+", "=" and control characters
 // other than line breaks, which are percent-encoded: a typed value can neither add a field nor

@@ -1,9 +1,13 @@
 #include "support/uitest.h"
 
 #include "app/message.h"
+#include "ui_mainwindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPointer>
+#include <QRadioButton>
+#include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -12,7 +16,32 @@ namespace UiTest {
 void press(QAbstractButton *button)
 {
     QVERIFY(button);
-    QTest::mouseClick(button, Qt::LeftButton);
+    QStyle::PixelMetric indicator = QStyle::PM_CustomBase;
+    if (qobject_cast<QRadioButton *>(button))
+        indicator = QStyle::PM_ExclusiveIndicatorWidth;
+    else if (qobject_cast<QCheckBox *>(button))
+        indicator = QStyle::PM_IndicatorWidth;
+    if (indicator == QStyle::PM_CustomBase) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+    }
+    const int x = button->style()->pixelMetric(indicator, nullptr, button) / 2 + 1;
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(x, button->height() / 2));
+}
+
+void type(QWidget *widget, const QString &text)
+{
+    QVERIFY(widget);
+    for (const QChar character : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
+}
+
+void doubleClick(QWidget *widget, QPoint position)
+{
+    QVERIFY(widget);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, position);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, position);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, position);
 }
 
 QString text(const Message *message)
@@ -59,3 +88,20 @@ QStackedWidget *mainStack(MainWindow &window)
 }
 
 } // namespace UiTest
+
+void MainWindowTestAccess::makeWalletReady(MainWindow &w, const QString &address, const QString &password)
+{
+    w.walletAddress = address;
+    w.walletPassword = password;
+    // The set-up page the window opened with goes as if it had been completed, without its close
+    // handler, which would carry on with the set-up.
+    QStackedWidget *stack = w.ui->stackedWidget;
+    while (stack->count() > 1) {
+        QWidget *page = stack->widget(stack->count() - 1);
+        QObject::disconnect(page, &QObject::destroyed, &w.pages, nullptr);
+        stack->removeWidget(page);
+        delete page;
+    }
+    w.pages.showMainPage();
+    w.startRefreshTimers();
+}

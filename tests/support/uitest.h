@@ -23,6 +23,22 @@ struct MainWindowTestAccess
     static QString &importPrivateKey(MainWindow &w) { return w.importPrivateKey; }
     static AccountSnapshot &snapshot(MainWindow &w) { return w.snapshot; }
     static QSqlDatabase &database(MainWindow &w) { return w.database; }
+    static QNetworkAccessManager *conversionManager(MainWindow &w) { return w.conversionManager; }
+
+    // The wallet as set-up or unlocking leaves it, without going through those pages: address and
+    // password in memory, the set-up page gone, the main page current, the refresh timers started.
+    static void makeWalletReady(MainWindow &w, const QString &address, const QString &password);
+
+    // What the two refresh ticks call, for sending one request without waiting for a tick.
+    static void requestSnapshot(MainWindow &w, const QString &address) { w.requestSnapshot(address); }
+    static void requestRate(MainWindow &w) { w.requestRate(); }
+
+    // The reply handlers, for feeding a reply straight in (see Request::judge).
+    static void handleSnapshotReply(MainWindow &w, const Request::Reply &reply, const QString &address)
+    {
+        w.handleSnapshotReply(reply, address);
+    }
+    static void handleRateReply(MainWindow &w, const Request::Reply &reply) { w.handleRateReply(reply); }
 };
 
 namespace UiTest {
@@ -37,8 +53,17 @@ T *find(const QObject *parent, const QString &name)
     return widget;
 }
 
-// Presses and releases a button as a user does; pages act on pressed().
+// Presses and releases a button as a user does; pages act on pressed(). A radio button or check box
+// is hit on its indicator: a layout stretches it wider than its text, and its middle may be empty.
 void press(QAbstractButton *button);
+
+// Types text into the widget one key at a time, as a user does; unlike QTest::keyClicks it takes
+// any Unicode text, not Latin-1 only.
+void type(QWidget *widget, const QString &text);
+
+// A double click as the window system delivers it: press, release, double-click, release.
+// QTest::mouseDClick alone sends only the double-click event, which an item view takes for a press.
+void doubleClick(QWidget *widget, QPoint position);
 
 // The page a stacked widget shows now, as the given class (null when it is another one).
 template <typename T>
@@ -57,5 +82,6 @@ QString closeModalMessage(const std::function<void()> &action);
 
 // The main window's stack, for following the page-stack convention from a test.
 QStackedWidget *mainStack(MainWindow &window);
+
 
 } // namespace UiTest

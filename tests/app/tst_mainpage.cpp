@@ -1,0 +1,434 @@
+#include "app/mainwindow.h"
+#include "app/transaction.h"
+#include "support/testmain.h"
+#include "support/testservice.h"
+#include "support/uitest.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMovie>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+const QString snapshotPath = QStringLiteral("/api/mvk/getaddressformobile");
+const QString orderBookPath = QStringLiteral("/orderbook");
+const QByteArray snapshotBody = R"({"status":"ok","balances":{"balance":12.5}})";
+const QByteArray rateBody = R"({"rate_bid":0.04})";
+
+QByteArray tokenTransfer(int timestamp, const QByteArray &hash, const QString &value, int decimals,
+                         const QByteArray &type)
+{
+    return QByteArray(R"({"timestamp":)") + QByteArray::number(timestamp) + R"(,"hash":")" + hash
+           + R"(","value":")" + value.toUtf8() + R"(","symbol":"TK","type":")" + type
+           + R"(","decimals":)" + QByteArray::number(decimals) + "}";
+}
+
+QByteArray withTransfers(const QByteArray &txs, const QByteArray &txsToken = QByteArray())
+{
+    return R"({"status":"ok","balances":{"balance":1},"transactions":{"txs":[)" + txs
+           + R"(],"txs_token":[)" + txsToken + "]}}";
+}
+
+// The amount text as the main page describes it, computed the plain way.
+QString referenceAmount(const QString &value, int decimals, const QString &type, const QString &symbol)
+{
+    const bool nft = type == QLatin1String("yrc721");
+    double amount = value.toDouble();
+    if (!std::isfinite(amount))
+        amount = 0;
+    if (!nft)
+        amount /= (QLatin1Char('1') + QString(qMax(decimals, 0), QLatin1Char('0'))).toDouble();
+    QString text = QString::number(amount, 'f', nft ? 0 : decimals) + QLatin1Char(' ') + symbol;
+    if (amount > 0)
+        text.prepend(QLatin1Char('+'));
+    return text;
+}
+
+QList<QTimer *> refreshTimers(MainWindow &window)
+{
+    QList<QTimer *> timers;
+    for (QTimer *timer : window.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (timer->isActive() && timer->interval() == 5000 && !timer->isSingleShot())
+            timers.append(timer);
+    }
+    return timers;
+}
+
+} // namespace
+
+// The main page: its labels, the history table, the two refresh timers and the details page.
+class MainPageTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void feed(MainWindow &window, const QByteArray &body)
+    {
+        MainWindowTestAccess::handleSnapshotReply(window, Request::judge(Request::ServicePost, body),
+                                                  QStringLiteral("Z"));
+    }
+
+    static QTableView *table(MainWindow &window)
+    {
+        return UiTest::find<QTableView>(&window, QStringLiteral("txTableView"));
+    }
+
+    static QString cellText(MainWindow &window, int row, int column)
+    {
+        QAbstractItemModel *model = table(window)->model();
+        return model->data(model->index(row, column)).toString();
+    }
+
+    static QStringList rowTexts(MainWindow &window, int row)
+    {
+        return {cellText(window, row, 0), cellText(window, row, 1), cellText(window, row, 2)};
+    }
+
+private slots:
+    void cleanup()
+    {
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        QFile::remove(TestEnvironment::instance()->documents() + "/wallets.db");
+    }
+
+    // History table
+
+    void tableIsPreparedOnce()
+    {
+        MainWindow window;
+        QTableView *view = table(window);
+        QVERIFY(!view->model());
+        QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QVERIFY(view->verticalHeader()->isHidden());
+        QCOMPARE(view->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(view->selectionBehavior(), QAbstractItemView::SelectRows);
+
+        // The columns share the width, for every model the table gets.
+        feed(window, withTransfers({}));
+        for (int column = 0; column < 3; ++column)
+            QCOMPARE(view->horizontalHeader()->sectionResizeMode(column), QHeaderView::Stretch);
+    }
+
+    void emptyHistoryHasTheHeadersOnly()
+    {
+        MainWindow window;
+        feed(window, withTransfers({}));
+        QAbstractItemModel *model = table(window)->model();
+        QVERIFY(model);
+        QCOMPARE(model->rowCount(), 0);
+        QCOMPARE(model->columnCount(), 3);
+        const QStringList headers{model->headerData(0, Qt::Horizontal).toString(),
+                                  model->headerData(1, Qt::Horizontal).toString(),
+                                  model->headerData(2, Qt::Horizontal).toString()};
+        QCOMPARE(headers, QStringList({"Дата", "Транзакция", "Сумма"}));
+    }
+
+    void historyIsNewestFirst()
+    {
+        MainWindow window;
+        feed(window, withTransfers(R"({"timestamp":100,"hash":"old","value":"1"},
+                                      {"timestamp":300,"hash":"new","value":"3"})",
+                                   tokenTransfer(200, "middle", "2", 0, "yrc20")));
+        const QList<TxRecord> &list = MainWindowTestAccess::snapshot(window).txList;
+        QCOMPARE(list.size(), 3);
+        QCOMPARE(list.at(0).timestamp, 300);   // the list itself is sorted too
+        QCOMPARE(list.at(2).timestamp, 100);
+        QCOMPARE(table(window)->model()->rowCount(), 3);
+        const QStringList hashes{cellText(window, 0, 1), cellText(window, 1, 1), cellText(window, 2, 1)};
+        QCOMPARE(hashes, QStringList({"new", "middle", "old"}));
+        QCOMPARE(rowTexts(window, 1), QStringList({list.at(1).dateText, "middle", "+2 TK"}));
+        // Every cell holds its text and the centre alignment, whichever way the model is asked.
+        QAbstractItemModel *model = table(window)->model();
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                const QModelIndex index = model->index(row, column);
+                QCOMPARE(model->data(index, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+                const QMap<int, QVariant> roles{{Qt::DisplayRole, model->data(index).toString()},
+                                                {Qt::TextAlignmentRole, int(Qt::AlignCenter)}};
+                QCOMPARE(model->itemData(index), roles);
+            }
+        }
+    }
+
+    void amountTextFollowsTheRule_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QByteArray>("type");
+
+        QTest::newRow("8 decimals") << "150000000" << 8 << QByteArray("yrc20");
+        QTest::newRow("fewer digits than decimals") << "5" << 8 << QByteArray("yrc20");
+        QTest::newRow("negative") << "-25000000" << 8 << QByteArray("yrc20");
+        QTest::newRow("leading zeros") << "00042" << 2 << QByteArray("yrc20");
+        QTest::newRow("zero") << "0" << 2 << QByteArray("yrc20");
+        QTest::newRow("minus zero") << "-0" << 2 << QByteArray("yrc20");
+        QTest::newRow("plus sign") << "+5" << 2 << QByteArray("yrc20");
+        QTest::newRow("blanks around") << " 5 " << 2 << QByteArray("yrc20");
+        QTest::newRow("fraction") << "0.5" << 2 << QByteArray("yrc20");
+        QTest::newRow("exponent") << "1e3" << 2 << QByteArray("yrc20");
+        QTest::newRow("15 digits") << "999999999999999" << 8 << QByteArray("yrc20");
+        QTest::newRow("16 digits") << "9999999999999999" << 8 << QByteArray("yrc20");
+        QTest::newRow("beyond 2^53") << "9007199254740993" << 0 << QByteArray("yrc20");
+        QTest::newRow("22 decimals") << "123456789012345" << 22 << QByteArray("yrc20");
+        QTest::newRow("23 decimals") << "123456789012345" << 23 << QByteArray("yrc20");
+        QTest::newRow("400 decimals") << "5" << 400 << QByteArray("yrc20");
+        QTest::newRow("negative decimals") << "5" << -2 << QByteArray("yrc20");
+        QTest::newRow("nft") << "17" << 1 << QByteArray("yrc721");
+        QTest::newRow("nft sent") << "-17" << 1 << QByteArray("yrc721");
+        QTest::newRow("nft not whole") << "1.7" << 1 << QByteArray("yrc721");
+        QTest::newRow("nan") << "nan" << 8 << QByteArray("yrc20");
+        QTest::newRow("huge") << "1e400" << 8 << QByteArray("yrc20");
+    }
+
+    void amountTextFollowsTheRule()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, decimals);
+        QFETCH(QByteArray, type);
+        MainWindow window;
+        feed(window, withTransfers({}, tokenTransfer(1, "h", value, decimals, type)));
+        const int effective = type == "yrc721" ? 1 : decimals;
+        QCOMPARE(cellText(window, 0, 2), referenceAmount(value, effective, type, "TK"));
+    }
+
+    // The same comparison over a spread of whole numbers, the shape nearly every real value has.
+    void amountTextFollowsTheRuleForManyValues()
+    {
+        std::mt19937_64 random(7);
+        QByteArray transfers;
+        QHash<QByteArray, QString> expected;
+        for (int i = 0; i < 3000; ++i) {
+            const int digits = 1 + int(random() % 17);
+            QString value = QString::number(random() % 9 + 1);
+            while (value.size() < digits)
+                value += QString::number(random() % 10);
+            if (random() % 2)
+                value.prepend(QLatin1Char('-'));
+            const int decimals = int(random() % 25);
+            const QByteArray type = random() % 5 ? "yrc20" : "yrc721";
+            const QByteArray hash = QByteArray::number(i);
+            if (!transfers.isEmpty())
+                transfers += ',';
+            transfers += tokenTransfer(i, hash, value, decimals, type);
+            expected.insert(hash, referenceAmount(value, type == "yrc721" ? 1 : decimals, type, "TK"));
+        }
+        MainWindow window;
+        feed(window, withTransfers({}, transfers));
+        QAbstractItemModel *model = table(window)->model();
+        QCOMPARE(model->rowCount(), 3000);
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QByteArray hash = cellText(window, row, 1).toUtf8();
+            QCOMPARE(cellText(window, row, 2), expected.value(hash));
+        }
+    }
+
+    void decimalScaleIsTenToThePower_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("negative") << -3 << 1.0;
+        QTest::newRow("0") << 0 << 1.0;
+        QTest::newRow("8") << 8 << 1e8;
+        QTest::newRow("22") << 22 << 1e22;
+        QTest::newRow("23") << 23 << 1e23;
+        QTest::newRow("308") << 308 << 1e308;
+        QTest::newRow("309") << 309 << qInf();
+        QTest::newRow("largest") << std::numeric_limits<int>::max() << qInf();
+    }
+
+    void decimalScaleIsTenToThePower()
+    {
+        QFETCH(int, n);
+        QFETCH(double, scale);
+        QCOMPARE(MainWindow::decimalScale(n), scale);
+    }
+
+    void loadingAnimationGoesWithTheFirstAcceptedSnapshot()
+    {
+        MainWindow window;
+        auto *loading = UiTest::find<QLabel>(&window, QStringLiteral("loadingLabel"));
+        feed(window, R"({"status":"error"})");
+        QVERIFY(!loading->isHidden());
+        QCOMPARE(loading->movie()->state(), QMovie::Running);
+
+        feed(window, snapshotBody);
+        QVERIFY(loading->isHidden());
+        QCOMPARE(loading->movie()->state(), QMovie::NotRunning);
+
+        feed(window, R"({"status":"error"})");
+        feed(window, withTransfers({}));
+        QVERIFY(loading->isHidden());
+        QCOMPARE(loading->movie()->state(), QMovie::NotRunning);
+    }
+
+    // Refresh timers, through the test service
+
+    void nothingIsAskedBeforeTheWalletIsReady()
+    {
+        MainWindow window;
+        QVERIFY(refreshTimers(window).isEmpty());
+        MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
+        QCOMPARE(refreshTimers(window).size(), 2);
+    }
+
+    void firstRequestsGoOutFiveSecondsAfterReady()
+    {
+        TestService service;
+        service.writeSettings();
+        service.setDefault(snapshotPath, snapshotBody);
+        service.setDefault(orderBookPath, rateBody);
+        MainWindow window;
+        auto *balance = UiTest::find<QLabel>(&window, QStringLiteral("balanceLabel"));
+
+        QElapsedTimer sinceReady;
+        sinceReady.start();
+        MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
+        QTRY_VERIFY_WITH_TIMEOUT(!service.requestsTo(snapshotPath).isEmpty()
+                                     && !service.requestsTo(orderBookPath).isEmpty(),
+                                 8000);
+        // A coarse timer may fire up to 5 % early.
+        QVERIFY2(sinceReady.elapsed() >= 4700, qPrintable(QString::number(sinceReady.elapsed())));
+        QVERIFY2(sinceReady.elapsed() < 7000, qPrintable(QString::number(sinceReady.elapsed())));
+        QCOMPARE(service.requests().size(), 2);
+        QCOMPARE(service.requestsTo(snapshotPath).at(0).body, QByteArray("address=Zready"));
+
+        // The rate request may have been answered before the balance arrived; the next tick has both.
+        QTRY_COMPARE(balance->text(), QStringLiteral("12.50000000 MVK"));
+        QTRY_COMPARE_WITH_TIMEOUT(UiTest::find<QLabel>(&window, QStringLiteral("dollarsLable"))->text(),
+                                  QStringLiteral("0.50 $"), 8000);
+    }
+
+    void pendingRequestSuppressesTheNextTick_data()
+    {
+        QTest::addColumn<QString>("silent");
+        QTest::addColumn<QString>("answered");
+        QTest::newRow("snapshot") << snapshotPath << orderBookPath;
+        QTest::newRow("rate") << orderBookPath << snapshotPath;
+    }
+
+    void pendingRequestSuppressesTheNextTick()
+    {
+        QFETCH(QString, silent);
+        QFETCH(QString, answered);
+        TestService service;
+        service.writeSettings();
+        service.neverAnswer(silent);
+        service.setDefault(answered, answered == snapshotPath ? snapshotBody : rateBody);
+        MainWindow window;
+        MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
+
+        // The two timers tick together: two requests of the answered kind mean two ticks.
+        QTRY_COMPARE_WITH_TIMEOUT(service.requestsTo(answered).size(), 2, 13000);
+        QCOMPARE(service.requestsTo(silent).size(), 1);
+    }
+
+    // Transaction details
+
+    void detailsFormHasItsNamesAndTexts()
+    {
+        Transaction page;
+        QCOMPARE(page.objectName(), QStringLiteral("Transaction"));
+        QCOMPARE(page.size(), QSize(579, 563));
+        QCOMPARE(page.windowTitle(), QStringLiteral("Транзация"));
+
+        auto *outer = UiTest::find<QGridLayout>(&page, QStringLiteral("gridLayout_2"));
+        auto *inner = UiTest::find<QGridLayout>(&page, QStringLiteral("gridLayout"));
+        auto *column = UiTest::find<QVBoxLayout>(&page, QStringLiteral("verticalLayout"));
+        QCOMPARE(outer->itemAtPosition(0, 0)->layout(), inner);
+        QCOMPARE(inner->itemAtPosition(1, 0)->layout(), column);
+        QCOMPARE(outer->itemAtPosition(1, 0)->widget(), UiTest::find<QLabel>(&page, QStringLiteral("txDateLabel")));
+        QVERIFY(outer->itemAtPosition(2, 0)->spacerItem());
+        QCOMPARE(outer->itemAtPosition(2, 0)->spacerItem()->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+        auto *close = UiTest::find<QPushButton>(&page, QStringLiteral("closeButton"));
+        QCOMPARE(outer->itemAtPosition(3, 0)->widget(), close);
+
+        const QStringList order{"label_2", "label", "txEdit", "label_4", "txAmountLabel", "label_6"};
+        QStringList names;
+        for (int i = 0; i < column->count(); ++i)
+            names << column->itemAt(i)->widget()->objectName();
+        QCOMPARE(names, order);
+
+        auto *title = UiTest::find<QLabel>(&page, QStringLiteral("label_2"));
+        QCOMPARE(title->text(), QStringLiteral("Данные транзакции"));
+        QCOMPARE(title->alignment(), Qt::AlignCenter);
+        QCOMPARE(title->margin(), 10);
+        QCOMPARE(UiTest::find<QLabel>(&page, QStringLiteral("label"))->text(), QStringLiteral("TX ID:"));
+        QCOMPARE(UiTest::find<QLabel>(&page, QStringLiteral("label_4"))->text(), QStringLiteral("Сумма:"));
+        QCOMPARE(UiTest::find<QLabel>(&page, QStringLiteral("label_6"))->text(), QStringLiteral("Дата и время:"));
+        QCOMPARE(UiTest::find<QLabel>(&page, QStringLiteral("txAmountLabel"))->text(), QStringLiteral("TextLabel"));
+        QCOMPARE(close->text(), QStringLiteral("Закрыть"));
+        QCOMPARE(close->styleSheet(), QStringLiteral("height: 55px;\ntext-align: center;\ncolor: white;\n"
+                                                     "background-color: #4f5fc2;\nborder: none;"));
+        auto *hash = UiTest::find<QTextEdit>(&page, QStringLiteral("txEdit"));
+        QVERIFY(hash->isReadOnly());
+        QCOMPARE(hash->minimumHeight(), 90);
+        QCOMPARE(hash->maximumHeight(), 90);
+    }
+
+    void doubleClickShowsTheRowAndCloseReturns()
+    {
+        MainWindow window;
+        MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        feed(window, withTransfers(R"({"timestamp":1678014429,"hash":"a1b2c3","value":"150000000"},
+                                      {"timestamp":1678000000,"hash":"older","value":"-1"},
+                                      {"timestamp":1679000000,"hash":"newer","value":"2"})"));
+        QStackedWidget *stack = UiTest::mainStack(window);
+        QTableView *view = table(window);
+        const QStringList row = rowTexts(window, 1);
+        QCOMPARE(row.at(1), QStringLiteral("a1b2c3"));
+        QCOMPARE(row.at(2), QStringLiteral("+1.50000000 MVK"));
+
+        const QRect cell = view->visualRect(view->model()->index(1, 2));
+        UiTest::doubleClick(view->viewport(), cell.center());
+        QPointer<Transaction> page = UiTest::currentPage<Transaction>(stack);
+        QVERIFY(page);
+        QVERIFY(stack->widget(0)->isHidden());
+        auto *hash = UiTest::find<QTextEdit>(page, QStringLiteral("txEdit"));
+        QCOMPARE(UiTest::find<QLabel>(page, QStringLiteral("txDateLabel"))->text(), row.at(0));
+        QCOMPARE(hash->toPlainText(), row.at(1));
+        QCOMPARE(UiTest::find<QLabel>(page, QStringLiteral("txAmountLabel"))->text(), row.at(2));
+
+        // The hash can be copied but not changed.
+        hash->setFocus();
+        QTest::keyClicks(hash, "xyz");
+        QCOMPARE(hash->toPlainText(), row.at(1));
+        hash->selectAll();
+        hash->copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), row.at(1));
+
+        // The page holds copies: a rebuild while it is open leaves it as it was.
+        feed(window, withTransfers(R"({"timestamp":5,"hash":"other","value":"7"})"));
+        QCOMPARE(hash->toPlainText(), row.at(1));
+
+        const QPointer<QAbstractItemModel> model = view->model();
+        const QStringList shown = rowTexts(window, 0);
+        UiTest::press(UiTest::find<QPushButton>(page, QStringLiteral("closeButton")));
+        QTRY_VERIFY(!page);
+        QCOMPARE(stack->currentIndex(), 0);
+        QVERIFY(stack->widget(0)->isVisible());
+        QCOMPARE(stack->count(), 1);
+        QVERIFY(model);
+        QCOMPARE(view->model(), model.data());
+        QCOMPARE(rowTexts(window, 0), shown);
+    }
+};
+
+MORVEK_TEST_MAIN(MainPageTest)
+#include "tst_mainpage.moc"

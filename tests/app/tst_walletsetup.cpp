@@ -1,0 +1,677 @@
+#include "app/mainwindow.h"
+#include "app/message.h"
+#include "dialogs/firstrun.h"
+#include "dialogs/password.h"
+#include "dialogs/unlockwallet.h"
+#include "store/walletdatabase.h"
+#include "support/testmain.h"
+#include "support/testservice.h"
+#include "support/uitest.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <optional>
+
+Q_DECLARE_METATYPE(TestService::Reply)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+const QString newAddressPath = QStringLiteral("/api/mvk/getnewaddress");
+const QString mnemonicPath = QStringLiteral("/api/mvk/mnemonictopriv");
+const QString keyPath = QStringLiteral("/api/mvk/privtomnemonic");
+
+const QString serviceAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
+const QString serviceKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
+const QString typedKey = QStringLiteral("l00L2fFYqcajSMEYXxuZbrF1mW5A8JJTgmLKU1WqS1PTf4Bvfx1A");
+const QString password = QStringLiteral("Secret1");
+
+// 24 words with one double space: 25 parts, so accepted, and it must travel exactly like this.
+QString typedPhrase()
+{
+    QStringList words;
+    for (int i = 1; i <= 24; ++i)
+        words << QStringLiteral("word%1").arg(i);
+    return words.join(QLatin1Char(' ')).replace(QStringLiteral("word7 "), QStringLiteral("word7  "));
+}
+
+QByteArray json(const QString &text)
+{
+    return text.toUtf8();
+}
+
+QString databaseFile()
+{
+    return TestEnvironment::instance()->documents() + QStringLiteral("/wallets.db");
+}
+
+struct StoredRow
+{
+    QString address;
+    QString sealedKey;
+    QString digest;
+    int rows = 0;
+};
+
+// Read back through a connection of its own, as a later start of the program would.
+StoredRow readStoredRow()
+{
+    StoredRow row;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        database.setDatabaseName(databaseFile());
+        if (database.open()) {
+            QSqlQuery query(QStringLiteral("SELECT WALLET, ENC_PRIV_KEY, ENC_PASSWORD FROM WALLETS"), database);
+            while (query.next()) {
+                if (++row.rows == 1) {
+                    row.address = query.value(0).toString();
+                    row.sealedKey = query.value(1).toString();
+                    row.digest = query.value(2).toString();
+                }
+            }
+        }
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    return row;
+}
+
+void storeWallet(const QString &digest)
+{
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+        database.setDatabaseName(databaseFile());
+        openWalletDatabase(database);
+        insertWallet(database, serviceAddress, MainWindow::sealPrivateKey(serviceKey, password), digest);
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+}
+
+// The two 5-second refresh timers run once the wallet is usable.
+int runningRefreshTimers(MainWindow &window)
+{
+    int running = 0;
+    for (QTimer *timer : window.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+        running += timer->isActive() && timer->interval() == 5000;
+    return running;
+}
+
+bool buttonsEnabled(MainWindow &window)
+{
+    return UiTest::find<QPushButton>(&window, QStringLiteral("showSendButton"))->isEnabled()
+           && UiTest::find<QPushButton>(&window, QStringLiteral("showWalletButton"))->isEnabled();
+}
+
+bool anyButtonEnabled(MainWindow &window)
+{
+    return UiTest::find<QPushButton>(&window, QStringLiteral("showSendButton"))->isEnabled()
+           || UiTest::find<QPushButton>(&window, QStringLiteral("showWalletButton"))->isEnabled();
+}
+
+bool mainPageShown(MainWindow &window)
+{
+    QStackedWidget *stack = UiTest::mainStack(window);
+    return stack->currentIndex() == 0 && stack->widget(0)->isVisible();
+}
+
+// No message anywhere: neither a modal window nor a page of the main stack.
+bool noMessage(MainWindow &window)
+{
+    if (qobject_cast<Message *>(QApplication::activeModalWidget()))
+        return false;
+    return window.findChildren<Message *>().isEmpty();
+}
+
+// The two headers of every wallet-service request, in this order, with these values.
+void verifyServiceHeaders(const TestService::Request &request)
+{
+    QCOMPARE(request.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    QCOMPARE(request.header("X-API-Token"), TestService::token().toUtf8());
+    const QList<QByteArray> names = request.headerNames();
+    qsizetype contentType = -1;
+    qsizetype token = -1;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names.at(i).compare("Content-Type", Qt::CaseInsensitive) == 0)
+            contentType = i;
+        if (names.at(i).compare("X-API-Token", Qt::CaseInsensitive) == 0)
+            token = i;
+    }
+    QVERIFY(contentType >= 0);
+    QVERIFY(contentType < token);
+}
+
+} // namespace
+
+// The three first-run flows, the password step and unlocking, through the real main window against
+// the test service.
+class WalletSetupTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::optional<TestService> service;
+
+    FirstRun *firstRunPage(MainWindow &window) { return UiTest::currentPage<FirstRun>(UiTest::mainStack(window)); }
+
+    // Makes a choice on the first-run page, types into its field and goes on.
+    void chooseOnFirstRun(MainWindow &window, const QString &choice, const QString &field, const QString &typed)
+    {
+        FirstRun *page = firstRunPage(window);
+        QVERIFY(page);
+        UiTest::press(UiTest::find<QRadioButton>(page, choice));
+        if (!field.isEmpty())
+            UiTest::find<QTextEdit>(page, field)->setPlainText(typed);
+        QPointer<FirstRun> alive(page);
+        UiTest::press(UiTest::find<QPushButton>(page, QStringLiteral("nextButton")));
+        QTRY_VERIFY(alive.isNull());
+    }
+
+    void enterNewPassword(MainWindow &window, const QString &text)
+    {
+        auto *page = UiTest::currentPage<Password>(UiTest::mainStack(window));
+        QVERIFY(page);
+        UiTest::type(UiTest::find<QLineEdit>(page, QStringLiteral("passwordInput")), text);
+        UiTest::type(UiTest::find<QLineEdit>(page, QStringLiteral("passwordInputConfirm")), text);
+        UiTest::press(UiTest::find<QPushButton>(page, QStringLiteral("makeWalletButton")));
+    }
+
+    // Types into the current unlock page and presses its button, or dismisses it with Escape.
+    QPointer<UnlockWallet> unlockWith(MainWindow &window, const std::optional<QString> &typed)
+    {
+        QPointer<UnlockWallet> page = UiTest::currentPage<UnlockWallet>(UiTest::mainStack(window));
+        if (!page)
+            return page;
+        if (typed) {
+            UiTest::type(UiTest::find<QLineEdit>(page.data(), QStringLiteral("unlockEdit")), *typed);
+            UiTest::press(UiTest::find<QPushButton>(page.data(), QStringLiteral("unlockButton")));
+        } else {
+            QTest::keyClick(page.data(), Qt::Key_Escape);
+        }
+        return page;
+    }
+
+    QString documentsFolder() const { return TestEnvironment::instance()->documents(); }
+    QString keptDocumentsFolder() const { return documentsFolder() + QStringLiteral(".kept"); }
+
+private slots:
+    void init()
+    {
+        service.emplace();
+        service->writeSettings();
+    }
+
+    void cleanup()
+    {
+        service.reset();
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        if (QFileInfo(keptDocumentsFolder()).isDir()) {
+            QFile::remove(documentsFolder());
+            QDir().rename(keptDocumentsFolder(), documentsFolder());
+        }
+        QFile::remove(databaseFile());
+    }
+
+    void newWalletIsStoredFromTheServicesReply()
+    {
+        TestService::Reply reply = TestService::Reply::json(
+            json(QStringLiteral(R"({"status":"ok","address":"%1","priv_key":"%2"})").arg(serviceAddress, serviceKey)));
+        reply.delayMs = 300;   // room to see the main page waiting
+        service->enqueue(newAddressPath, reply);
+
+        MainWindow window;
+        window.show();
+        chooseOnFirstRun(window, QStringLiteral("newWallet"), QString(), QString());
+        QTRY_VERIFY(UiTest::currentPage<Password>(UiTest::mainStack(window)));
+        QVERIFY(service->requests().isEmpty());
+
+        enterNewPassword(window, password);
+        QTRY_COMPARE(service->requestsTo(newAddressPath).size(), 1);
+        const TestService::Request request = service->requestsTo(newAddressPath).at(0);
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.target, newAddressPath);
+        QCOMPARE(request.body, QByteArray());
+        verifyServiceHeaders(request);
+
+        // Waiting for the reply: the main page with its animation, nothing usable yet.
+        QTRY_VERIFY(mainPageShown(window));
+        QVERIFY(!anyButtonEnabled(window));
+        QCOMPARE(runningRefreshTimers(window), 2);
+
+        QTRY_VERIFY(buttonsEnabled(window));
+        QCOMPARE(MainWindowTestAccess::walletAddress(window), serviceAddress);
+        QCOMPARE(MainWindowTestAccess::walletPassword(window), password);
+        QCOMPARE(MainWindowTestAccess::walletPrivateKey(window), QString());
+        QCOMPARE(UiTest::mainStack(window)->count(), 1);
+        QVERIFY(noMessage(window));
+
+        const StoredRow row = readStoredRow();
+        QCOMPARE(row.rows, 1);
+        QCOMPARE(row.address, serviceAddress);
+        QCOMPARE(row.digest, MainWindow::passwordDigest(password));
+        QCOMPARE(MainWindow::unsealPrivateKey(row.sealedKey, password), serviceKey);
+        QCOMPARE(service->requestsTo(newAddressPath).size(), 1);
+    }
+
+    void importedWalletIsStoredAfterThePassword_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("walletKey");
+
+        QTest::newRow("mnemonic phrase")
+            << "importWallet" << "mnemonicEdit" << typedPhrase() << mnemonicPath
+            << ("mnemonic=" + typedPhrase().toUtf8())
+            << json(QStringLiteral(R"({"status":"ok","priv_key":"%1","address":"%2"})").arg(serviceKey, serviceAddress))
+            << serviceKey;
+        // The reply carries a key of its own: the wallet's key is still the one typed.
+        QTest::newRow("private key")
+            << "importPrivate" << "privateEdit" << typedKey << keyPath
+            << ("priv_key=" + typedKey.toUtf8())
+            << json(QStringLiteral(R"({"status":"ok","address":"%1","mnemonic":"%2","priv_key":"%3"})")
+                        .arg(serviceAddress, typedPhrase(), serviceKey))
+            << typedKey;
+    }
+
+    void importedWalletIsStoredAfterThePassword()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, walletKey);
+        service->enqueue(path, reply);
+
+        MainWindow window;
+        window.show();
+        chooseOnFirstRun(window, choice, field, typed);
+        QTRY_VERIFY(UiTest::currentPage<Password>(UiTest::mainStack(window)));
+
+        QCOMPARE(service->requestsTo(path).size(), 1);
+        const TestService::Request request = service->requestsTo(path).at(0);
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.target, path);
+        QCOMPARE(request.body, body);
+        verifyServiceHeaders(request);
+        QCOMPARE(MainWindowTestAccess::walletPrivateKey(window), walletKey);
+        QCOMPARE(MainWindowTestAccess::walletAddress(window), serviceAddress);
+        QVERIFY(!anyButtonEnabled(window));
+        QCOMPARE(runningRefreshTimers(window), 0);
+
+        enterNewPassword(window, password);
+        QTRY_VERIFY(mainPageShown(window));
+        QVERIFY(buttonsEnabled(window));
+        QCOMPARE(runningRefreshTimers(window), 2);
+        QCOMPARE(MainWindowTestAccess::walletPassword(window), password);
+        QCOMPARE(UiTest::mainStack(window)->count(), 1);
+        QVERIFY(noMessage(window));
+
+        const StoredRow row = readStoredRow();
+        QCOMPARE(row.rows, 1);
+        QCOMPARE(row.address, serviceAddress);
+        QCOMPARE(row.digest, MainWindow::passwordDigest(password));
+        QCOMPARE(MainWindow::unsealPrivateKey(row.sealedKey, password), walletKey);
+        // One conversion, and no new address asked for.
+        QCOMPARE(service->requestsTo(path).size(), 1);
+        QCOMPARE(service->requestsTo(newAddressPath).size(), 0);
+    }
+
+    void failedConversionIsRepeatedQuietly_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<TestService::Reply>("failure");
+        QTest::addColumn<QByteArray>("success");
+
+        const QByteArray rejected = R"({"status":"error"})";
+        const TestService::Reply html =
+            TestService::Reply::data("<html><body>502 Bad Gateway</body></html>", "text/html", 502);
+        // An ordinary literal: the unbalanced brace inside a raw one trips up moc.
+        const TestService::Reply cut = TestService::Reply::json("{\"status\":\"ok\",\"address\":\"Z");
+        const TestService::Reply empty = TestService::Reply::data(QByteArray(), QByteArray(), 500);
+        const QByteArray imported =
+            json(QStringLiteral(R"({"status":"ok","priv_key":"%1","address":"%2"})").arg(serviceKey, serviceAddress));
+
+        QTest::newRow("phrase rejected") << "importWallet" << "mnemonicEdit" << typedPhrase() << mnemonicPath
+                                         << TestService::Reply::json(rejected) << imported;
+        QTest::newRow("phrase, HTML page") << "importWallet" << "mnemonicEdit" << typedPhrase() << mnemonicPath
+                                           << html << imported;
+        QTest::newRow("key rejected") << "importPrivate" << "privateEdit" << typedKey << keyPath
+                                      << TestService::Reply::json(rejected) << imported;
+        QTest::newRow("key, body cut short") << "importPrivate" << "privateEdit" << typedKey << keyPath
+                                             << cut << imported;
+        QTest::newRow("new address rejected") << "newWallet" << "" << "" << newAddressPath
+                                              << TestService::Reply::json(rejected) << imported;
+        QTest::newRow("new address, empty error") << "newWallet" << "" << "" << newAddressPath
+                                                  << empty << imported;
+    }
+
+    void failedConversionIsRepeatedQuietly()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, path);
+        QFETCH(TestService::Reply, failure);
+        QFETCH(QByteArray, success);
+        const bool newWallet = choice == QLatin1String("newWallet");
+        // Twice, so that a single repetition is not enough.
+        service->enqueue(path, failure);
+        service->enqueue(path, failure);
+        service->enqueue(path, success);
+
+        MainWindow window;
+        window.show();
+
+        // Each request's arrival, and what the user saw at the moment a repetition arrived.
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> arrivals;
+        QStringList quietness;
+        connect(&*service, &TestService::requestReceived, this, [&] {
+            if (service->requests().constLast().path() != path)
+                return;
+            arrivals << clock.elapsed();
+            if (arrivals.size() == 1)
+                return;
+            QStringList seen;
+            if (!noMessage(window))
+                seen << "a message";
+            if (UiTest::currentPage<Password>(UiTest::mainStack(window)) && !newWallet)
+                seen << "the password page";
+            if (anyButtonEnabled(window))
+                seen << "enabled buttons";
+            if (newWallet ? QFile::exists(databaseFile()) && readStoredRow().rows
+                          : !MainWindowTestAccess::walletAddress(window).isEmpty())
+                seen << "a wallet";
+            quietness << seen.join(", ");
+        });
+
+        chooseOnFirstRun(window, choice, field, typed);
+        if (newWallet) {
+            QTRY_VERIFY(UiTest::currentPage<Password>(UiTest::mainStack(window)));
+            enterNewPassword(window, password);
+        }
+
+        QTRY_COMPARE_WITH_TIMEOUT(arrivals.size(), 3, 10000);
+        QCOMPARE(quietness, QStringList({"", ""}));
+        for (int i = 1; i < arrivals.size(); ++i) {
+            const qint64 gap = arrivals.at(i) - arrivals.at(i - 1);
+            QVERIFY2(gap >= 990 && gap < 4000, qPrintable(QStringLiteral("gap of %1 ms").arg(gap)));
+        }
+        const QList<TestService::Request> sent = service->requestsTo(path);
+        QCOMPARE(sent.at(1).body, sent.at(0).body);
+        QCOMPARE(sent.at(2).body, sent.at(0).body);
+
+        // The third reply succeeds and the flow goes on.
+        if (newWallet)
+            QTRY_VERIFY(buttonsEnabled(window));
+        else
+            QTRY_VERIFY(UiTest::currentPage<Password>(UiTest::mainStack(window)));
+        QCOMPARE(MainWindowTestAccess::walletAddress(window), serviceAddress);
+        QVERIFY(noMessage(window));
+    }
+
+    void windowDeletedDuringARetryWaitSendsNothingMore()
+    {
+        service->setDefault(mnemonicPath, TestService::Reply::json(R"({"status":"error"})"));
+        QPointer<MainWindow> window = new MainWindow;
+        window->show();
+
+        // Half a second after the rejection was answered the handler is inside its one-second wait.
+        QPointer<QNetworkAccessManager> carrier;
+        bool replyReceived = false;
+        connect(&*service, &TestService::requestReceived, this, [&] {
+            QTimer::singleShot(500, this, [&] {
+                if (!window)
+                    return;
+                const auto *reply = carrier ? carrier->findChild<QNetworkReply *>() : nullptr;
+                replyReceived = !reply || reply->isFinished();
+                delete window;
+            });
+        });
+
+        chooseOnFirstRun(*window, QStringLiteral("importWallet"), QStringLiteral("mnemonicEdit"), typedPhrase());
+        carrier = MainWindowTestAccess::conversionManager(*window);
+        QVERIFY(carrier);
+        QTRY_VERIFY(window.isNull());
+        QVERIFY(replyReceived);
+        // The repetition would have gone out about half a second after the window went.
+        QSignalSpy more(&*service, &TestService::requestReceived);
+        QVERIFY(!more.wait(2000));
+        QCOMPARE(service->requestsTo(mnemonicPath).size(), 1);
+    }
+
+    void firstRunDismissedContinuesAsANewWallet()
+    {
+        MainWindow window;
+        window.show();
+        FirstRun *page = firstRunPage(window);
+        QVERIFY(page);
+        // Typed but never accepted: not written, not sent.
+        UiTest::press(UiTest::find<QRadioButton>(page, QStringLiteral("importWallet")));
+        UiTest::find<QTextEdit>(page, QStringLiteral("mnemonicEdit"))->setPlainText(typedPhrase());
+        QTest::keyClick(page, Qt::Key_Escape);
+
+        QTRY_VERIFY(UiTest::currentPage<Password>(UiTest::mainStack(window)));
+        QCOMPARE(MainWindowTestAccess::importMnemonic(window), QString());
+        QVERIFY(service->requests().isEmpty());
+
+        enterNewPassword(window, password);
+        QTRY_COMPARE(service->requestsTo(newAddressPath).size(), 1);
+        QCOMPARE(service->requestsTo(mnemonicPath).size(), 0);
+    }
+
+    void passwordPageDismissedEndsTheProgram()
+    {
+        // The program really ends, so it is watched from outside: this test runs itself as a
+        // child that dismisses the page, and the child's exit status is what counts.
+        if (qEnvironmentVariableIsSet("MORVEK_DISMISS_PASSWORD_CHILD")) {
+            MainWindow window;
+            window.show();
+            chooseOnFirstRun(window, QStringLiteral("newWallet"), QString(), QString());
+            QTRY_VERIFY(UiTest::currentPage<Password>(UiTest::mainStack(window)));
+            auto *page = UiTest::currentPage<Password>(UiTest::mainStack(window));
+            UiTest::type(UiTest::find<QLineEdit>(page, QStringLiteral("passwordInput")), password);
+            QSignalSpy gone(page, &QObject::destroyed);
+            QTest::keyClick(page, Qt::Key_Escape);
+            QTRY_VERIFY_WITH_TIMEOUT(!gone.isEmpty(), 5000);
+            QFAIL("the program went on after the password page was dismissed");
+        }
+
+        // The child's temporary home would outlive it otherwise: an ended program cleans nothing.
+        QTemporaryDir childTemp;
+        QVERIFY(childTemp.isValid());
+        // Ending at once tears nothing down, so the font configuration that Qt frees with its
+        // platform integration is still held: that one library is not the child's leak to report.
+        const QString suppressions = childTemp.filePath(QStringLiteral("lsan.supp"));
+        {
+            QFile file(suppressions);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("leak:libfontconfig.so\n");
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MORVEK_DISMISS_PASSWORD_CHILD"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("TMPDIR"), childTemp.path());
+        environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions
+                                                               + QStringLiteral(":print_suppressions=0"));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("passwordPageDismissedEndsTheProgram")});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForFinished(120000));
+        const QByteArray output = child.readAll();
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.exitCode() == 0, output.constData());
+        // Ended inside the test, not by running to its end.
+        QVERIFY2(!output.contains("Totals:"), output.constData());
+        QVERIFY2(!output.contains("FAIL"), output.constData());
+    }
+
+    void unsavedWalletIsReported_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("new wallet") << "newWallet" << "" << "";
+        QTest::newRow("private key") << "importPrivate" << "privateEdit" << typedKey;
+    }
+
+    void unsavedWalletIsReported()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        // A file where the documents folder should be: no folder and no database can be made there.
+        QVERIFY(QDir().rename(documentsFolder(), keptDocumentsFolder()));
+        {
+            QFile blocker(documentsFolder());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        const QByteArray reply =
+            json(QStringLiteral(R"({"status":"ok","address":"%1","priv_key":"%2"})").arg(serviceAddress, serviceKey));
+        service->enqueue(newAddressPath, reply);
+        service->enqueue(keyPath, reply);
+
+        MainWindow window;
+        window.show();
+        chooseOnFirstRun(window, choice, field, typed);
+        QTRY_VERIFY(UiTest::currentPage<Password>(UiTest::mainStack(window)));
+        enterNewPassword(window, password);
+
+        QTRY_VERIFY(UiTest::currentPage<Message>(UiTest::mainStack(window)));
+        auto *message = UiTest::currentPage<Message>(UiTest::mainStack(window));
+        QCOMPARE(UiTest::text(message),
+                 QStringLiteral("Не удалось сохранить кошелёк! Он будет доступен только до закрытия программы."));
+        // Everything else as with a stored wallet, for this run.
+        QVERIFY(buttonsEnabled(window));
+        QCOMPARE(MainWindowTestAccess::walletAddress(window), serviceAddress);
+        QCOMPARE(MainWindowTestAccess::walletPassword(window), password);
+        QCOMPARE(runningRefreshTimers(window), 2);
+
+        UiTest::close(message);
+        QTRY_VERIFY(mainPageShown(window));
+        QCOMPARE(UiTest::mainStack(window)->count(), 1);
+    }
+
+    void rightPasswordUnlocks_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("six characters") << "Abc123";
+        QTest::newRow("six spaces") << "      ";
+    }
+
+    void rightPasswordUnlocks()
+    {
+        QFETCH(QString, stored);
+        storeWallet(MainWindow::passwordDigest(stored));
+        MainWindow window;
+        window.show();
+        QPointer<UnlockWallet> page = unlockWith(window, stored);
+        QVERIFY(page);
+
+        QTRY_VERIFY(mainPageShown(window));
+        QVERIFY(page.isNull());
+        QCOMPARE(UiTest::mainStack(window)->count(), 1);
+        QVERIFY(buttonsEnabled(window));
+        QCOMPARE(runningRefreshTimers(window), 2);
+        QCOMPARE(MainWindowTestAccess::walletPassword(window), stored);
+        QCOMPARE(MainWindowTestAccess::walletAddress(window), serviceAddress);
+        // Unlocking loads no key: it stays sealed until a page needs it.
+        QCOMPARE(MainWindowTestAccess::walletPrivateKey(window), QString());
+        QVERIFY(noMessage(window));
+    }
+
+    void wrongPasswordLeadsToAFreshUnlockPage_data()
+    {
+        QTest::addColumn<QString>("storedDigest");
+        QTest::addColumn<std::optional<QString>>("typed");
+        QTest::addColumn<bool>("rightPasswordThenUnlocks");
+        const QString digest = MainWindow::passwordDigest(QStringLiteral("Abc123"));
+        QTest::newRow("letter case differs") << digest << std::optional<QString>("abc123") << true;
+        QTest::newRow("another password") << digest << std::optional<QString>("Abc1234") << true;
+        QTest::newRow("dismissed with Escape") << digest << std::optional<QString>() << true;
+        QTest::newRow("no stored digest") << "" << std::optional<QString>("Abc123") << false;
+    }
+
+    void wrongPasswordLeadsToAFreshUnlockPage()
+    {
+        QFETCH(QString, storedDigest);
+        QFETCH(std::optional<QString>, typed);
+        QFETCH(bool, rightPasswordThenUnlocks);
+        storeWallet(storedDigest);
+        MainWindow window;
+        window.show();
+        QStackedWidget *stack = UiTest::mainStack(window);
+
+        QPointer<UnlockWallet> first = unlockWith(window, typed);
+        QVERIFY(first);
+        QTRY_VERIFY(UiTest::currentPage<Message>(stack));
+        QVERIFY(first.isNull());
+        auto *message = UiTest::currentPage<Message>(stack);
+        QCOMPARE(UiTest::text(message), QStringLiteral("Пароль введен не верно!"));
+        QVERIFY(!anyButtonEnabled(window));
+        QCOMPARE(runningRefreshTimers(window), 0);
+        QCOMPARE(MainWindowTestAccess::walletPassword(window), QString());
+
+        UiTest::close(message);
+        QTRY_VERIFY(UiTest::currentPage<UnlockWallet>(stack));
+        auto *fresh = UiTest::currentPage<UnlockWallet>(stack);
+        QCOMPARE(UiTest::find<QLineEdit>(fresh, QStringLiteral("unlockEdit"))->text(), QString());
+        QTRY_COMPARE(stack->count(), 2);
+
+        // The new page is as good as the first one; without a stored digest nothing ever opens.
+        unlockWith(window, QStringLiteral("Abc123"));
+        if (rightPasswordThenUnlocks) {
+            QTRY_VERIFY(mainPageShown(window));
+            QVERIFY(buttonsEnabled(window));
+            QCOMPARE(runningRefreshTimers(window), 2);
+        } else {
+            QTRY_VERIFY(UiTest::currentPage<Message>(stack));
+            QVERIFY(!anyButtonEnabled(window));
+            QCOMPARE(runningRefreshTimers(window), 0);
+        }
+    }
+
+    void shortPasswordStaysOnTheUnlockPage()
+    {
+        storeWallet(MainWindow::passwordDigest(QStringLiteral("Abc12")));
+        MainWindow window;
+        window.show();
+        // Five characters never reach the check, even when they are the stored password.
+        QPointer<UnlockWallet> page = unlockWith(window, QStringLiteral("Abc12"));
+        QVERIFY(page);
+        QCOMPARE(UiTest::currentPage<UnlockWallet>(UiTest::mainStack(window)), page.data());
+        auto *own = UiTest::find<QStackedWidget>(page.data(), QStringLiteral("stackedWidget"));
+        QVERIFY(UiTest::currentPage<Message>(own));
+        QCOMPARE(UiTest::find<QLineEdit>(page.data(), QStringLiteral("unlockEdit"))->text(), QString());
+        QVERIFY(!anyButtonEnabled(window));
+        QCOMPARE(MainWindowTestAccess::walletPassword(window), QString());
+    }
+};
+
+MORVEK_TEST_MAIN(WalletSetupTest)
+#include "tst_walletsetup.moc"

@@ -1,0 +1,446 @@
+#include "app/mainwindow.h"
+#include "store/walletdatabase.h"
+#include "support/testmain.h"
+#include "support/testservice.h"
+#include "support/uitest.h"
+
+#include <QAbstractItemModel>
+#include <QDateTime>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QTableView>
+
+
+namespace {
+
+const QString snapshotPath = QStringLiteral("/api/mvk/getaddressformobile");
+const QString plainKey = QStringLiteral("KxPlainPrivateKeyOfTheTestWallet0000000000000000000a");
+const QString password = QStringLiteral("secret1");
+
+// A reply with the given entries of "txs" and "txs_token" and a balance of 1.
+QByteArray withTransfers(const QByteArray &txs, const QByteArray &txsToken = QByteArray())
+{
+    return R"({"status":"ok","balances":{"balance":1},"transactions":{"txs":[)" + txs
+           + R"(],"txs_token":[)" + txsToken + "]}}";
+}
+
+QByteArray coin(int timestamp, const QByteArray &hash, const QByteArray &value)
+{
+    return QByteArray(R"({"timestamp":)") + QByteArray::number(timestamp) + R"(,"hash":")" + hash
+           + R"(","value":")" + value + R"("})";
+}
+
+// Only the variable: reading it again is the wallet's part.
+void setTimeZone(const QByteArray &zone)
+{
+    qputenv("TZ", zone);
+}
+
+} // namespace
+
+// The getaddressformobile request and the reply parser that rebuilds the snapshot.
+class SnapshotTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString databaseFile() const { return TestEnvironment::instance()->documents() + "/wallets.db"; }
+
+    // A stored wallet whose key is sealed under `password`, as set-up leaves it.
+    void storeWallet()
+    {
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+            database.setDatabaseName(databaseFile());
+            openWalletDatabase(database);
+            insertWallet(database, QStringLiteral("Zwallet"), MainWindow::sealPrivateKey(plainKey, password),
+                         MainWindow::passwordDigest(password));
+            database.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+    }
+
+    static void feed(MainWindow &window, const QByteArray &body, const QString &address = "Zwallet")
+    {
+        MainWindowTestAccess::handleSnapshotReply(window, Request::judge(Request::ServicePost, body),
+                                                  address);
+    }
+
+    static QString labelText(MainWindow &window, const QString &name)
+    {
+        return UiTest::find<QLabel>(&window, name)->text();
+    }
+
+    static QAbstractItemModel *historyModel(MainWindow &window)
+    {
+        return UiTest::find<QTableView>(&window, QStringLiteral("txTableView"))->model();
+    }
+
+    static QString cellText(MainWindow &window, int row, int column)
+    {
+        QAbstractItemModel *model = historyModel(window);
+        return model->data(model->index(row, column)).toString();
+    }
+
+private slots:
+    void initTestCase() { setTimeZone("UTC-3"); }   // POSIX: three hours east of Greenwich
+
+    void cleanup()
+    {
+        setTimeZone("UTC-3");
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        QFile::remove(databaseFile());
+    }
+
+    void requestIsSentOnceAndItsReplyTaken()
+    {
+        TestService service;
+        service.writeSettings();
+        service.enqueue(snapshotPath, R"({"status":"ok","balances":{"balance":2.5,)"
+                                      R"("tokens_yrc20":[{"contract":"Zc","symbol":"TK","balance":1,"description":"d"}]}})");
+        MainWindow window;
+        MainWindowTestAccess::walletAddress(window) = QStringLiteral("Zwallet");
+        AccountSnapshot &snapshot = MainWindowTestAccess::snapshot(window);
+
+        MainWindowTestAccess::requestSnapshot(window, QStringLiteral("Zasked"));
+        QVERIFY(snapshot.snapshotRequestPending);
+        MainWindowTestAccess::requestSnapshot(window, QStringLiteral("Zasked"));   // pending: nothing sent
+        QTRY_VERIFY(!snapshot.snapshotRequestPending);
+
+        QCOMPARE(labelText(window, "balanceLabel"), QStringLiteral("2.50000000 MVK"));
+        const QList<TestService::Request> requests = service.requests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.at(0).method, QByteArray("POST"));
+        QCOMPARE(requests.at(0).target, snapshotPath);
+        QCOMPARE(requests.at(0).body, QByteArray("address=Zasked"));
+        QCOMPARE(requests.at(0).header("X-API-Token"), TestService::token().toUtf8());
+        // The records name the address that was asked for, which the reply itself does not carry.
+        QCOMPARE(snapshot.tokenList.size(), 1);
+        QCOMPARE(snapshot.tokenList.at(0).ownerAddress, QStringLiteral("Zasked"));
+
+        // The flag is down again, so the next request goes out.
+        MainWindowTestAccess::requestSnapshot(window, QStringLiteral("Zasked"));
+        QTRY_COMPARE(service.requests().size(), 2);
+    }
+
+    void tokensKeepTheReplyOrderAndCarryTheKey()
+    {
+        storeWallet();
+        MainWindow window;
+        MainWindowTestAccess::walletPassword(window) = password;
+        feed(window, R"({"status":"ok","balances":{"balance":1,
+            "tokens_yrc20":[
+                {"contract":"Zc1","symbol":"ONE","balance":10.5,"description":"first"},
+                {"contract":"Zc2","symbol":"TWO","balance":"7","description":"second"}],
+            "tokens_yrc721":[
+                {"contract":"Zc3","symbol":"ART","balance":3,"description":"pictures"}]}})",
+             QStringLiteral("Zowner"));
+
+        QCOMPARE(labelText(window, "tokensLablel"), QStringLiteral("3 токен(ов)"));
+        const QList<TokenRecord> &tokens = MainWindowTestAccess::snapshot(window).tokenList;
+        QCOMPARE(tokens.size(), 3);
+        const QStringList contracts{tokens.at(0).contract, tokens.at(1).contract, tokens.at(2).contract};
+        QCOMPARE(contracts, QStringList({"Zc1", "Zc2", "Zc3"}));
+        const QStringList types{tokens.at(0).type, tokens.at(1).type, tokens.at(2).type};
+        QCOMPARE(types, QStringList({"yrc20", "yrc20", "yrc721"}));
+        QCOMPARE(tokens.at(0).symbol, QStringLiteral("ONE"));
+        QCOMPARE(tokens.at(0).balance, 10.5);
+        QCOMPARE(tokens.at(1).balance, 0.0);   // a balance sent as a string
+        QCOMPARE(tokens.at(2).description, QStringLiteral("pictures"));
+        for (const TokenRecord &token : tokens) {
+            QCOMPARE(token.ownerAddress, QStringLiteral("Zowner"));
+            QCOMPARE(token.privateKey, plainKey);
+        }
+    }
+
+    void coinBalance_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("number") << QByteArray(R"({"balances":{"balance":12.5}})") << 12.5 << "12.50000000 MVK";
+        QTest::newRow("rounded to 8 places") << QByteArray(R"({"balances":{"balance":0.123456789}})")
+                                             << 0.123456789 << "0.12345679 MVK";
+        QTest::newRow("string") << QByteArray(R"({"balances":{"balance":"12.5"}})") << 0.0 << "0.00000000 MVK";
+        QTest::newRow("missing") << QByteArray(R"({"balances":{}})") << 0.0 << "0.00000000 MVK";
+    }
+
+    void coinBalance()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(double, balance);
+        QFETCH(QString, text);
+        MainWindow window;
+        feed(window, body);
+        QCOMPARE(MainWindowTestAccess::snapshot(window).coinBalance, balance);
+        QCOMPARE(labelText(window, "balanceLabel"), text);
+    }
+
+    void transferBecomesRecordAndRow_data()
+    {
+        QTest::addColumn<QByteArray>("txs");
+        QTest::addColumn<QByteArray>("txsToken");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("amount");
+
+        QTest::newRow("coin in") << coin(5, "h", "150000000") << QByteArray()
+                                 << "150000000" << "MVK" << "MVK" << 8 << "+1.50000000 MVK";
+        QTest::newRow("coin out") << coin(5, "h", "-25000000") << QByteArray()
+                                  << "-25000000" << "MVK" << "MVK" << 8 << "-0.25000000 MVK";
+        QTest::newRow("coin zero has no sign") << coin(5, "h", "0") << QByteArray()
+                                               << "0" << "MVK" << "MVK" << 8 << "0.00000000 MVK";
+        QTest::newRow("value as a JSON number")
+            << QByteArray(R"({"timestamp":5,"hash":"h","value":150000000})") << QByteArray()
+            << "" << "MVK" << "MVK" << 8 << "0.00000000 MVK";
+        QTest::newRow("value not a number") << coin(5, "h", "lots") << QByteArray()
+                                            << "lots" << "MVK" << "MVK" << 8 << "0.00000000 MVK";
+        QTest::newRow("value nan") << coin(5, "h", "nan") << QByteArray()
+                                   << "nan" << "MVK" << "MVK" << 8 << "0.00000000 MVK";
+        QTest::newRow("value inf") << coin(5, "h", "inf") << QByteArray()
+                                   << "inf" << "MVK" << "MVK" << 8 << "0.00000000 MVK";
+        QTest::newRow("value -infinity") << coin(5, "h", "-infinity") << QByteArray()
+                                         << "-infinity" << "MVK" << "MVK" << 8 << "0.00000000 MVK";
+        QTest::newRow("yrc20, 2 decimals")
+            << QByteArray()
+            << QByteArray(R"({"timestamp":5,"hash":"h","value":"5","symbol":"TK","type":"yrc20","decimals":2})")
+            << "5" << "TK" << "yrc20" << 2 << "+0.05 TK";
+        QTest::newRow("yrc20, no decimals")
+            << QByteArray()
+            << QByteArray(R"({"timestamp":5,"hash":"h","value":"-42","symbol":"TK","type":"yrc20","decimals":0})")
+            << "-42" << "TK" << "yrc20" << 0 << "-42 TK";
+        QTest::newRow("yrc20, decimals missing")
+            << QByteArray()
+            << QByteArray(R"({"timestamp":5,"hash":"h","value":"42","symbol":"TK","type":"yrc20"})")
+            << "42" << "TK" << "yrc20" << 0 << "+42 TK";
+        QTest::newRow("yrc721 id 17")
+            << QByteArray()
+            << QByteArray(R"({"timestamp":5,"hash":"h","value":"17","symbol":"ART","type":"yrc721",)"
+                          R"("contract":"Zc","uri":"{'ipfs_url':'Qm'}","name":"n"})")
+            << "17" << "ART" << "yrc721" << 1 << "+17 ART";
+        QTest::newRow("type compared exactly")
+            << QByteArray()
+            << QByteArray(R"({"timestamp":5,"hash":"h","value":"17","symbol":"ART","type":"YRC721","decimals":3})")
+            << "17" << "ART" << "YRC721" << 0 << "+17 ART";
+    }
+
+    void transferBecomesRecordAndRow()
+    {
+        QFETCH(QByteArray, txs);
+        QFETCH(QByteArray, txsToken);
+        QFETCH(QString, value);
+        QFETCH(QString, symbol);
+        QFETCH(QString, type);
+        QFETCH(int, decimals);
+        QFETCH(QString, amount);
+
+        MainWindow window;
+        feed(window, withTransfers(txs, txsToken));
+        const QList<TxRecord> &list = MainWindowTestAccess::snapshot(window).txList;
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.at(0).hash, QStringLiteral("h"));
+        QCOMPARE(list.at(0).timestamp, 5);
+        QCOMPARE(list.at(0).value, value);
+        QCOMPARE(list.at(0).symbol, symbol);
+        QCOMPARE(list.at(0).type, type);
+        QCOMPARE(list.at(0).decimals, decimals);
+        QCOMPARE(cellText(window, 0, 2), amount);
+    }
+
+    // Each record is built afresh: one of a type without decimals does not inherit the previous one's.
+    void unknownTokenTypeHasNoDecimals()
+    {
+        MainWindow window;
+        feed(window, withTransfers({}, R"(
+            {"timestamp":2,"hash":"a","value":"5","symbol":"SIX","type":"yrc20","decimals":6},
+            {"timestamp":1,"hash":"b","value":"5","symbol":"MUL","type":"yrc1155"})"));
+        const QList<TxRecord> &list = MainWindowTestAccess::snapshot(window).txList;
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list.at(1).type, QStringLiteral("yrc1155"));
+        QCOMPARE(list.at(1).decimals, 0);
+        QCOMPARE(cellText(window, 1, 2), QStringLiteral("+5 MUL"));
+        QVERIFY(MainWindowTestAccess::snapshot(window).nftList.isEmpty());
+    }
+
+    void nftIdIsTheValueAsA32BitInteger_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("tokenId");
+        QTest::newRow("17") << "17" << 17;
+        QTest::newRow("sent away") << "-17" << -17;
+        QTest::newRow("largest") << "2147483647" << 2147483647;
+        QTest::newRow("beyond 32 bits") << "2147483648" << 0;
+        QTest::newRow("not whole") << "1.5" << 0;
+        QTest::newRow("not a number") << "x17" << 0;
+        QTest::newRow("empty") << "" << 0;
+    }
+
+    void nftIdIsTheValueAsA32BitInteger()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, tokenId);
+        MainWindow window;
+        feed(window, withTransfers({}, R"({"timestamp":1700000000,"hash":"h","value":")" + value.toUtf8()
+                                           + R"(","symbol":"ART","type":"yrc721","contract":"Zart",)"
+                                             R"("uri":"{'ipfs_url': 'QmPicture'}","name":"Sunset"})"));
+        const QList<NftRecord> &nfts = MainWindowTestAccess::snapshot(window).nftList;
+        QCOMPARE(nfts.size(), 1);
+        QCOMPARE(nfts.at(0).tokenId, tokenId);
+        QCOMPARE(nfts.at(0).symbol, QStringLiteral("ART"));
+        QCOMPARE(nfts.at(0).contract, QStringLiteral("Zart"));
+        QCOMPARE(nfts.at(0).uri, QStringLiteral("{'ipfs_url': 'QmPicture'}"));
+        QCOMPARE(nfts.at(0).name, QStringLiteral("Sunset"));
+        QCOMPARE(nfts.at(0).timestamp, 1700000000);
+        QCOMPARE(nfts.at(0).dateText, QStringLiteral("15-11-2023 01:13:20"));
+    }
+
+    void eachNftTransferIsOneRecord()
+    {
+        MainWindow window;
+        feed(window, withTransfers({}, R"(
+            {"timestamp":3,"hash":"a","value":"-9","symbol":"ART","type":"yrc721","contract":"Zart"},
+            {"timestamp":2,"hash":"b","value":"5","symbol":"TK","type":"yrc20","decimals":2},
+            {"timestamp":1,"hash":"c","value":"9","symbol":"ART","type":"yrc721","contract":"Zart"})"));
+        const QList<NftRecord> &nfts = MainWindowTestAccess::snapshot(window).nftList;
+        QCOMPARE(nfts.size(), 2);
+        QCOMPARE(nfts.at(0).tokenId, -9);   // reply order, not sorted like the history
+        QCOMPARE(nfts.at(1).tokenId, 9);
+    }
+
+    void datesAreLocalTime_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<int>("timestamp");
+        QTest::addColumn<QString>("expected");   // empty: what QDateTime gives
+
+        QTest::newRow("epoch at UTC+3") << QByteArray("UTC-3") << 0 << "01-01-1970 03:00:00";
+        QTest::newRow("afternoon at UTC+3") << QByteArray("UTC-3") << 1678014429 << "05-03-2023 14:07:09";
+        QTest::newRow("epoch in New York") << QByteArray("America/New_York") << 0 << "31-12-1969 19:00:00";
+        // Around the change to summer time in Berlin, 28 March 2021 at 01:00 UTC.
+        QTest::newRow("Berlin before summer time") << QByteArray("Europe/Berlin") << 1616893199 << "28-03-2021 01:59:59";
+        QTest::newRow("Berlin in summer time") << QByteArray("Europe/Berlin") << 1616893200 << "28-03-2021 03:00:00";
+        QTest::newRow("Berlin back to winter time") << QByteArray("Europe/Berlin") << 1635642000 << "";
+        QTest::newRow("Lord Howe half-hour summer time") << QByteArray("Australia/Lord_Howe") << 1664640000 << "";
+        QTest::newRow("before 1970") << QByteArray("Europe/Moscow") << -1000000000 << "";
+        QTest::newRow("first 32-bit second") << QByteArray("Europe/Moscow") << int(-2147483647 - 1) << "";
+        QTest::newRow("last 32-bit second") << QByteArray("Asia/Kolkata") << 2147483647 << "";
+    }
+
+    // The dates are written without QDateTime for speed; they must still be exactly its texts.
+    void datesAreLocalTime()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(int, timestamp);
+        QFETCH(QString, expected);
+        setTimeZone(zone);
+        MainWindow window;
+        feed(window, withTransfers(QByteArray(R"({"timestamp":)") + QByteArray::number(timestamp)
+                                   + R"(,"hash":"h","value":"1"})"));
+        if (expected.isEmpty()) {
+            QDateTime local;
+            local.setSecsSinceEpoch(timestamp);
+            expected = local.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss"));
+        }
+        QCOMPARE(MainWindowTestAccess::snapshot(window).txList.at(0).dateText, expected);
+        QCOMPARE(cellText(window, 0, 0), expected);
+    }
+
+    void missingMembersGiveAnEmptySnapshot()
+    {
+        MainWindow window;
+        feed(window, withTransfers(coin(1, "a", "100")));
+        feed(window, R"({"status":"ok"})");
+        const AccountSnapshot &snapshot = MainWindowTestAccess::snapshot(window);
+        QVERIFY(snapshot.txList.isEmpty());
+        QVERIFY(snapshot.tokenList.isEmpty());
+        QVERIFY(snapshot.nftList.isEmpty());
+        QCOMPARE(snapshot.coinBalance, 0.0);
+        QCOMPARE(snapshot.lastReply, QJsonDocument::fromJson(R"({"status":"ok"})"));
+        QCOMPARE(labelText(window, "balanceLabel"), QStringLiteral("0.00000000 MVK"));
+        QCOMPARE(labelText(window, "tokensLablel"), QStringLiteral("0 токен(ов)"));
+        QCOMPARE(historyModel(window)->rowCount(), 0);
+        QCOMPARE(historyModel(window)->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Сумма"));
+    }
+
+    void identicalReplyRebuildsNothing_data()
+    {
+        QTest::addColumn<QByteArray>("again");
+        const QByteArray body = withTransfers(coin(1, "a", "100"));
+        QTest::newRow("same bytes") << body;
+        // Another spelling of the same document is the same reply.
+        QTest::newRow("same document") << QJsonDocument::fromJson(body).toJson(QJsonDocument::Indented);
+    }
+
+    void identicalReplyRebuildsNothing()
+    {
+        QFETCH(QByteArray, again);
+        MainWindow window;
+        feed(window, withTransfers(coin(1, "a", "100")));
+        AccountSnapshot &snapshot = MainWindowTestAccess::snapshot(window);
+        const QPointer<QAbstractItemModel> model = historyModel(window);
+        snapshot.txList[0].hash = QStringLiteral("marked");   // a rebuild would restore "a"
+        snapshot.snapshotRequestPending = true;
+
+        feed(window, again);
+        QCOMPARE(snapshot.txList.at(0).hash, QStringLiteral("marked"));
+        QVERIFY(model);
+        QCOMPARE(historyModel(window), model.data());
+        QVERIFY(!snapshot.snapshotRequestPending);
+    }
+
+    // Any difference is a new snapshot, and the model it replaces goes with its selection model.
+    void changedBalanceRebuildsTheHistory()
+    {
+        MainWindow window;
+        auto *view = UiTest::find<QTableView>(&window, QStringLiteral("txTableView"));
+        feed(window, withTransfers(coin(1, "a", "100")));
+        const QPointer<QAbstractItemModel> model = view->model();
+        const QPointer<QItemSelectionModel> selection = view->selectionModel();
+
+        QByteArray changed = withTransfers(coin(1, "a", "100"));
+        changed.replace(R"("balance":1)", R"("balance":2)");
+        feed(window, changed);
+        QVERIFY(!model);
+        QVERIFY(!selection);
+        QVERIFY(view->model());
+        QCOMPARE(view->model()->rowCount(), 1);
+        QCOMPARE(labelText(window, "balanceLabel"), QStringLiteral("2.00000000 MVK"));
+    }
+
+    void failedReplyChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("HTML error page") << QByteArray("<html><body>502 Bad Gateway</body></html>");
+        QTest::newRow("cut short") << withTransfers(coin(9, "z", "1")).left(40);
+        QTest::newRow("status error") << QByteArray(R"({"status":"error","balances":{"balance":99}})");
+    }
+
+    void failedReplyChangesNothing()
+    {
+        QFETCH(QByteArray, body);
+        MainWindow window;
+        const QByteArray accepted = withTransfers(coin(1, "a", "100"));
+        feed(window, accepted);
+        AccountSnapshot &snapshot = MainWindowTestAccess::snapshot(window);
+        const QPointer<QAbstractItemModel> model = historyModel(window);
+        snapshot.snapshotRequestPending = true;
+
+        feed(window, body);
+        QVERIFY(!snapshot.snapshotRequestPending);
+        QCOMPARE(snapshot.lastReply, QJsonDocument::fromJson(accepted));
+        QCOMPARE(snapshot.txList.size(), 1);
+        QCOMPARE(snapshot.coinBalance, 1.0);
+        QCOMPARE(labelText(window, "balanceLabel"), QStringLiteral("1.00000000 MVK"));
+        QVERIFY(model);
+        QCOMPARE(historyModel(window), model.data());
+    }
+};
+
+MORVEK_TEST_MAIN(SnapshotTest)
+#include "tst_snapshot.moc"
