@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/terminationsignals.h"
 #include "app/waitprocessingevents.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 
 int main(int argc, char *argv[])
 {
+    holdTerminationSignals();
     QApplication application(argc, argv);
     QApplication::setStyle(QStringLiteral("fusion"));
 
@@ -29,5 +31,6 @@ int main(int argc, char *argv[])
 
     splash.close();
     window.show();
+    closeOnTerminationSignals(&window);
     return application.exec();
 }

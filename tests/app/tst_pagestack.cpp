@@ -1,0 +1,108 @@
+#include "app/message.h"
+#include "app/pagestack.h"
+#include "support/testmain.h"
+#include "support/uitest.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// An owner of a stack as every page owner is built: its page 0, the stack, and the PageStack last.
+class Owner : public QWidget
+{
+public:
+    explicit Owner(int *handled)
+        : stack(new QStackedWidget(this))
+        , handled(handled)
+    {
+        stack->addWidget(new QWidget);
+        (new QVBoxLayout(this))->addWidget(stack);
+        resize(600, 600);
+        pages.setStack(stack);
+    }
+    ~Owner() override { alive = false; }
+
+    void closePageSlot()
+    {
+        // Would read freed members if it ran during the owner's destruction.
+        QVERIFY(alive);
+        ++*handled;
+        pages.pop(page);
+    }
+
+    QStackedWidget *stack;
+    QDialog *page = nullptr;
+    int *handled;
+    bool alive = true;
+    PageStack pages;
+};
+
+} // namespace
+
+// The page-stack convention: how a page is pushed, how it leaves, and that an owner's teardown
+// runs none of its pages' handlers.
+class PageStackTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pushedPageBecomesCurrentAndDeletesItselfOnClose()
+    {
+        int handled = 0;
+        Owner owner(&handled);
+        owner.show();
+        QPointer<QDialog> page = owner.page = new QDialog;
+        owner.pages.push(page.data(), &owner, &Owner::closePageSlot);
+        QCOMPARE(owner.stack->currentWidget(), page.data());
+        QVERIFY(owner.stack->widget(0)->isHidden());
+
+        page->close();
+        QTRY_VERIFY(page.isNull());
+        QCOMPARE(handled, 1);
+        QCOMPARE(owner.stack->count(), 1);
+        QVERIFY(owner.stack->widget(0)->isVisible());
+    }
+
+    void messageOnTheOwnStackGivesPageZeroBack()
+    {
+        int handled = 0;
+        Owner owner(&handled);
+        owner.show();
+        QPointer<Message> message = owner.pages.showMessage(QStringLiteral("Текст"));
+        QCOMPARE(owner.stack->currentWidget(), message.data());
+        UiTest::close(message);
+        QTRY_VERIFY(message.isNull());
+        QCOMPARE(owner.stack->currentIndex(), 0);
+        QVERIFY(owner.stack->widget(0)->isVisible());
+    }
+
+    void destroyingTheOwnerRunsNoPageHandler_data()
+    {
+        QTest::addColumn<bool>("asMessage");
+        QTest::newRow("page") << false;
+        QTest::newRow("message with handler") << true;
+    }
+
+    void destroyingTheOwnerRunsNoPageHandler()
+    {
+        QFETCH(bool, asMessage);
+        int handled = 0;
+        auto *owner = new Owner(&handled);
+        QPointer<QWidget> page;
+        if (asMessage) {
+            page = owner->pages.showMessage(QStringLiteral("Текст"), owner, &Owner::closePageSlot);
+        } else {
+            page = owner->page = new QDialog;
+            owner->pages.push(owner->page, owner, &Owner::closePageSlot);
+        }
+        delete owner;
+        QVERIFY(page.isNull());
+        QCOMPARE(handled, 0);
+    }
+};
+
+MORVEK_TEST_MAIN(PageStackTest)
+#include "tst_pagestack.moc"

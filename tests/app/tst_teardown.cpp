@@ -1,0 +1,129 @@
+#include "app/mainwindow.h"
+#include "app/message.h"
+#include "app/transaction.h"
+#include "dialogs/firstrun.h"
+#include "dialogs/password.h"
+#include "dialogs/unlockwallet.h"
+#include "store/walletdatabase.h"
+#include "support/testmain.h"
+#include "support/uitest.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QTableView>
+
+namespace {
+
+QString databaseFile()
+{
+    return TestEnvironment::instance()->documents() + QStringLiteral("/wallets.db");
+}
+
+void storeWallet(const QString &password)
+{
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+        database.setDatabaseName(databaseFile());
+        openWalletDatabase(database);
+        insertWallet(database, QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz"),
+                     MainWindow::sealPrivateKey(QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN"),
+                                                password),
+                     MainWindow::passwordDigest(password));
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+}
+
+// Every page kind the window can have on its stack; one left behind by a handler that ran during
+// teardown would show up here (or as a leak report).
+int pagesAlive()
+{
+    int count = 0;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (qobject_cast<FirstRun *>(widget) || qobject_cast<Password *>(widget)
+            || qobject_cast<UnlockWallet *>(widget) || qobject_cast<Message *>(widget)
+            || qobject_cast<Transaction *>(widget))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::function<void(MainWindow &)>)
+
+// Quitting with a page open: the window's destruction takes its pages with it, and none of their
+// close handlers runs on the half-destroyed window (a handler that did would push a page into the
+// dying stack, read the database, or end the process from inside the destructor).
+class TeardownTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        QFile::remove(databaseFile());
+    }
+
+    void destroyingTheWindowRunsNoPageHandler_data()
+    {
+        using Setup = std::function<void(MainWindow &)>;
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<Setup>("open");
+        QTest::addColumn<QString>("current");
+
+        QTest::newRow("first-run page") << false << Setup([](MainWindow &) {}) << "FirstRun";
+        QTest::newRow("password page") << false << Setup([](MainWindow &window) {
+            UiTest::press(UiTest::find<QRadioButton>(&window, QStringLiteral("newWallet")));
+            UiTest::press(UiTest::find<QPushButton>(&window, QStringLiteral("nextButton")));
+        }) << "Password";
+        QTest::newRow("unlock page") << true << Setup([](MainWindow &) {}) << "UnlockWallet";
+        QTest::newRow("message on the unlock page's own stack") << true << Setup([](MainWindow &window) {
+            UiTest::type(UiTest::find<QLineEdit>(&window, QStringLiteral("unlockEdit")), QStringLiteral("abc"));
+            UiTest::press(UiTest::find<QPushButton>(&window, QStringLiteral("unlockButton")));
+        }) << "UnlockWallet";
+        QTest::newRow("wrong-password message") << true << Setup([](MainWindow &window) {
+            UiTest::type(UiTest::find<QLineEdit>(&window, QStringLiteral("unlockEdit")), QStringLiteral("wrong password"));
+            UiTest::press(UiTest::find<QPushButton>(&window, QStringLiteral("unlockButton")));
+        }) << "Message";
+        QTest::newRow("transaction details") << false << Setup([](MainWindow &window) {
+            MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
+            const QByteArray body = R"({"balances":{"balance":1},"transactions":{"txs":[)"
+                                    R"({"timestamp":100,"hash":"a1b2c3","value":"150000000"}]}})";
+            MainWindowTestAccess::handleSnapshotReply(window, Request::judge(Request::ServicePost, body),
+                                                      QStringLiteral("Zready"));
+            auto *view = UiTest::find<QTableView>(&window, QStringLiteral("txTableView"));
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            UiTest::doubleClick(view->viewport(), view->visualRect(view->model()->index(0, 1)).center());
+        }) << "Transaction";
+    }
+
+    void destroyingTheWindowRunsNoPageHandler()
+    {
+        QFETCH(bool, stored);
+        QFETCH(std::function<void(MainWindow &)>, open);
+        QFETCH(QString, current);
+        if (stored)
+            storeWallet(QStringLiteral("right password"));
+
+        QPointer<MainWindow> window = new MainWindow;
+        window->show();
+        open(*window);
+        QTRY_COMPARE(QString::fromLatin1(UiTest::mainStack(*window)->currentWidget()->metaObject()->className()),
+                     current);
+        QVERIFY(pagesAlive() > 0);
+
+        delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(pagesAlive(), 0);
+    }
+};
+
+MORVEK_TEST_MAIN(TeardownTest)
+#include "tst_teardown.moc"
