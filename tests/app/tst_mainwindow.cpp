@@ -23,14 +23,7 @@ private:
 
     void storeWallet(const QString &address)
     {
-        {
-            QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
-            database.setDatabaseName(databaseFile());
-            openWalletDatabase(database);
-            insertWallet(database, address, QStringLiteral("sealed"), QStringLiteral("digest"));
-            database.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+        UiTest::storeWallet(address, QStringLiteral("sealed"), QStringLiteral("digest"));
     }
 
 private slots:

@@ -1,5 +1,6 @@
 #include "store/walletdatabase.h"
 #include "support/testmain.h"
+#include "support/uitest.h"
 
 #include <QFile>
 #include <QProcess>
@@ -30,14 +31,7 @@ private:
 
     static void storeWallet(const QString &file)
     {
-        {
-            QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
-            database.setDatabaseName(file);
-            openWalletDatabase(database);
-            insertWallet(database, QStringLiteral("Zstored"), QStringLiteral("sealed"), QStringLiteral("digest"));
-            database.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+        UiTest::storeWallet(QStringLiteral("Zstored"), QStringLiteral("sealed"), QStringLiteral("digest"), file);
     }
 
 private slots:

@@ -26,17 +26,10 @@ QString databaseFile()
 
 void storeWallet(const QString &password)
 {
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
-        database.setDatabaseName(databaseFile());
-        openWalletDatabase(database);
-        insertWallet(database, QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz"),
-                     MainWindow::sealPrivateKey(QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN"),
-                                                password),
-                     MainWindow::passwordDigest(password));
-        database.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+    UiTest::storeWallet(QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz"),
+                        MainWindow::sealPrivateKey(QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN"),
+                                                   password),
+                        MainWindow::passwordDigest(password));
 }
 
 // Every page kind the window can have on its stack; one left behind by a handler that ran during

@@ -92,14 +92,7 @@ StoredRow readStoredRow()
 
 void storeWallet(const QString &digest)
 {
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
-        database.setDatabaseName(databaseFile());
-        openWalletDatabase(database);
-        insertWallet(database, serviceAddress, MainWindow::sealPrivateKey(serviceKey, password), digest);
-        database.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+    UiTest::storeWallet(serviceAddress, MainWindow::sealPrivateKey(serviceKey, password), digest);
 }
 
 // The two 5-second refresh timers run once the wallet is usable.

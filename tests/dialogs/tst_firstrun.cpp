@@ -35,22 +35,17 @@ class FirstRunTest : public QObject
 
 private:
     // A page as the main window makes it: deleted when it closes, writing into two strings.
-    struct Fixture
+    struct Targets
     {
         QString mnemonic;
         QString privateKey;
-        QPointer<FirstRun> page;
-
+    };
+    struct Fixture : Targets, UiTest::PageFixture<FirstRun>
+    {
         Fixture()
-            : page(new FirstRun(nullptr, &mnemonic, &privateKey))
+            : PageFixture(new FirstRun(nullptr, &mnemonic, &privateKey))
         {
-            page->setAttribute(Qt::WA_DeleteOnClose);
-            page->show();
         }
-        ~Fixture() { delete page; }
-
-        template <typename T>
-        T *widget(const char *name) const { return UiTest::find<T>(page.data(), QLatin1String(name)); }
     };
 
 private slots:

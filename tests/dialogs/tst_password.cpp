@@ -20,26 +20,7 @@ class PasswordTest : public QObject
     Q_OBJECT
 
 private:
-    // A page as the main window makes it: deleted when it closes. Records what it reports, in order.
-    struct Fixture
-    {
-        QPointer<Password> page;
-        QStringList events;
-
-        Fixture()
-            : page(new Password)
-        {
-            page->setAttribute(Qt::WA_DeleteOnClose);
-            QObject::connect(page, &Password::passwordAccepted,
-                             [this](const QString &password) { events << "accepted " + password; });
-            QObject::connect(page, &QObject::destroyed, [this] { events << "destroyed"; });
-            page->show();
-        }
-        ~Fixture() { delete page; }
-
-        template <typename T>
-        T *widget(const char *name) const { return UiTest::find<T>(page.data(), QLatin1String(name)); }
-    };
+    using Fixture = UiTest::PasswordPageFixture<Password>;
 
 private slots:
     void formHasItsNamesAndTexts()

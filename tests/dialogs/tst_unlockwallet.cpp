@@ -15,26 +15,7 @@ class UnlockWalletTest : public QObject
     Q_OBJECT
 
 private:
-    // A page as the main window makes it: deleted when it closes. Records what it reports, in order.
-    struct Fixture
-    {
-        QPointer<UnlockWallet> page;
-        QStringList events;
-
-        Fixture()
-            : page(new UnlockWallet)
-        {
-            page->setAttribute(Qt::WA_DeleteOnClose);
-            QObject::connect(page, &UnlockWallet::passwordAccepted,
-                             [this](const QString &password) { events << "accepted " + password; });
-            QObject::connect(page, &QObject::destroyed, [this] { events << "destroyed"; });
-            page->show();
-        }
-        ~Fixture() { delete page; }
-
-        template <typename T>
-        T *widget(const char *name) const { return UiTest::find<T>(page.data(), QLatin1String(name)); }
-    };
+    using Fixture = UiTest::PasswordPageFixture<UnlockWallet>;
 
 private slots:
     void formHasItsNamesAndTexts()

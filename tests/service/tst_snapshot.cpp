@@ -52,15 +52,8 @@ private:
     // A stored wallet whose key is sealed under `password`, as set-up leaves it.
     void storeWallet()
     {
-        {
-            QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
-            database.setDatabaseName(databaseFile());
-            openWalletDatabase(database);
-            insertWallet(database, QStringLiteral("Zwallet"), MainWindow::sealPrivateKey(plainKey, password),
-                         MainWindow::passwordDigest(password));
-            database.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+        UiTest::storeWallet(QStringLiteral("Zwallet"), MainWindow::sealPrivateKey(plainKey, password),
+                            MainWindow::passwordDigest(password));
     }
 
     static void feed(MainWindow &window, const QByteArray &body, const QString &address = "Zwallet")

@@ -1,11 +1,14 @@
 #include "support/uitest.h"
 
 #include "app/message.h"
+#include "store/walletdatabase.h"
+#include "support/testmain.h"
 #include "ui_mainwindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QPointer>
+#include <QSqlDatabase>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTextEdit>
@@ -80,6 +83,25 @@ QString closeModalMessage(const std::function<void()> &action)
     // The message may be deleted only once its modal loop has returned.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return found ? seen : QString();
+}
+
+QString walletFile()
+{
+    return TestEnvironment::instance()->documents() + QStringLiteral("/wallets.db");
+}
+
+void storeWallet(const QString &address, const QString &sealedKey, const QString &digest,
+                 const QString &file)
+{
+    const QString connection = QStringLiteral("storeWallet");
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        database.setDatabaseName(file);
+        openWalletDatabase(database);
+        QVERIFY(insertWallet(database, address, sealedKey, digest));
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
 }
 
 QStackedWidget *mainStack(MainWindow &window)

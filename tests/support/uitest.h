@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QString>
 #include <QStringList>
@@ -65,6 +66,42 @@ void type(QWidget *widget, const QString &text);
 // QTest::mouseDClick alone sends only the double-click event, which an item view takes for a press.
 void doubleClick(QWidget *widget, QPoint position);
 
+// A page alone, as its opener makes it: deleted when it closes, and shown.
+template <typename Page>
+struct PageFixture
+{
+    explicit PageFixture(Page *made)
+        : page(made)
+    {
+        page->setAttribute(Qt::WA_DeleteOnClose);
+        page->show();
+    }
+    ~PageFixture() { delete page; }
+
+    template <typename T>
+    T *widget(const char *name) const { return find<T>(page.data(), QLatin1String(name)); }
+
+    QPointer<Page> page;
+};
+
+// A password or unlock page that records, in order, what it reports: "accepted <password>" and
+// "destroyed".
+template <typename Page>
+struct PasswordPageFixture : PageFixture<Page>
+{
+    PasswordPageFixture()
+        : PageFixture<Page>(new Page)
+    {
+        QObject::connect(this->page, &Page::passwordAccepted,
+                         [this](const QString &password) { events << "accepted " + password; });
+        QObject::connect(this->page, &QObject::destroyed, [this] { events << "destroyed"; });
+    }
+    // The page goes before `events`, which its destruction still writes to.
+    ~PasswordPageFixture() { delete this->page; }
+
+    QStringList events;
+};
+
 // The page a stacked widget shows now, as the given class (null when it is another one).
 template <typename T>
 T *currentPage(const QStackedWidget *stack)
@@ -79,6 +116,13 @@ void close(Message *message);
 // Runs `action`, which is expected to open one modal Message; the message is closed with its button
 // as soon as it shows. Returns its text, or a null string when none appeared within five seconds.
 QString closeModalMessage(const std::function<void()> &action);
+
+// The wallet file of the test home, where the main window looks for it.
+QString walletFile();
+
+// Writes the wallet row into `file` through a connection of its own, as an earlier run left it.
+void storeWallet(const QString &address, const QString &sealedKey, const QString &digest,
+                 const QString &file = walletFile());
 
 // The main window's stack, for following the page-stack convention from a test.
 QStackedWidget *mainStack(MainWindow &window);
