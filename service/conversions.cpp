@@ -24,10 +24,13 @@ void repeatAfterWait(MainWindow *window, const std::function<void()> &repeat)
 
 } // namespace
 
+// The conversion managers belong to the window: a request still in flight when the window goes
+// is taken down with it instead of outliving it unreleased. A manager whose reply is being handled
+// is kept apart from its parent by the request builder, so a retry wait cannot destroy it.
 void MainWindow::requestNewAddress()
 {
     conversionManager = Request::send(
-        Request::ServiceGet, QStringLiteral("getnewaddress"), {}, this, nullptr,
+        Request::ServiceGet, QStringLiteral("getnewaddress"), {}, this, this,
         [this](const Request::Reply &reply) {
             if (!reply.success) {
                 repeatAfterWait(this, [this] { requestNewAddress(); });
@@ -47,7 +50,7 @@ void MainWindow::requestPrivToMnemonic(const QString &privateKey)
 {
     conversionManager = Request::send(
         Request::ServicePost, QStringLiteral("privtomnemonic"),
-        {{QStringLiteral("priv_key"), privateKey}}, this, nullptr,
+        {{QStringLiteral("priv_key"), privateKey}}, this, this,
         [this, privateKey](const Request::Reply &reply) {
             if (!reply.success) {
                 repeatAfterWait(this, [this, privateKey] { requestPrivToMnemonic(privateKey); });
@@ -64,7 +67,7 @@ void MainWindow::requestMnemonicToPriv(const QString &mnemonic)
 {
     conversionManager = Request::send(
         Request::ServicePost, QStringLiteral("mnemonictopriv"),
-        {{QStringLiteral("mnemonic"), mnemonic}}, this, nullptr,
+        {{QStringLiteral("mnemonic"), mnemonic}}, this, this,
         [this, mnemonic](const Request::Reply &reply) {
             if (!reply.success) {
                 repeatAfterWait(this, [this, mnemonic] { requestMnemonicToPriv(mnemonic); });

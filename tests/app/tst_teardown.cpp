@@ -6,6 +6,7 @@
 #include "dialogs/unlockwallet.h"
 #include "store/walletdatabase.h"
 #include "support/testmain.h"
+#include "support/testservice.h"
 #include "support/uitest.h"
 
 #include <QApplication>
@@ -15,7 +16,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlDatabase>
+#include <QTextEdit>
 #include <QTableView>
+#include <QNetworkAccessManager>
 
 namespace {
 
@@ -115,6 +118,30 @@ private slots:
         delete window;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(pagesAlive(), 0);
+    }
+
+    // The window closed while an import waits for the service: nothing of the request may outlive
+    // it (a leak report at exit would say so), and its reply could not reach the window anyway.
+    void destroyingTheWindowEndsItsConversionInFlight()
+    {
+        TestService service;
+        service.writeSettings();
+        const QString path = QStringLiteral("/api/mvk/mnemonictopriv");
+        service.neverAnswer(path);
+
+        QPointer<MainWindow> window = new MainWindow;
+        window->show();
+        UiTest::press(UiTest::find<QRadioButton>(window, QStringLiteral("importWallet")));
+        UiTest::type(UiTest::find<QTextEdit>(window, QStringLiteral("mnemonicEdit")),
+                     QStringLiteral("w ").repeated(23) + QStringLiteral("w"));
+        UiTest::press(UiTest::find<QPushButton>(window, QStringLiteral("nextButton")));
+        QTRY_COMPARE(service.requestsTo(path).size(), 1);
+        QPointer<QNetworkAccessManager> manager = MainWindowTestAccess::conversionManager(*window);
+        QVERIFY(manager);
+
+        delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(manager.isNull());
     }
 };
 
