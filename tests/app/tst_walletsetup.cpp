@@ -90,6 +90,17 @@ StoredRow readStoredRow()
     return row;
 }
 
+// The one row as a later start reads it: the service's address, the digest of the password, and
+// `key` sealed under the password.
+void verifyStoredRow(const QString &key)
+{
+    const StoredRow row = readStoredRow();
+    QCOMPARE(row.rows, 1);
+    QCOMPARE(row.address, serviceAddress);
+    QCOMPARE(row.digest, MainWindow::passwordDigest(password));
+    QCOMPARE(MainWindow::unsealPrivateKey(row.sealedKey, password), key);
+}
+
 void storeWallet(const QString &digest)
 {
     UiTest::storeWallet(serviceAddress, MainWindow::sealPrivateKey(serviceKey, password), digest);
@@ -252,11 +263,7 @@ private slots:
         QCOMPARE(UiTest::mainStack(window)->count(), 1);
         QVERIFY(noMessage(window));
 
-        const StoredRow row = readStoredRow();
-        QCOMPARE(row.rows, 1);
-        QCOMPARE(row.address, serviceAddress);
-        QCOMPARE(row.digest, MainWindow::passwordDigest(password));
-        QCOMPARE(MainWindow::unsealPrivateKey(row.sealedKey, password), serviceKey);
+        verifyStoredRow(serviceKey);
         QCOMPARE(service->requestsTo(newAddressPath).size(), 1);
     }
 
@@ -319,11 +326,7 @@ private slots:
         QCOMPARE(UiTest::mainStack(window)->count(), 1);
         QVERIFY(noMessage(window));
 
-        const StoredRow row = readStoredRow();
-        QCOMPARE(row.rows, 1);
-        QCOMPARE(row.address, serviceAddress);
-        QCOMPARE(row.digest, MainWindow::passwordDigest(password));
-        QCOMPARE(MainWindow::unsealPrivateKey(row.sealedKey, password), walletKey);
+        verifyStoredRow(walletKey);
         // One conversion, and no new address asked for.
         QCOMPARE(service->requestsTo(path).size(), 1);
         QCOMPARE(service->requestsTo(newAddressPath).size(), 0);
