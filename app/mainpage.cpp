@@ -40,7 +40,10 @@ bool exactWholeNumber(const QString &text, qint64 *number)
 QString amountText(const TxRecord &tx)
 {
     const bool nft = tx.type == QLatin1String("yrc721");
-    const int precision = nft ? 0 : tx.decimals;
+    // Token standards keep decimals in one byte; a reply claiming millions of them would otherwise
+    // make a text that long, row after row, every five seconds.
+    constexpr int mostDecimals = 255;
+    const int precision = nft ? 0 : std::min(tx.decimals, mostDecimals);
 
     // For a whole number below 10^15 and at most 22 places (10^22 is the last power of ten a double
     // holds exactly), value / 10^places is within a fraction of a unit in the last place of the

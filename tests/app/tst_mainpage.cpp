@@ -186,7 +186,7 @@ private slots:
         QTest::newRow("beyond 2^53") << "9007199254740993" << 0 << QByteArray("yrc20");
         QTest::newRow("22 decimals") << "123456789012345" << 22 << QByteArray("yrc20");
         QTest::newRow("23 decimals") << "123456789012345" << 23 << QByteArray("yrc20");
-        QTest::newRow("400 decimals") << "5" << 400 << QByteArray("yrc20");
+        QTest::newRow("255 decimals") << "5" << 255 << QByteArray("yrc20");
         QTest::newRow("negative decimals") << "5" << -2 << QByteArray("yrc20");
         QTest::newRow("nft") << "17" << 1 << QByteArray("yrc721");
         QTest::newRow("nft sent") << "-17" << 1 << QByteArray("yrc721");
@@ -204,6 +204,13 @@ private slots:
         feed(window, withTransfers({}, tokenTransfer(1, "h", value, decimals, type)));
         const int effective = type == "yrc721" ? 1 : decimals;
         QCOMPARE(cellText(window, 0, 2), referenceAmount(value, effective, type, "TK"));
+    }
+
+    void absurdDecimalsGiveABoundedText()
+    {
+        MainWindow window;
+        feed(window, withTransfers({}, tokenTransfer(1, "h", "5", 1000000000, "yrc20")));
+        QCOMPARE(cellText(window, 0, 2), QStringLiteral("0.") + QString(255, QLatin1Char('0')) + " TK");
     }
 
     // The same comparison over a spread of whole numbers, the shape nearly every real value has.
