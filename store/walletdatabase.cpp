@@ -8,10 +8,17 @@
 
 namespace {
 
+// QSqlDatabase::open() on an open SQLite connection closes it and opens the file anew. The wallet
+// keeps its one connection for the whole run, so one that is open is used as it is.
+bool ensureOpen(QSqlDatabase &database)
+{
+    return database.isOpen() || database.open();
+}
+
 QString readFirstRow(QSqlDatabase &database, const QString &statement)
 {
     QString result;
-    if (!database.open())
+    if (!ensureOpen(database))
         return result;
     QSqlQuery query(database);
     if (!query.exec(statement))
@@ -53,7 +60,7 @@ QString readSealedPrivateKey(QSqlDatabase &database)
 bool insertWallet(QSqlDatabase &database, const QString &address, const QString &sealedPrivateKey,
                   const QString &passwordDigest)
 {
-    if (!database.open())
+    if (!ensureOpen(database))
         return false;
     QSqlQuery query(database);
     query.prepare(QStringLiteral(

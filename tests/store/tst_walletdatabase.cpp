@@ -117,6 +117,9 @@ private slots:
     void readersLeaveTheConnectionOpen()
     {
         QSqlDatabase database = start(file());
+        // A temporary table lives as long as the connection that made it: it shows that the
+        // connection is still the one opened at start, not one opened anew by each operation.
+        QVERIFY(QSqlQuery(database).exec(QStringLiteral("CREATE TEMP TABLE MARK (A TEXT)")));
         QVERIFY(insertWallet(database, QStringLiteral("Za"), QStringLiteral("k"), QStringLiteral("d")));
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(readWalletAddress(database), QStringLiteral("Za"));
@@ -124,6 +127,7 @@ private slots:
             QCOMPARE(readSealedPrivateKey(database), QStringLiteral("k"));
             QVERIFY(database.isOpen());
         }
+        QVERIFY(QSqlQuery(database).exec(QStringLiteral("SELECT A FROM MARK")));
     }
 
     void unwritableFolderReadsEmptyAndStoresNothing()
