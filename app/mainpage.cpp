@@ -210,11 +210,6 @@ void MainWindow::rebuildHistory(QList<TxRecord> &list)
     historyModel.reset(model);
 }
 
-void MainWindow::HistoryModelDeleter::operator()(QStandardItemModel *model) const
-{
-    delete model;
-}
-
 double MainWindow::decimalScale(int n)
 {
     // Past 308 zeros the text reads as infinity; saying so directly spares building a text of up to

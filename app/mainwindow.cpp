@@ -10,6 +10,7 @@
 
 #include <QMovie>
 #include <QPixmap>
+#include <QStandardItemModel>
 #include <QStandardPaths>
 
 #include <cstdlib>

@@ -87,11 +87,7 @@ private:
     QMovie *loadingMovie = nullptr;
     // The model txTableView shows. The view owns neither it nor the selection model it makes for it,
     // so each rebuild deletes the pair it replaces; the last model goes with the window.
-    struct HistoryModelDeleter
-    {
-        void operator()(QStandardItemModel *model) const;
-    };
-    std::unique_ptr<QStandardItemModel, HistoryModelDeleter> historyModel;
+    std::unique_ptr<QStandardItemModel> historyModel;
     // The body snapshot.lastReply was parsed from: equal bytes make the document comparison needless.
     QByteArray lastReplyBody;
 
