@@ -14,7 +14,9 @@
 #include <QUrlQuery>
 
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <variant>
 
 namespace {
 
@@ -274,16 +276,23 @@ std::optional<QHttpServerResponse> refuseParties(const QString &from, const QStr
     return std::nullopt;
 }
 
-}   // namespace
+// A transfer's own part of a send: it reads its amount and moves it, or answers why not.
+using Outcome = std::variant<QHttpServerResponse, Ledger::SendResult>;
+using Transfer = std::function<Outcome(const QString &from, const QString &to)>;
 
-QHttpServerResponse DevnetServer::sendToAddress(const Fields &fields, const QString &requestKey)
+// What both sends share: every field is there; a repetition of a send accepted within the window
+// gets its tx id again without paying twice; the key owns the sender and the recipient has the
+// shape of an address; then the transfer runs and its outcome becomes the reply.
+QHttpServerResponse send(Ledger *ledger, const QHash<QString, QString> &fields,
+                         std::initializer_list<const char *> names, const QString &requestKey,
+                         const Transfer &transfer)
 {
-    for (const char *name : {"from_address", "to_address", "amount", "priv_key"}) {
+    for (const char *name : names) {
         if (!fields.contains(QLatin1String(name)))
             return missingField(QLatin1String(name));
     }
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QString repeated = ledger->recentSend(requestKey, now, repeatWindowSeconds);
+    const QString repeated = ledger->recentSend(requestKey, now, DevnetServer::repeatWindowSeconds);
     if (!repeated.isEmpty())
         return ok({{QStringLiteral("tx_id"), repeated}});
 
@@ -291,12 +300,11 @@ QHttpServerResponse DevnetServer::sendToAddress(const Fields &fields, const QStr
     const QString to = fields.value(QStringLiteral("to_address"));
     if (auto refused = refuseParties(from, to, fields.value(QStringLiteral("priv_key"))))
         return std::move(*refused);
-    qint64 satoshi = 0;
-    if (!FormBody::parseAmount(fields.value(QStringLiteral("amount")), Ledger::coinDecimals, &satoshi)
-        || satoshi <= 0)
-        return error(Status::BadRequest, QStringLiteral("the amount is not a positive number of MVK"));
 
-    const Ledger::SendResult result = ledger->sendCoins(from, to, satoshi);
+    auto outcome = transfer(from, to);
+    if (auto *refused = std::get_if<QHttpServerResponse>(&outcome))
+        return std::move(*refused);
+    const Ledger::SendResult &result = std::get<Ledger::SendResult>(outcome);
     if (result.outcome == Ledger::Outcome::Failed)
         return error(Status::InternalServerError, result.reason);
     if (result.outcome == Ledger::Outcome::Refused)
@@ -305,44 +313,45 @@ QHttpServerResponse DevnetServer::sendToAddress(const Fields &fields, const QStr
     return ok({{QStringLiteral("tx_id"), result.txId}});
 }
 
+}   // namespace
+
+QHttpServerResponse DevnetServer::sendToAddress(const Fields &fields, const QString &requestKey)
+{
+    return send(ledger, fields, {"from_address", "to_address", "amount", "priv_key"}, requestKey,
+                [&](const QString &from, const QString &to) -> Outcome {
+                    qint64 satoshi = 0;
+                    if (!FormBody::parseAmount(fields.value(QStringLiteral("amount")), Ledger::coinDecimals,
+                                               &satoshi)
+                        || satoshi <= 0)
+                        return error(Status::BadRequest,
+                                     QStringLiteral("the amount is not a positive number of MVK"));
+                    return ledger->sendCoins(from, to, satoshi);
+                });
+}
+
 QHttpServerResponse DevnetServer::sendToken(const Fields &fields, const QString &requestKey)
 {
-    for (const char *name : {"contract", "from_address", "to_address", "amount_or_id", "priv_key"}) {
-        if (!fields.contains(QLatin1String(name)))
-            return missingField(QLatin1String(name));
-    }
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QString repeated = ledger->recentSend(requestKey, now, repeatWindowSeconds);
-    if (!repeated.isEmpty())
-        return ok({{QStringLiteral("tx_id"), repeated}});
-
-    const QString from = fields.value(QStringLiteral("from_address"));
-    const QString to = fields.value(QStringLiteral("to_address"));
-    if (auto refused = refuseParties(from, to, fields.value(QStringLiteral("priv_key"))))
-        return std::move(*refused);
-    const std::optional<Ledger::Token> token = ledger->token(fields.value(QStringLiteral("contract")));
-    if (!token)
-        return error(Status::BadRequest, QStringLiteral("no token has that contract"));
-    // An NFT id travels as a decimal number too ("17.000000"); it must be a whole one.
-    const int decimals = token->standard == Ledger::Standard::Yrc721 ? 0 : token->decimals;
-    qint64 amount = 0;
-    if (!FormBody::parseAmount(fields.value(QStringLiteral("amount_or_id")), decimals, &amount)
-        || amount <= 0)
-        return error(Status::BadRequest,
-                     token->standard == Ledger::Standard::Yrc721
-                         ? QStringLiteral("the NFT id is not a positive whole number")
-                         : QStringLiteral("the amount is not a positive number of %1 "
-                                          "with at most %2 decimals")
-                               .arg(token->symbol)
-                               .arg(token->decimals));
-
-    const Ledger::SendResult result = ledger->sendToken(token->contract, from, to, amount);
-    if (result.outcome == Ledger::Outcome::Failed)
-        return error(Status::InternalServerError, result.reason);
-    if (result.outcome == Ledger::Outcome::Refused)
-        return error(Status::BadRequest, result.reason);
-    ledger->rememberSend(requestKey, result.txId, now);
-    return ok({{QStringLiteral("tx_id"), result.txId}});
+    return send(ledger, fields, {"contract", "from_address", "to_address", "amount_or_id", "priv_key"},
+                requestKey,
+                [&](const QString &from, const QString &to) -> Outcome {
+                    const std::optional<Ledger::Token> token
+                        = ledger->token(fields.value(QStringLiteral("contract")));
+                    if (!token)
+                        return error(Status::BadRequest, QStringLiteral("no token has that contract"));
+                    // An NFT id travels as a decimal number too ("17.000000"); it must be a whole one.
+                    const bool nft = token->standard == Ledger::Standard::Yrc721;
+                    qint64 amount = 0;
+                    if (!FormBody::parseAmount(fields.value(QStringLiteral("amount_or_id")),
+                                               nft ? 0 : token->decimals, &amount)
+                        || amount <= 0)
+                        return error(Status::BadRequest,
+                                     nft ? QStringLiteral("the NFT id is not a positive whole number")
+                                         : QStringLiteral("the amount is not a positive number of %1 "
+                                                          "with at most %2 decimals")
+                                               .arg(token->symbol)
+                                               .arg(token->decimals));
+                    return ledger->sendToken(token->contract, from, to, amount);
+                });
 }
 
 QHttpServerResponse DevnetServer::orderBook(const QHttpServerRequest &request)
