@@ -1,6 +1,6 @@
 #include "service/request.h"
 
-#include "service/settings.h"
+#include "service/servicesettings.h"
 
 #include <QHostAddress>
 #include <QJsonObject>
@@ -30,7 +30,7 @@ struct Target
     QString settingName;
 };
 
-Target targetOf(Kind kind, const QString &method, const Settings &settings)
+Target targetOf(Kind kind, const QString &method, const ServiceSettings &settings)
 {
     switch (kind) {
     case ServicePost:
@@ -73,7 +73,7 @@ void warnRefused(const Target &target)
     if (QUrl(target.text, QUrl::TolerantMode).host().isEmpty()) {
         qWarning().noquote() << QStringLiteral("The setting %1 is missing or not a URL (see %2); "
                                                "nothing is sent.")
-                                    .arg(target.settingName, Settings::filePath());
+                                    .arg(target.settingName, ServiceSettings::filePath());
         return;
     }
     qWarning().noquote() << QStringLiteral("The setting %1 is not an https URL (plain http is "
@@ -113,7 +113,7 @@ Reply readReply(Kind kind, QNetworkReply *network, bool cut)
     return judge(kind, reply.body);
 }
 
-void setHeaders(Kind kind, QNetworkRequest &request, const Settings &settings)
+void setHeaders(Kind kind, QNetworkRequest &request, const ServiceSettings &settings)
 {
     switch (kind) {
     case ServicePost:
@@ -240,7 +240,7 @@ QNetworkAccessManager *send(Kind kind, const QString &method, const Fields &fiel
                             QObject *issuer, QObject *managerParent, Handler handler)
 {
     Q_ASSERT(issuer);
-    const Settings settings = Settings::load();
+    const ServiceSettings settings = ServiceSettings::load();
     const Target target = targetOf(kind, method, settings);
     const QUrl url(target.text, QUrl::TolerantMode);
 

@@ -1,5 +1,5 @@
 #include "service/request.h"
-#include "service/settings.h"
+#include "service/servicesettings.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 
@@ -300,10 +300,10 @@ void TestRequest::formText()
 
 void TestRequest::settingsFile()
 {
-    QCOMPARE(Settings::filePath(),
+    QCOMPARE(ServiceSettings::filePath(),
              TestEnvironment::instance()->configHome() + "/morvek-light/settings.ini");
 
-    QFile file(Settings::filePath());
+    QFile file(ServiceSettings::filePath());
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("walletApiBaseUrl=https://wallet.example\n"
                "apiToken=00112233445566778899aabbccddeeff00112233\n"
@@ -311,15 +311,15 @@ void TestRequest::settingsFile()
                "ipfsGatewayUrl=https://gateway.example/ipfs/\n");
     file.close();
 
-    const Settings settings = Settings::load();
+    const ServiceSettings settings = ServiceSettings::load();
     QCOMPARE(settings.walletApiBaseUrl, QStringLiteral("https://wallet.example"));
     QCOMPARE(settings.apiToken, QStringLiteral("00112233445566778899aabbccddeeff00112233"));
     QCOMPARE(settings.ratesUrl, QStringLiteral("https://rates.example"));
     QCOMPARE(settings.ipfsGatewayUrl, QStringLiteral("https://gateway.example/ipfs/"));
 
     // No built-in host or token.
-    QVERIFY(QFile::remove(Settings::filePath()));
-    const Settings none = Settings::load();
+    QVERIFY(QFile::remove(ServiceSettings::filePath()));
+    const ServiceSettings none = ServiceSettings::load();
     QVERIFY(none.walletApiBaseUrl.isEmpty() && none.apiToken.isEmpty() && none.ratesUrl.isEmpty()
             && none.ipfsGatewayUrl.isEmpty());
 }
@@ -339,7 +339,7 @@ void TestRequest::replyAfterIssuerDestroyedRunsNothing()
     QFETCH(bool, refusedUrl);
 
     if (refusedUrl) {
-        Settings settings = service->settings();
+        ServiceSettings settings = service->settings();
         settings.walletApiBaseUrl = QStringLiteral("http://issuer-gone.example");
         TestService::writeSettingsFile(settings);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("walletApiBaseUrl")));
@@ -461,7 +461,7 @@ void TestRequest::transportRule()
     QFETCH(QString, base);
     QFETCH(bool, sent);
 
-    Settings settings = service->settings();
+    ServiceSettings settings = service->settings();
     settings.walletApiBaseUrl = base;
     TestService::writeSettingsFile(settings);
 

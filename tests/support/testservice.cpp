@@ -292,9 +292,9 @@ QString TestService::token()
     return QStringLiteral("0123456789abcdef0123456789abcdef01234567");
 }
 
-Settings TestService::settings() const
+ServiceSettings TestService::settings() const
 {
-    Settings settings;
+    ServiceSettings settings;
     settings.walletApiBaseUrl = baseUrl();
     settings.apiToken = token();
     settings.ratesUrl = baseUrl();
@@ -307,12 +307,12 @@ void TestService::writeSettings() const
     writeSettingsFile(settings());
 }
 
-void TestService::writeSettingsFile(const Settings &settings)
+void TestService::writeSettingsFile(const ServiceSettings &settings)
 {
-    QDir().mkpath(QFileInfo(Settings::filePath()).path());
+    QDir().mkpath(QFileInfo(ServiceSettings::filePath()).path());
     // Through QSettings, not QFile: QSettings caches files per process and would not notice a
     // rewrite of the same size within the same second.
-    QSettings file(Settings::filePath(), QSettings::IniFormat);
+    QSettings file(ServiceSettings::filePath(), QSettings::IniFormat);
     file.clear();
     file.setValue(QStringLiteral("walletApiBaseUrl"), settings.walletApiBaseUrl);
     file.setValue(QStringLiteral("apiToken"), settings.apiToken);
@@ -320,7 +320,7 @@ void TestService::writeSettingsFile(const Settings &settings)
     file.setValue(QStringLiteral("ipfsGatewayUrl"), settings.ipfsGatewayUrl);
     file.sync();
     if (file.status() != QSettings::NoError)
-        qFatal("TestService: cannot write %s", qPrintable(Settings::filePath()));
+        qFatal("TestService: cannot write %s", qPrintable(ServiceSettings::filePath()));
 }
 
 void TestService::enqueue(const QString &path, const Reply &reply)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/settings.h"
+#include "service/servicesettings.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -88,10 +88,10 @@ public:
 
     // The four settings pointing at this service: walletApiBaseUrl and ratesUrl = baseUrl(),
     // apiToken = token(), ipfsGatewayUrl = baseUrl() + "/ipfs/".
-    Settings settings() const;
+    ServiceSettings settings() const;
     void writeSettings() const;
     // Writes the settings file with exactly these values, e.g. a changed copy of settings().
-    static void writeSettingsFile(const Settings &settings);
+    static void writeSettingsFile(const ServiceSettings &settings);
 
     // Scripting. A path is the part of the URL before "?", e.g. "/api/mvk/sendtoaddress".
     void enqueue(const QString &path, const Reply &reply);

@@ -5,7 +5,7 @@
 // The four endpoint settings, read from
 // $XDG_CONFIG_HOME/morvek-light/settings.ini (by default ~/.config/morvek-light/settings.ini).
 // This is the one place that knows the file; nothing else parses it.
-struct Settings
+struct ServiceSettings
 {
     QString walletApiBaseUrl;
     QString apiToken;          // a secret: never logged or shown
@@ -13,5 +13,5 @@ struct Settings
     QString ipfsGatewayUrl;
 
     static QString filePath();
-    static Settings load();
+    static ServiceSettings load();
 };

@@ -1,20 +1,20 @@
-#include "service/settings.h"
+#include "service/servicesettings.h"
 
 #include <QSettings>
 #include <QStandardPaths>
 
-QString Settings::filePath()
+QString ServiceSettings::filePath()
 {
     // GenericConfigLocation is $XDG_CONFIG_HOME, or ~/.config when that is unset, on Linux.
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
            + QStringLiteral("/morvek-light/settings.ini");
 }
 
-Settings Settings::load()
+ServiceSettings ServiceSettings::load()
 {
     // A fresh QSettings each time: a file edited while the wallet runs is seen by the next request.
     QSettings file(filePath(), QSettings::IniFormat);
-    Settings settings;
+    ServiceSettings settings;
     settings.walletApiBaseUrl = file.value(QStringLiteral("walletApiBaseUrl")).toString();
     settings.apiToken = file.value(QStringLiteral("apiToken")).toString();
     settings.ratesUrl = file.value(QStringLiteral("ratesUrl")).toString();
