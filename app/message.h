@@ -17,6 +17,10 @@ public:
     explicit Message(const QString &text = QString());
     ~Message() override;
 
+    // Escape, the window's close button and any other rejection end the message as its own button
+    // does: hidden, it would leave the page beneath it hidden too, and its owner would never go on.
+    void reject() override;
+
 private slots:
     void on_closeButton_pressed();
 

@@ -24,6 +24,9 @@ Message *PageStack::showMessage(const QString &text)
 {
     auto *message = new Message(text);
     addCurrent(message, HideMainPage);
+    // The page beneath is hidden, so its focus is gone; the keyboard must reach the message, or an
+    // Escape would go to the dialog that owns this stack instead.
+    message->setFocus();
     return message;
 }
 

@@ -3,7 +3,9 @@
 #include "support/testmain.h"
 #include "support/uitest.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -32,6 +34,8 @@ public:
         ++*handled;
         pages.pop(page);
     }
+
+    void closeMessageSlot() { ++*handled; }
 
     QStackedWidget *stack;
     QDialog *page = nullptr;
@@ -66,17 +70,46 @@ private slots:
         QVERIFY(owner.stack->widget(0)->isVisible());
     }
 
+    void messageOnTheOwnStackGivesPageZeroBack_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<bool>("withHandler");
+        QTest::newRow("close button") << false << false;
+        QTest::newRow("close button, handler") << false << true;
+        QTest::newRow("Escape") << true << false;
+        QTest::newRow("Escape, handler") << true << true;
+    }
+
     void messageOnTheOwnStackGivesPageZeroBack()
     {
+        QFETCH(bool, escape);
+        QFETCH(bool, withHandler);
         int handled = 0;
         Owner owner(&handled);
+        // The page beneath had the focus, as a line edit of a form does.
+        auto *field = new QLineEdit(owner.stack->widget(0));
         owner.show();
-        QPointer<Message> message = owner.pages.showMessage(QStringLiteral("Текст"));
+        owner.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&owner));
+        field->setFocus();
+
+        QPointer<Message> message = withHandler
+            ? owner.pages.showMessage(QStringLiteral("Текст"), &owner, &Owner::closeMessageSlot)
+            : owner.pages.showMessage(QStringLiteral("Текст"));
         QCOMPARE(owner.stack->currentWidget(), message.data());
-        UiTest::close(message);
+        if (escape) {
+            // Where the keyboard is now, as a user's key press would go.
+            QVERIFY(QApplication::focusWidget());
+            QVERIFY(message->isAncestorOf(QApplication::focusWidget()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else {
+            UiTest::close(message);
+        }
         QTRY_VERIFY(message.isNull());
+        QCOMPARE(owner.stack->count(), 1);
         QCOMPARE(owner.stack->currentIndex(), 0);
         QVERIFY(owner.stack->widget(0)->isVisible());
+        QCOMPARE(handled, withHandler ? 1 : 0);
     }
 
     void destroyingTheOwnerRunsNoPageHandler_data()

@@ -4,12 +4,35 @@
 #include "support/testmain.h"
 #include "support/uitest.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <ctime>
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+// The processor time this process has used, user and system.
+double cpuSeconds()
+{
+#ifdef Q_OS_UNIX
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+#else
+    return double(std::clock()) / CLOCKS_PER_SEC;
+#endif
+}
+
+} // namespace
 
 // The two shared widgets and the event-processing wait.
 class WidgetsTest : public QObject
@@ -62,12 +85,35 @@ private slots:
         QVERIFY(area->verticalScrollBar()->maximum() > 0);
     }
 
+    void modalMessageEndsItsLoopAndIsDeletedWhenClosed_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("close button") << "button";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("window closed") << "close";
+    }
+
     void modalMessageEndsItsLoopAndIsDeletedWhenClosed()
     {
+        QFETCH(QString, how);
         QPointer<Message> message = new Message(QStringLiteral("Готово"));
-        QTimer::singleShot(0, message, [message] { UiTest::close(message); });
+        QTimer::singleShot(0, message, [message, how] {
+            if (how == QLatin1String("button"))
+                UiTest::close(message);
+            else if (how == QLatin1String("escape"))
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : message.data(),
+                                Qt::Key_Escape);
+            else
+                message->close();
+        });
+        // A watchdog, so that a message that only hides fails the test instead of hanging it.
+        QTimer::singleShot(5000, message, [message] { message->done(QDialog::Rejected); });
+        QElapsedTimer clock;
+        clock.start();
         message->exec();
+        QVERIFY(clock.elapsed() < 5000);
         QTRY_VERIFY(message.isNull());
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
     }
 
     void closeModalMessageHelperReportsTheText()
@@ -76,16 +122,36 @@ private slots:
         QCOMPARE(text, QStringLiteral("Текст"));
     }
 
-    void waitProcessesEventsWhileItWaits()
+    void waitProcessesEventsAndSleeps()
     {
         bool fired = false;
         QTimer::singleShot(100, [&] { fired = true; });
+        const double cpuBefore = cpuSeconds();
         QElapsedTimer clock;
         clock.start();
         waitProcessingEvents(1);
+        const qint64 elapsed = clock.elapsed();
+        const double cpu = cpuSeconds() - cpuBefore;
         QVERIFY(fired);
-        QVERIFY(clock.elapsed() >= 1000);
-        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(elapsed >= 1000);
+        QVERIFY(elapsed < 5000);
+        // A wait that polls keeps a core busy for all of its second.
+        QVERIFY2(cpu < 0.2, qPrintable(QStringLiteral("%1 s of processor time").arg(cpu)));
+    }
+
+    void nestedWaitsEachLastTheirTime()
+    {
+        // A handler that waits may run inside another one's wait; both still wait their whole time.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 innerEnded = 0;
+        QTimer::singleShot(200, [&] {
+            waitProcessingEvents(1);
+            innerEnded = clock.elapsed();
+        });
+        waitProcessingEvents(1);
+        QVERIFY(innerEnded >= 1200);
+        QVERIFY(clock.elapsed() >= 1200);
     }
 };
 
