@@ -5,6 +5,8 @@
 #include "service/request.h"
 #include "store/walletdatabase.h"
 
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QPointer>
 
 #include <functional>
@@ -22,6 +24,14 @@ void repeatAfterWait(MainWindow *window, const std::function<void()> &repeat)
         repeat();
 }
 
+// A reply that says "ok" but lacks what makes a wallet is no better than a refusal: stored, an empty
+// address would read as "no wallet" at the next start, and the key would be lost with it.
+bool hasText(const Request::Reply &reply, const char *member)
+{
+    const QJsonValue value = reply.document.object().value(QLatin1String(member));
+    return value.isString() && !value.toString().isEmpty();
+}
+
 } // namespace
 
 // The conversion managers belong to the window: a request still in flight when the window goes
@@ -32,7 +42,7 @@ void MainWindow::requestNewAddress()
     conversionManager = Request::send(
         Request::ServiceGet, QStringLiteral("getnewaddress"), {}, this, this,
         [this](const Request::Reply &reply) {
-            if (!reply.success) {
+            if (!reply.success || !hasText(reply, "address") || !hasText(reply, "priv_key")) {
                 repeatAfterWait(this, [this] { requestNewAddress(); });
                 return;
             }
@@ -52,7 +62,7 @@ void MainWindow::requestPrivToMnemonic(const QString &privateKey)
         Request::ServicePost, QStringLiteral("privtomnemonic"),
         {{QStringLiteral("priv_key"), privateKey}}, this, this,
         [this, privateKey](const Request::Reply &reply) {
-            if (!reply.success) {
+            if (!reply.success || !hasText(reply, "address")) {
                 repeatAfterWait(this, [this, privateKey] { requestPrivToMnemonic(privateKey); });
                 return;
             }
@@ -69,7 +79,7 @@ void MainWindow::requestMnemonicToPriv(const QString &mnemonic)
         Request::ServicePost, QStringLiteral("mnemonictopriv"),
         {{QStringLiteral("mnemonic"), mnemonic}}, this, this,
         [this, mnemonic](const Request::Reply &reply) {
-            if (!reply.success) {
+            if (!reply.success || !hasText(reply, "address") || !hasText(reply, "priv_key")) {
                 repeatAfterWait(this, [this, mnemonic] { requestMnemonicToPriv(mnemonic); });
                 return;
             }
