@@ -1,6 +1,7 @@
 #include "store/walletdatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -28,12 +29,36 @@ QString readFirstRow(QSqlDatabase &database, const QString &statement)
     return result;
 }
 
+// The file holds the sealed key and the digest of the password: anyone who can copy it can try
+// passwords at leisure. Only its owner may read it; the format stays exactly as it is.
+void keepPrivate(const QString &fileName)
+{
+#ifdef Q_OS_UNIX
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile file(fileName);
+    if (!file.exists()) {
+        // Made here rather than by SQLite, which would create it with the default mode; SQLite takes
+        // an empty file for a new database, and gives its journal the mode of the file.
+        file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly);
+        return;
+    }
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    if (file.permissions() & others)
+        file.setPermissions(ownerOnly);
+#else
+    // On Windows the user's profile folders are closed to other users by their access lists.
+    Q_UNUSED(fileName);
+#endif
+}
+
 } // namespace
 
 void openWalletDatabase(QSqlDatabase &database)
 {
     const QString folder = QFileInfo(database.databaseName()).absolutePath();
     QDir().mkpath(folder);
+    keepPrivate(database.databaseName());
     if (!database.open())
         return;
     // Fails harmlessly when the table is already there, so it runs at every start.

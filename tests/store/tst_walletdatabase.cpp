@@ -6,6 +6,10 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 // The wallet row through the application's default connection, as the main window uses it.
 class WalletDatabaseTest : public QObject
 {
@@ -129,6 +133,42 @@ private slots:
         }
         QVERIFY(QSqlQuery(database).exec(QStringLiteral("SELECT A FROM MARK")));
     }
+
+#ifdef Q_OS_UNIX
+    void onlyTheOwnerCanReadTheFile_data()
+    {
+        QTest::addColumn<int>("existingMode");   // -1: no file before the start
+        QTest::newRow("new file") << -1;
+        QTest::newRow("existing, readable by all") << 0644;
+        QTest::newRow("existing, writable by the group") << 0620;
+        QTest::newRow("existing, already private") << 0600;
+        QTest::newRow("existing, owner may only read") << 0400;
+    }
+
+    void onlyTheOwnerCanReadTheFile()
+    {
+        QFETCH(int, existingMode);
+        if (existingMode >= 0) {
+            {
+                QSqlDatabase database = start(file());
+                QVERIFY(insertWallet(database, QStringLiteral("Za"), QStringLiteral("k"), QStringLiteral("d")));
+            }
+            closeDefault();
+            QVERIFY(::chmod(QFile::encodeName(file()).constData(), mode_t(existingMode)) == 0);
+        }
+        const mode_t expected = existingMode == 0400 ? 0400 : 0600;
+
+        QSqlDatabase database = start(file());
+        struct stat status {};
+        QVERIFY(::stat(QFile::encodeName(file()).constData(), &status) == 0);
+        QCOMPARE(status.st_mode & 07777, expected);
+        // Narrowed, not rewritten: the row is still there.
+        if (existingMode >= 0)
+            QCOMPARE(readWalletAddress(database), QStringLiteral("Za"));
+        else
+            QCOMPARE(readWalletAddress(database), QString());
+    }
+#endif
 
     void unwritableFolderReadsEmptyAndStoresNothing()
     {
