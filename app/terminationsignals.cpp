@@ -1,5 +1,9 @@
 #include "app/terminationsignals.h"
 
+#include <QtGlobal>
+
+#ifdef Q_OS_UNIX
+
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -27,6 +31,12 @@ sigset_t terminationSignals()
     return set;
 }
 
+void releaseTerminationSignals()
+{
+    const sigset_t set = terminationSignals();
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 } // namespace
 
 void holdTerminationSignals()
@@ -37,8 +47,12 @@ void holdTerminationSignals()
 
 void closeOnTerminationSignals(QWidget *window)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) {
+        // Without the pair the window cannot be told; the signals must at least end the program as
+        // they do by default, not stay held for the rest of the run.
+        releaseTerminationSignals();
         return;
+    }
     auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, window);
     QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
         char byte;
@@ -53,6 +67,18 @@ void closeOnTerminationSignals(QWidget *window)
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
 
-    const sigset_t set = terminationSignals();
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    releaseTerminationSignals();
 }
+
+#else
+
+// Elsewhere a console's Ctrl+C and the end of a session keep the system's own effect.
+void holdTerminationSignals()
+{
+}
+
+void closeOnTerminationSignals(QWidget *)
+{
+}
+
+#endif

@@ -14,14 +14,37 @@
 namespace {
 
 // Local time as "dd-MM-yyyy hh:mm:ss": the text QDateTime gives for a local-time value set with
-// setSecsSinceEpoch, which Qt takes from localtime_r. Doing the same here, with tzset() once per
+// setSecsSinceEpoch, which Qt takes from the C library's local time. Doing the same here, with tzset() once per
 // reply instead of once per date and the digits written directly, keeps a history of thousands of
 // transfers from costing several times the parse of its reply.
+bool toLocalTime(time_t seconds, tm &local)
+{
+#if defined(Q_OS_UNIX)
+    return localtime_r(&seconds, &local) != nullptr;
+#elif defined(Q_OS_WIN)
+    return localtime_s(&local, &seconds) == 0;
+#else
+    Q_UNUSED(seconds);
+    Q_UNUSED(local);
+    return false;   // every date through QDateTime
+#endif
+}
+
+// The conversions above read the time zone only when told to.
+void readTimeZone()
+{
+#if defined(Q_OS_UNIX)
+    tzset();
+#elif defined(Q_OS_WIN)
+    _tzset();
+#endif
+}
+
 QString dateText(qint32 timestamp)
 {
     const time_t seconds = timestamp;
     tm local{};
-    if (!localtime_r(&seconds, &local)) {
+    if (!toLocalTime(seconds, local)) {
         QDateTime dateTime;
         dateTime.setSecsSinceEpoch(timestamp);
         return dateTime.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss"));
@@ -127,8 +150,8 @@ void MainWindow::handleSnapshotReply(const Request::Reply &reply, const QString 
     const QJsonArray txsToken = transactions.value(QLatin1String("txs_token")).toArray();
     snapshot.txList.reserve(txs.size() + txsToken.size());
 
-    // localtime_r reads the time zone only when told to; QDateTime would re-read it for every date.
-    tzset();
+    // Once per reply; QDateTime would read it again for every date.
+    readTimeZone();
     const QString coin = QStringLiteral("MVK");
     for (const QJsonValue &value : txs) {
         TxRecord tx = transfer(value.toObject());
