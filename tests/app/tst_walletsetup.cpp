@@ -362,6 +362,40 @@ private slots:
                                               << TestService::Reply::json(rejected) << imported;
         QTest::newRow("new address, empty error") << "newWallet" << "" << "" << newAddressPath
                                                   << empty << imported;
+
+        // "ok", but without what makes the wallet: nothing may be stored or opened from it.
+        const auto incomplete = [](const char *members) {
+            return TestService::Reply::json(
+                json(QStringLiteral(R"({"status":"ok",%1})").arg(QLatin1String(members))));
+        };
+        const QString key = QStringLiteral(R"("priv_key":"%1")").arg(serviceKey);
+        const QString address = QStringLiteral(R"("address":"%1")").arg(serviceAddress);
+        const QByteArray noAddress = key.toUtf8();
+        const QByteArray emptyAddress = (key + QStringLiteral(R"(,"address":"")")).toUtf8();
+        const QByteArray noKey = address.toUtf8();
+        const QByteArray emptyKey = (address + QStringLiteral(R"(,"priv_key":"")")).toUtf8();
+        const QByteArray numericKey = (address + QStringLiteral(R"(,"priv_key":17)")).toUtf8();
+        const QByteArray nullAddress = (key + QStringLiteral(R"(,"address":null)")).toUtf8();
+        QTest::newRow("new address without address") << "newWallet" << "" << "" << newAddressPath
+                                                     << incomplete(noAddress) << imported;
+        QTest::newRow("new address with empty address") << "newWallet" << "" << "" << newAddressPath
+                                                        << incomplete(emptyAddress) << imported;
+        QTest::newRow("new address without key") << "newWallet" << "" << "" << newAddressPath
+                                                 << incomplete(noKey) << imported;
+        QTest::newRow("new address with empty key") << "newWallet" << "" << "" << newAddressPath
+                                                    << incomplete(emptyKey) << imported;
+        QTest::newRow("new address, key a number") << "newWallet" << "" << "" << newAddressPath
+                                                   << incomplete(numericKey) << imported;
+        QTest::newRow("phrase without address") << "importWallet" << "mnemonicEdit" << typedPhrase()
+                                                << mnemonicPath << incomplete(noAddress) << imported;
+        QTest::newRow("phrase with empty key") << "importWallet" << "mnemonicEdit" << typedPhrase()
+                                               << mnemonicPath << incomplete(emptyKey) << imported;
+        QTest::newRow("phrase without key") << "importWallet" << "mnemonicEdit" << typedPhrase()
+                                            << mnemonicPath << incomplete(noKey) << imported;
+        QTest::newRow("key without address") << "importPrivate" << "privateEdit" << typedKey << keyPath
+                                             << incomplete(noAddress) << imported;
+        QTest::newRow("key with null address") << "importPrivate" << "privateEdit" << typedKey << keyPath
+                                               << incomplete(nullAddress) << imported;
     }
 
     void failedConversionIsRepeatedQuietly()
@@ -421,13 +455,17 @@ private slots:
         QCOMPARE(sent.at(1).body, sent.at(0).body);
         QCOMPARE(sent.at(2).body, sent.at(0).body);
 
-        // The third reply succeeds and the flow goes on.
-        if (newWallet)
-            QTRY_VERIFY(buttonsEnabled(window));
-        else
+        // The third reply succeeds and the flow goes on, to one stored row that a later start
+        // unlocks with the password: the service's key, or for a key import the one typed.
+        if (!newWallet) {
             QTRY_VERIFY(UiTest::currentPage<Password>(UiTest::mainStack(window)));
+            QVERIFY(!QFile::exists(databaseFile()) || readStoredRow().rows == 0);
+            enterNewPassword(window, password);
+        }
+        QTRY_VERIFY(buttonsEnabled(window));
         QCOMPARE(MainWindowTestAccess::walletAddress(window), serviceAddress);
         QVERIFY(noMessage(window));
+        verifyStoredRow(path == keyPath ? typedKey : serviceKey);
     }
 
     void windowDeletedDuringARetryWaitSendsNothingMore()
@@ -532,8 +570,10 @@ private slots:
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
-        QTest::newRow("new wallet") << "newWallet" << "" << "";
-        QTest::newRow("private key") << "importPrivate" << "privateEdit" << typedKey;
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("new wallet") << "newWallet" << "" << "" << false;
+        QTest::newRow("private key") << "importPrivate" << "privateEdit" << typedKey << false;
+        QTest::newRow("new wallet, message dismissed with Escape") << "newWallet" << "" << "" << true;
     }
 
     void unsavedWalletIsReported()
@@ -541,6 +581,7 @@ private slots:
         QFETCH(QString, choice);
         QFETCH(QString, field);
         QFETCH(QString, typed);
+        QFETCH(bool, escape);
         // A file where the documents folder should be: no folder and no database can be made there.
         QVERIFY(QDir().rename(documentsFolder(), keptDocumentsFolder()));
         {
@@ -568,7 +609,10 @@ private slots:
         QCOMPARE(MainWindowTestAccess::walletPassword(window), password);
         QCOMPARE(runningRefreshTimers(window), 2);
 
-        UiTest::close(message);
+        if (escape)
+            QTest::keyClick(message, Qt::Key_Escape);
+        else
+            UiTest::close(message);
         QTRY_VERIFY(mainPageShown(window));
         QCOMPARE(UiTest::mainStack(window)->count(), 1);
     }
@@ -576,15 +620,26 @@ private slots:
     void rightPasswordUnlocks_data()
     {
         QTest::addColumn<QString>("stored");
-        QTest::newRow("six characters") << "Abc123";
-        QTest::newRow("six spaces") << "      ";
+        QTest::addColumn<bool>("readableByAll");   // as a file from before it was kept private
+        QTest::newRow("six characters") << "Abc123" << false;
+        QTest::newRow("six spaces") << "      " << false;
+        QTest::newRow("file readable by all") << "Abc123" << true;
     }
 
     void rightPasswordUnlocks()
     {
         QFETCH(QString, stored);
+        QFETCH(bool, readableByAll);
         storeWallet(MainWindow::passwordDigest(stored));
+        constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (readableByAll)
+            QVERIFY(QFile::setPermissions(databaseFile(), ownerOnly | QFileDevice::ReadGroup
+                                                              | QFileDevice::ReadOther));
         MainWindow window;
+#ifdef Q_OS_UNIX
+        const QFileDevice::Permissions modeBits = QFileDevice::Permissions(0x7077);   // owner, group, others
+        QCOMPARE(QFile::permissions(databaseFile()) & modeBits, ownerOnly);
+#endif
         window.show();
         QPointer<UnlockWallet> page = unlockWith(window, stored);
         QVERIFY(page);
@@ -606,11 +661,14 @@ private slots:
         QTest::addColumn<QString>("storedDigest");
         QTest::addColumn<std::optional<QString>>("typed");
         QTest::addColumn<bool>("rightPasswordThenUnlocks");
+        QTest::addColumn<bool>("messageEscaped");
         const QString digest = MainWindow::passwordDigest(QStringLiteral("Abc123"));
-        QTest::newRow("letter case differs") << digest << std::optional<QString>("abc123") << true;
-        QTest::newRow("another password") << digest << std::optional<QString>("Abc1234") << true;
-        QTest::newRow("dismissed with Escape") << digest << std::optional<QString>() << true;
-        QTest::newRow("no stored digest") << "" << std::optional<QString>("Abc123") << false;
+        QTest::newRow("letter case differs") << digest << std::optional<QString>("abc123") << true << false;
+        QTest::newRow("another password") << digest << std::optional<QString>("Abc1234") << true << false;
+        QTest::newRow("dismissed with Escape") << digest << std::optional<QString>() << true << false;
+        QTest::newRow("no stored digest") << "" << std::optional<QString>("Abc123") << false << false;
+        QTest::newRow("message dismissed with Escape") << digest << std::optional<QString>("abc123") << true
+                                                       << true;
     }
 
     void wrongPasswordLeadsToAFreshUnlockPage()
@@ -618,6 +676,7 @@ private slots:
         QFETCH(QString, storedDigest);
         QFETCH(std::optional<QString>, typed);
         QFETCH(bool, rightPasswordThenUnlocks);
+        QFETCH(bool, messageEscaped);
         storeWallet(storedDigest);
         MainWindow window;
         window.show();
@@ -633,7 +692,10 @@ private slots:
         QCOMPARE(runningRefreshTimers(window), 0);
         QCOMPARE(MainWindowTestAccess::walletPassword(window), QString());
 
-        UiTest::close(message);
+        if (messageEscaped)
+            QTest::keyClick(message, Qt::Key_Escape);
+        else
+            UiTest::close(message);
         QTRY_VERIFY(UiTest::currentPage<UnlockWallet>(stack));
         auto *fresh = UiTest::currentPage<UnlockWallet>(stack);
         QCOMPARE(UiTest::find<QLineEdit>(fresh, QStringLiteral("unlockEdit"))->text(), QString());
