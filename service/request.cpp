@@ -97,12 +97,31 @@ bool transferBroken(QNetworkReply::NetworkError error)
 }
 
 
+// Errors that come before a single byte of the request could leave for the service.
+bool connectionNeverMade(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // `cut` is set when the builder aborted the transfer itself (deadline, size cap, refused redirect).
 Reply readReply(Kind kind, QNetworkReply *network, bool cut)
 {
     Reply reply;
-    if (cut || transferBroken(network->error()))
+    if (cut)
         return reply;
+    if (transferBroken(network->error())) {
+        reply.neverSent = connectionNeverMade(network->error());
+        return reply;
+    }
     reply.body = network->readAll();
     if (kind == GatewayGet) {
         const int status = network->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -266,7 +285,9 @@ QNetworkAccessManager *send(Kind kind, const QString &method, const Fields &fiel
             [manager, issuerAlive, handler] {
                 if (issuerAlive) {
                     keepUntilReleased(manager);
-                    handler(Reply());
+                    Reply refused;
+                    refused.neverSent = true;
+                    handler(refused);
                 }
                 manager->deleteLater();
             },

@@ -39,6 +39,10 @@ struct Reply
     // Service kinds: readable, and "status" is not the JSON string "error". Order book: readable.
     // Gateway: no network error, HTTP status 2xx, and a non-empty body within the cap.
     bool success = false;
+    // The request certainly never reached the service: it was refused by the transport rule, or no
+    // connection could be made (host not found, connection refused, TLS handshake failed). Not set
+    // when it may have arrived and only the answer was lost: timed out, connection dropped, cut.
+    bool neverSent = false;
 };
 
 using Handler = std::function<void(const Reply &reply)>;

@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTimer>
 #include <QtTest>
 
@@ -101,6 +102,8 @@ private slots:
     void timeout();
     void sizeCap_data();
     void sizeCap();
+    void neverSentOnlyWhenNoConnectionWasMade_data();
+    void neverSentOnlyWhenNoConnectionWasMade();
 
 private:
     // Sends and waits for the handler; nullopt when it did not run within ten seconds.
@@ -630,6 +633,59 @@ void TestRequest::sizeCap()
     QCOMPARE(reply->body.isEmpty(), !success);
     if (success)
         QCOMPARE(reply->body, answer.body);
+}
+
+void TestRequest::neverSentOnlyWhenNoConnectionWasMade_data()
+{
+    QTest::addColumn<QString>("where");   // "service", "closed port", "untrusted", "remote http"
+    QTest::addColumn<TestService::Reply>("answer");
+    QTest::addColumn<bool>("neverSent");
+
+    const TestService::Reply ok = TestService::Reply::json(R"({"status":"ok","tx_id":"ab"})");
+    // Nothing can have reached a service: a repetition cannot pay twice.
+    QTest::newRow("refused by the transport rule") << "remote http" << ok << true;
+    QTest::newRow("connection refused") << "closed port" << ok << true;
+    QTest::newRow("TLS handshake failed") << "untrusted" << ok << true;
+    // The request may have arrived; only its answer is unknown or negative.
+    QTest::newRow("answered") << "service" << ok << false;
+    QTest::newRow("answered with an error")
+        << "service" << TestService::Reply::json(R"({"status":"error"})", 500) << false;
+    QTest::newRow("answered with an HTML page")
+        << "service" << TestService::Reply::data("<html>502</html>", "text/html", 502) << false;
+    QTest::newRow("never answered") << "service" << TestService::Reply::never() << false;
+    QTest::newRow("connection closed after the request")
+        << "service" << TestService::Reply::close() << false;
+}
+
+void TestRequest::neverSentOnlyWhenNoConnectionWasMade()
+{
+    QFETCH(QString, where);
+    QFETCH(TestService::Reply, answer);
+    QFETCH(bool, neverSent);
+
+    Request::Limits limits;
+    limits.sendTimeoutMs = 500;
+    Request::setLimits(limits);
+    service->enqueue(sendPath, answer);
+
+    std::optional<TestService> untrusted;
+    ServiceSettings settings = service->settings();
+    if (where == QLatin1String("untrusted")) {
+        untrusted.emplace(TestService::Untrusted);
+        settings = untrusted->settings();
+    } else if (where == QLatin1String("closed port")) {
+        // A port that was just free on loopback: nothing listens there.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        settings.walletApiBaseUrl = QStringLiteral("https://127.0.0.1:%1").arg(probe.serverPort());
+    } else if (where == QLatin1String("remote http")) {
+        settings.walletApiBaseUrl = QStringLiteral("http://wallet.example");
+    }
+    TestService::writeSettingsFile(settings);
+
+    const auto reply = call(Request::ServicePost, QStringLiteral("sendtoaddress"), {{"amount", "1"}});
+    QVERIFY(reply);
+    QCOMPARE(reply->neverSent, neverSent);
 }
 
 MORVEK_TEST_MAIN(TestRequest)
