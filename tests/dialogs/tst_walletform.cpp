@@ -1,7 +1,9 @@
+#include "app/mainwindow.h"
 #include "dialogs/walletform.h"
 #include "support/testmain.h"
 #include "support/uitest.h"
 
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QSqlDatabase>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -65,7 +68,8 @@ int otherColours(const QImage &picture)
 
 } // namespace
 
-// The receive page: its form and the QR picture of the address.
+// The receive page: its form, the QR picture of the address, and the main window opening and
+// closing it.
 class WalletFormTest : public QObject
 {
     Q_OBJECT
@@ -74,6 +78,12 @@ private:
     using Fixture = UiTest::PageFixture<WalletForm>;
 
 private slots:
+    void cleanup()
+    {
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        QFile::remove(UiTest::walletFile());
+    }
+
     // The page alone
 
     void formHasItsNamesAndTexts()
@@ -236,6 +246,39 @@ private slots:
         QVERIFY(f.page->isVisible());
         QTest::mouseRelease(button, Qt::LeftButton);
         QTRY_VERIFY(f.page.isNull());
+    }
+
+    // On the main window's stack
+
+    void receiveButtonShowsThePageAndItsCloseButtonReturns()
+    {
+        MainWindow window;
+        MainWindowTestAccess::makeWalletReady(window, address, QStringLiteral("secret1"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStackedWidget *stack = UiTest::mainStack(window);
+        auto *receive = UiTest::find<QPushButton>(&window, QStringLiteral("showWalletButton"));
+        auto *send = UiTest::find<QPushButton>(&window, QStringLiteral("showSendButton"));
+
+        // Twice: a page closed once leaves nothing behind that spoils the next one.
+        for (int round = 0; round < 2; ++round) {
+            UiTest::press(receive);
+            QPointer<WalletForm> page = UiTest::currentPage<WalletForm>(stack);
+            QVERIFY(page);
+            QCOMPARE(stack->count(), 2);
+            QVERIFY(stack->widget(0)->isHidden());
+            QVERIFY(page->isVisible());
+            QCOMPARE(UiTest::find<QLineEdit>(page, QStringLiteral("addressEdit"))->text(), address);
+            QCOMPARE(firstMismatch(qrPicture(page), address), QString());
+            QVERIFY(receive->isEnabled());
+            QVERIFY(send->isEnabled());
+
+            QTest::mouseClick(UiTest::find<QPushButton>(page, QStringLiteral("pushButton")), Qt::LeftButton);
+            QTRY_VERIFY(page.isNull());
+            QCOMPARE(stack->count(), 1);
+            QCOMPARE(stack->currentIndex(), 0);
+            QVERIFY(stack->widget(0)->isVisible());
+        }
     }
 };
 
