@@ -6,6 +6,7 @@
 #include "dialogs/firstrun.h"
 #include "dialogs/password.h"
 #include "dialogs/unlockwallet.h"
+#include "dialogs/walletform.h"
 #include "store/walletdatabase.h"
 
 #include <QMovie>
@@ -129,4 +130,16 @@ void MainWindow::closePasswordUnblockSlot()
 void MainWindow::errorPasswordEnteredSlot()
 {
     openUnlockPage();
+}
+
+void MainWindow::on_showWalletButton_pressed()
+{
+    walletFormPage = new WalletForm;
+    walletFormPage->setAddress(walletAddress);
+    pages.push(walletFormPage, this, &MainWindow::closeShowWalletSlot);
+}
+
+void MainWindow::closeShowWalletSlot()
+{
+    pages.pop(walletFormPage);
 }

@@ -19,6 +19,7 @@ class QNetworkAccessManager;
 class QStandardItemModel;
 class Transaction;
 class UnlockWallet;
+class WalletForm;
 
 namespace Ui {
 class MainWindow;
@@ -44,8 +45,10 @@ private slots:
     void clockTimerTickSlot();
     void clockTimerRangeTickSlot();
     void closePasswordEditSlot();
+    void on_showWalletButton_pressed();
     void closePasswordUnblockSlot();
     void errorPasswordEnteredSlot();
+    void closeShowWalletSlot();
     void txRecordClickSlot();
     void closeTxShowSlot();
     void closeFirstRunSlot();
@@ -82,6 +85,7 @@ private:
     Password *passwordPage = nullptr;
     Message *messagePage = nullptr;
     Transaction *transactionPage = nullptr;
+    WalletForm *walletFormPage = nullptr;
 
     AccountSnapshot snapshot;
     QMovie *loadingMovie = nullptr;

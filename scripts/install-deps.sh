@@ -10,6 +10,7 @@ packages=(
   libqt6sql6-sqlite qt6-qpa-plugins libgl-dev
   libqrcodegencpp-dev
   libssl-dev openssl
+  zbar-tools   # the tests read the receive page's QR code back with zbarimg
 )
 
 missing=()

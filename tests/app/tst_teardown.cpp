@@ -4,6 +4,7 @@
 #include "dialogs/firstrun.h"
 #include "dialogs/password.h"
 #include "dialogs/unlockwallet.h"
+#include "dialogs/walletform.h"
 #include "store/walletdatabase.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
@@ -43,7 +44,7 @@ int pagesAlive()
     for (QWidget *widget : QApplication::allWidgets()) {
         if (qobject_cast<FirstRun *>(widget) || qobject_cast<Password *>(widget)
             || qobject_cast<UnlockWallet *>(widget) || qobject_cast<Message *>(widget)
-            || qobject_cast<Transaction *>(widget))
+            || qobject_cast<Transaction *>(widget) || qobject_cast<WalletForm *>(widget))
             ++count;
     }
     return count;
@@ -98,6 +99,10 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             UiTest::doubleClick(view->viewport(), view->visualRect(view->model()->index(0, 1)).center());
         }) << "Transaction";
+        QTest::newRow("receive page") << false << Setup([](MainWindow &window) {
+            MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
+            UiTest::press(UiTest::find<QPushButton>(&window, QStringLiteral("showWalletButton")));
+        }) << "WalletForm";
     }
 
     void destroyingTheWindowRunsNoPageHandler()

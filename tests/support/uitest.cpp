@@ -125,5 +125,7 @@ void MainWindowTestAccess::makeWalletReady(MainWindow &w, const QString &address
         delete page;
     }
     w.pages.showMainPage();
+    w.ui->showSendButton->setEnabled(true);
+    w.ui->showWalletButton->setEnabled(true);
     w.startRefreshTimers();
 }

@@ -27,7 +27,8 @@ struct MainWindowTestAccess
     static QNetworkAccessManager *conversionManager(MainWindow &w) { return w.conversionManager; }
 
     // The wallet as set-up or unlocking leaves it, without going through those pages: address and
-    // password in memory, the set-up page gone, the main page current, the refresh timers started.
+    // password in memory, the set-up page gone, the main page current with both action buttons on,
+    // the refresh timers started.
     static void makeWalletReady(MainWindow &w, const QString &address, const QString &password);
 
     // What the two refresh ticks call, for sending one request without waiting for a tick.

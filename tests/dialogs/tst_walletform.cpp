@@ -1,0 +1,286 @@
+#include "app/mainwindow.h"
+#include "dialogs/walletform.h"
+#include "support/testmain.h"
+#include "support/uitest.h"
+
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QSqlDatabase>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <qrcodegen.hpp>
+
+namespace {
+
+const QString address = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
+
+qrcodegen::QrCode symbolOf(const QString &text)
+{
+    return qrcodegen::QrCode::encodeText(text.toUtf8().constData(), qrcodegen::QrCode::Ecc::MEDIUM);
+}
+
+QImage qrPicture(const WalletForm *page)
+{
+    return UiTest::find<QLabel>(page, QStringLiteral("qrLabel"))->pixmap().toImage();
+}
+
+// Where the picture and the symbol of `text` first disagree, or an empty string when the picture is
+// that symbol edge to edge. Each module is read at the middle of its cell, which nearest-neighbour
+// scaling fills with the module's own colour whatever the rounding at the cell's edges.
+QString firstMismatch(const QImage &picture, const QString &text)
+{
+    if (picture.size() != QSize(256, 256))
+        return QStringLiteral("picture is %1 x %2").arg(picture.width()).arg(picture.height());
+    const qrcodegen::QrCode symbol = symbolOf(text);
+    const int n = symbol.getSize();
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            const QRgb pixel = picture.pixel((2 * x + 1) * 256 / (2 * n), (2 * y + 1) * 256 / (2 * n));
+            const QRgb expected = symbol.getModule(x, y) ? 0xff000000u : 0xffffffffu;
+            if (pixel != expected)
+                return QStringLiteral("module (%1, %2) is %3").arg(x).arg(y).arg(pixel, 8, 16);
+        }
+    }
+    return QString();
+}
+
+// The colours in the picture other than pure black and pure white.
+int otherColours(const QImage &picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            if (pixel != 0xff000000u && pixel != 0xffffffffu)
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+// The receive page: its form, the QR picture of the address, and the main window opening and
+// closing it.
+class WalletFormTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    using Fixture = UiTest::PageFixture<WalletForm>;
+
+private slots:
+    void cleanup()
+    {
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        QFile::remove(UiTest::walletFile());
+    }
+
+    // The page alone
+
+    void formHasItsNamesAndTexts()
+    {
+        Fixture f(new WalletForm);
+        QVERIFY(!f.page->parent());
+        QCOMPARE(f.page->objectName(), QStringLiteral("WalletForm"));
+        QCOMPARE(f.page->windowTitle(), QStringLiteral("Кошелек"));
+        QCOMPARE(f.page->size(), QSize(408, 477));
+
+        auto *layout = f.page->findChild<QVBoxLayout *>(QStringLiteral("verticalLayout"));
+        QVERIFY(layout);
+        const QStringList order = {"label", "", "label_3", "qrLabel", "", "label_2", "addressEdit", "",
+                                   "pushButton"};
+        QCOMPARE(layout->count(), order.size());
+        for (int i = 0; i < order.size(); ++i) {
+            QLayoutItem *item = layout->itemAt(i);
+            if (order.at(i).isEmpty()) {
+                QSpacerItem *spacer = item->spacerItem();
+                QVERIFY2(spacer, qPrintable(QStringLiteral("item %1 is no spacer").arg(i)));
+                QCOMPARE(spacer->sizeHint(), QSize(20, 40));
+                QCOMPARE(spacer->sizePolicy().horizontalPolicy(), QSizePolicy::Minimum);
+                QCOMPARE(spacer->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+            } else {
+                QVERIFY(item->widget());
+                QCOMPARE(item->widget()->objectName(), order.at(i));
+            }
+        }
+
+        auto *edit = f.widget<QLineEdit>("addressEdit");
+        QVERIFY(edit->isReadOnly());
+        QCOMPARE(edit->alignment(), Qt::Alignment(Qt::AlignCenter));
+        QCOMPARE(edit->text(), QString());
+        auto *button = f.widget<QPushButton>("pushButton");
+        QCOMPARE(button->text(), QStringLiteral("Закрыть"));
+        QCOMPARE(button->styleSheet(), QStringLiteral("height: 55px;\ntext-align: center;\ncolor: white;\n"
+                                                      "background-color: #4f5fc2;\nborder: none;"));
+    }
+
+    void labelsHaveTheirTexts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("margin");
+        QTest::newRow("heading") << "label" << "Ваш кошелек" << 10;
+        QTest::newRow("qr caption") << "label_3" << "QR-код для сканирования" << 5;
+        QTest::newRow("qr picture") << "qrLabel" << "QR" << 0;
+        QTest::newRow("address caption") << "label_2" << "Адрес" << 5;
+    }
+
+    void labelsHaveTheirTexts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(int, margin);
+        Fixture f(new WalletForm);
+        auto *label = UiTest::find<QLabel>(f.page, name);
+        QVERIFY(label);
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->alignment(), Qt::Alignment(Qt::AlignCenter));
+        QCOMPARE(label->margin(), margin);
+    }
+
+    void addressCanBeSelectedButNotEdited()
+    {
+        Fixture f(new WalletForm);
+        f.page->setAddress(address);
+        auto *edit = f.widget<QLineEdit>("addressEdit");
+        UiTest::type(edit, QStringLiteral("x"));
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), address);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(edit->selectedText(), address);
+    }
+
+    void pictureIsTheSymbolWithoutMargin_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("modules");
+        // Small letters force byte mode: version 3 at level M.
+        QTest::newRow("address") << address << 29;
+        // Capitals and digits only fit the denser alphanumeric mode, one version lower.
+        QTest::newRow("capitals only") << address.toUpper() << 25;
+        QTest::newRow("one letter") << "Z" << 21;
+    }
+
+    void pictureIsTheSymbolWithoutMargin()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, modules);
+        QCOMPARE(symbolOf(text).getSize(), modules);
+
+        Fixture f(new WalletForm);
+        f.page->setAddress(text);
+        const QImage picture = qrPicture(f.page);
+        QCOMPARE(firstMismatch(picture, text), QString());
+        QCOMPARE(otherColours(picture), 0);
+        QCOMPARE(f.widget<QLabel>("qrLabel")->text(), QString());
+        QCOMPARE(f.widget<QLineEdit>("addressEdit")->text(), text);
+
+        // A finder pattern's dark outer ring sits in three corners, right at the picture's edge.
+        const int ring = 7 * 256 / modules - 1;
+        for (const QPoint corner : {QPoint(0, 0), QPoint(255 - ring, 0), QPoint(0, 255 - ring)}) {
+            for (int i = 0; i <= ring; ++i) {
+                QCOMPARE(picture.pixel(corner + QPoint(i, 0)), 0xff000000u);
+                QCOMPARE(picture.pixel(corner + QPoint(0, i)), 0xff000000u);
+            }
+        }
+    }
+
+    void secondAddressReplacesPictureAndText()
+    {
+        Fixture f(new WalletForm);
+        f.page->setAddress(address);
+        const QString second = QStringLiteral("Zshort");
+        f.page->setAddress(second);
+        QCOMPARE(firstMismatch(qrPicture(f.page), second), QString());
+        QCOMPARE(f.widget<QLineEdit>("addressEdit")->text(), second);
+    }
+
+    void shownPageScansBackToTheAddress_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("address") << address;
+        // Read back as sent only when the bytes encoded are UTF-8.
+        QTest::newRow("non-Latin text") << QStringLiteral("Кошелек Z1");
+    }
+
+    void shownPageScansBackToTheAddress()
+    {
+        QFETCH(QString, text);
+        const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+        QVERIFY2(!zbarimg.isEmpty(), "zbarimg not found; scripts/install-deps.sh installs zbar-tools");
+
+        Fixture f(new WalletForm);
+        f.page->setAddress(text);
+        QVERIFY(QTest::qWaitForWindowExposed(f.page));
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString file = folder.filePath(QStringLiteral("page.png"));
+        QVERIFY(f.page->grab().save(file));
+
+        // Binary output gives the decoded bytes as they are: otherwise zbar guesses a character set
+        // for byte-mode data and reads UTF-8 as Shift JIS.
+        QProcess scan;
+        scan.start(zbarimg, {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sbinary"), file});
+        QVERIFY2(scan.waitForFinished(30000), "zbarimg did not finish");
+        QCOMPARE(scan.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(scan.exitCode() == 0, scan.readAllStandardError().constData());
+        QCOMPARE(scan.readAllStandardOutput(), text.toUtf8());
+    }
+
+    void closesOnClickNotOnPress()
+    {
+        Fixture f(new WalletForm);
+        auto *button = f.widget<QPushButton>("pushButton");
+        QTest::mousePress(button, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(f.page);
+        QVERIFY(f.page->isVisible());
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QTRY_VERIFY(f.page.isNull());
+    }
+
+    // On the main window's stack
+
+    void receiveButtonShowsThePageAndItsCloseButtonReturns()
+    {
+        MainWindow window;
+        MainWindowTestAccess::makeWalletReady(window, address, QStringLiteral("secret1"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStackedWidget *stack = UiTest::mainStack(window);
+        auto *receive = UiTest::find<QPushButton>(&window, QStringLiteral("showWalletButton"));
+        auto *send = UiTest::find<QPushButton>(&window, QStringLiteral("showSendButton"));
+
+        // Twice: a page closed once leaves nothing behind that spoils the next one.
+        for (int round = 0; round < 2; ++round) {
+            UiTest::press(receive);
+            QPointer<WalletForm> page = UiTest::currentPage<WalletForm>(stack);
+            QVERIFY(page);
+            QCOMPARE(stack->count(), 2);
+            QVERIFY(stack->widget(0)->isHidden());
+            QVERIFY(page->isVisible());
+            QCOMPARE(UiTest::find<QLineEdit>(page, QStringLiteral("addressEdit"))->text(), address);
+            QCOMPARE(firstMismatch(qrPicture(page), address), QString());
+            QVERIFY(receive->isEnabled());
+            QVERIFY(send->isEnabled());
+
+            QTest::mouseClick(UiTest::find<QPushButton>(page, QStringLiteral("pushButton")), Qt::LeftButton);
+            QTRY_VERIFY(page.isNull());
+            QCOMPARE(stack->count(), 1);
+            QCOMPARE(stack->currentIndex(), 0);
+            QVERIFY(stack->widget(0)->isVisible());
+        }
+    }
+};
+
+MORVEK_TEST_MAIN(WalletFormTest)
+#include "tst_walletform.moc"
