@@ -3,6 +3,7 @@
 #include "service/servicesettings.h"
 
 #include <QHostAddress>
+#include <QIODevice>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
@@ -15,6 +16,7 @@
 #include <QUrl>
 #include <QtDebug>
 
+#include <cstring>
 #include <memory>
 
 namespace Request {
@@ -192,6 +194,55 @@ void keepUntilReleased(QNetworkAccessManager *manager)
     manager->setParent(nullptr);
 }
 
+// The body of a payment, readable once and never rewound. When a connection drops after a request
+// went out and before its answer came, Qt's HTTP layer sends the request again by itself; for a
+// payment that could pay twice. Unable to rewind this body, it ends the reply with
+// ContentReSendError instead, and the page hears an unknown outcome.
+class OneShotBody : public QIODevice
+{
+public:
+    OneShotBody(const QByteArray &data, QObject *parent)
+        : QIODevice(parent)
+        , m_data(data)
+    {
+        open(QIODevice::ReadOnly);
+    }
+
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override
+    {
+        return m_data.size() - m_position + QIODevice::bytesAvailable();
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = qMin(maxSize, qint64(m_data.size()) - m_position);
+        if (count <= 0)
+            return -1;
+        memcpy(data, m_data.constData() + m_position, size_t(count));
+        m_position += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_position = 0;
+};
+
+QNetworkReply *postOnce(QNetworkAccessManager *manager, QNetworkRequest request,
+                        const QByteArray &body)
+{
+    // Unbuffered, so Qt keeps no copy of its own to send again; the length must then be given.
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    auto *device = new OneShotBody(body, manager);
+    QNetworkReply *reply = manager->post(request, device);
+    device->setParent(reply);
+    return reply;
+}
+
 bool needsEncoding(char byte)
 {
     const auto code = static_cast<unsigned char>(byte);
@@ -295,8 +346,13 @@ QNetworkAccessManager *send(Kind kind, const QString &method, const Fields &fiel
         return manager;
     }
 
-    QNetworkReply *reply = kind == ServicePost ? manager->post(request, formText(fields))
-                                               : manager->get(request);
+    QNetworkReply *reply = nullptr;
+    if (isSend(kind, method))
+        reply = postOnce(manager, request, formText(fields));
+    else if (kind == ServicePost)
+        reply = manager->post(request, formText(fields));
+    else
+        reply = manager->get(request);
     const auto cut = std::make_shared<bool>(false);
     guard(kind, method, reply, cut);
 

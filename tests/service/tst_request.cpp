@@ -102,6 +102,8 @@ private slots:
     void timeout();
     void sizeCap_data();
     void sizeCap();
+    void sendIsNeverRepeatedByTheTransport_data();
+    void sendIsNeverRepeatedByTheTransport();
     void neverSentOnlyWhenNoConnectionWasMade_data();
     void neverSentOnlyWhenNoConnectionWasMade();
 
@@ -633,6 +635,32 @@ void TestRequest::sizeCap()
     QCOMPARE(reply->body.isEmpty(), !success);
     if (success)
         QCOMPARE(reply->body, answer.body);
+}
+
+void TestRequest::sendIsNeverRepeatedByTheTransport_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::newRow("coins") << QStringLiteral("sendtoaddress");
+    QTest::newRow("token") << QStringLiteral("sendtoken");
+}
+
+void TestRequest::sendIsNeverRepeatedByTheTransport()
+{
+    QFETCH(QString, method);
+    // The service took the request and hung up before answering: it may have paid.
+    service->setDefault("/api/mvk/" + method, TestService::Reply::close());
+    const QByteArray body = "from_address=Z1&amount=1.50000000&priv_key=K";
+    const auto reply = call(Request::ServicePost, method,
+                            {{"from_address", "Z1"}, {"amount", "1.50000000"}, {"priv_key", "K"}});
+    QVERIFY(reply);
+    QVERIFY(!reply->readable);
+    QVERIFY(!reply->neverSent);
+    // Anything Qt would send again arrives within moments of the first.
+    QSignalSpy more(&*service, &TestService::requestReceived);
+    QVERIFY(!more.wait(500));
+    QCOMPARE(service->requests().size(), 1);
+    QCOMPARE(service->requests().at(0).body, body);
+    QCOMPARE(service->requests().at(0).header("Content-Length"), QByteArray::number(body.size()));
 }
 
 void TestRequest::neverSentOnlyWhenNoConnectionWasMade_data()
