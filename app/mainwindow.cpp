@@ -5,6 +5,7 @@
 #include "app/transaction.h"
 #include "dialogs/firstrun.h"
 #include "dialogs/password.h"
+#include "dialogs/settings.h"
 #include "dialogs/unlockwallet.h"
 #include "store/walletdatabase.h"
 
@@ -35,6 +36,8 @@ MainWindow::MainWindow(QWidget *parent)
     loadingMovie->start();
 
     ui->settingLabel->setPixmap(QPixmap(QStringLiteral(":/resources/images/settings.png")));
+
+    connect(ui->settingLabel, &QExLabel::clicked, this, &MainWindow::openSettingsSlot);
 
     ui->showSendButton->setEnabled(false);
     ui->showWalletButton->setEnabled(false);
@@ -129,4 +132,17 @@ void MainWindow::closePasswordUnblockSlot()
 void MainWindow::errorPasswordEnteredSlot()
 {
     openUnlockPage();
+}
+
+void MainWindow::openSettingsSlot(QObject * /*sender*/)
+{
+    settingsPage = new Settings;
+    // The window keeps no plain key once the wallet is set up; the page gets its own copy.
+    settingsPage->setPrivateKey(unsealPrivateKey(readSealedPrivateKey(database), walletPassword));
+    pages.push(settingsPage, this, &MainWindow::closeSettingsSlot);
+}
+
+void MainWindow::closeSettingsSlot()
+{
+    pages.pop(settingsPage);
 }

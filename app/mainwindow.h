@@ -17,6 +17,7 @@ class Password;
 class QMovie;
 class QNetworkAccessManager;
 class QStandardItemModel;
+class Settings;
 class Transaction;
 class UnlockWallet;
 
@@ -45,10 +46,12 @@ private slots:
     void clockTimerRangeTickSlot();
     void closePasswordEditSlot();
     void closePasswordUnblockSlot();
+    void openSettingsSlot(QObject *sender);
     void errorPasswordEnteredSlot();
     void txRecordClickSlot();
     void closeTxShowSlot();
     void closeFirstRunSlot();
+    void closeSettingsSlot();
 
 private:
     void openUnlockPage();
@@ -82,6 +85,7 @@ private:
     Password *passwordPage = nullptr;
     Message *messagePage = nullptr;
     Transaction *transactionPage = nullptr;
+    Settings *settingsPage = nullptr;
 
     AccountSnapshot snapshot;
     QMovie *loadingMovie = nullptr;

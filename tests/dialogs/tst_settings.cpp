@@ -1,3 +1,5 @@
+#include "app/mainwindow.h"
+#include "app/qexlabel.h"
 #include "dialogs/settings.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
@@ -13,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -31,7 +34,9 @@ namespace {
 
 const QString mnemonicPath = QStringLiteral("/api/mvk/privtomnemonic");
 const QString walletKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
+const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
 const QString phrase = QStringLiteral("abandon ability able about above absent absorb abstract absurd abuse access accident");
+const QString password = QStringLiteral("Secret1");
 
 const QString primaryStyle = QStringLiteral("height: 55px;\ntext-align: center;\ncolor: white;\n"
                                             "background-color: #4f5fc2;\nborder: none;");
@@ -71,7 +76,7 @@ void verifyMnemonicRequest(const TestService::Request &request)
 
 } // namespace
 
-// The settings page on its own against the test service.
+// The settings page on its own against the test service, and its opening from the main window.
 class SettingsTest : public QObject
 {
     Q_OBJECT
@@ -89,6 +94,8 @@ private slots:
     void cleanup()
     {
         service.reset();
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        QFile::remove(UiTest::walletFile());
     }
 
     void formHasItsNamesAndTexts()
@@ -378,6 +385,42 @@ private slots:
         QCOMPARE(service->requests().size(), 2);
         for (const TestService::Request &request : service->requests())
             verifyMnemonicRequest(request);
+    }
+
+    void mainWindowOpensItWithTheUnsealedKey()
+    {
+        UiTest::storeWallet(walletAddress, MainWindow::sealPrivateKey(walletKey, password),
+                            MainWindow::passwordDigest(password));
+        MainWindow window;
+        window.show();
+        MainWindowTestAccess::makeWalletReady(window, walletAddress, password);
+        QStackedWidget *stack = UiTest::mainStack(window);
+        QWidget *mainPage = stack->widget(0);
+        auto *gear = UiTest::find<QExLabel>(&window, QStringLiteral("settingLabel"));
+        QVERIFY(gear);
+
+        // Twice: the second page is a new one, again with the key.
+        for (int round = 0; round < 2; ++round) {
+            QTRY_VERIFY(gear->isVisible());
+            QTest::mouseClick(gear, Qt::LeftButton);
+            QPointer<Settings> page = UiTest::currentPage<Settings>(stack);
+            QVERIFY(page);
+            QCOMPARE(stack->count(), 2);
+            QVERIFY(mainPage->isHidden());
+            QVERIFY(page->testAttribute(Qt::WA_DeleteOnClose));
+            QTRY_VERIFY(page->isVisible());
+
+            UiTest::press(UiTest::find<QPushButton>(page.data(), QStringLiteral("showPrivateButton")));
+            QCOMPARE(UiTest::find<QTextEdit>(page.data(), QStringLiteral("privateEdit"))->toPlainText(),
+                     walletKey);
+
+            UiTest::press(UiTest::find<QPushButton>(page.data(), QStringLiteral("closeButton")));
+            QTRY_VERIFY(page.isNull());
+            QCOMPARE(stack->count(), 1);
+            QCOMPARE(stack->currentIndex(), 0);
+            QVERIFY(mainPage->isVisible());
+        }
+        QVERIFY(service->requestsTo(mnemonicPath).isEmpty());
     }
 };
 
