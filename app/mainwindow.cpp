@@ -5,6 +5,7 @@
 #include "app/transaction.h"
 #include "dialogs/firstrun.h"
 #include "dialogs/password.h"
+#include "dialogs/settings.h"
 #include "dialogs/unlockwallet.h"
 #include "dialogs/walletform.h"
 #include "store/walletdatabase.h"
@@ -36,6 +37,8 @@ MainWindow::MainWindow(QWidget *parent)
     loadingMovie->start();
 
     ui->settingLabel->setPixmap(QPixmap(QStringLiteral(":/resources/images/settings.png")));
+
+    connect(ui->settingLabel, &QExLabel::clicked, this, &MainWindow::openSettingsSlot);
 
     ui->showSendButton->setEnabled(false);
     ui->showWalletButton->setEnabled(false);
@@ -142,4 +145,17 @@ void MainWindow::on_showWalletButton_pressed()
 void MainWindow::closeShowWalletSlot()
 {
     pages.pop(walletFormPage);
+}
+
+void MainWindow::openSettingsSlot(QObject * /*sender*/)
+{
+    settingsPage = new Settings;
+    // The window keeps no plain key once the wallet is set up; the page gets its own copy.
+    settingsPage->setPrivateKey(unsealPrivateKey(readSealedPrivateKey(database), walletPassword));
+    pages.push(settingsPage, this, &MainWindow::closeSettingsSlot);
+}
+
+void MainWindow::closeSettingsSlot()
+{
+    pages.pop(settingsPage);
 }

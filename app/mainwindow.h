@@ -17,6 +17,7 @@ class Password;
 class QMovie;
 class QNetworkAccessManager;
 class QStandardItemModel;
+class Settings;
 class Transaction;
 class UnlockWallet;
 class WalletForm;
@@ -47,11 +48,13 @@ private slots:
     void closePasswordEditSlot();
     void on_showWalletButton_pressed();
     void closePasswordUnblockSlot();
+    void openSettingsSlot(QObject *sender);
     void errorPasswordEnteredSlot();
     void closeShowWalletSlot();
     void txRecordClickSlot();
     void closeTxShowSlot();
     void closeFirstRunSlot();
+    void closeSettingsSlot();
 
 private:
     void openUnlockPage();
@@ -85,6 +88,7 @@ private:
     Password *passwordPage = nullptr;
     Message *messagePage = nullptr;
     Transaction *transactionPage = nullptr;
+    Settings *settingsPage = nullptr;
     WalletForm *walletFormPage = nullptr;
 
     AccountSnapshot snapshot;

@@ -1,0 +1,428 @@
+#include "app/mainwindow.h"
+#include "app/qexlabel.h"
+#include "dialogs/settings.h"
+#include "support/testmain.h"
+#include "support/testservice.h"
+#include "support/uitest.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMovie>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <optional>
+
+Q_DECLARE_METATYPE(TestService::Reply)
+
+// What the widgets cannot show: the manager of the request in flight.
+struct SettingsTestAccess
+{
+    static QNetworkAccessManager *mnemonicManager(Settings &page) { return page.mnemonicManager; }
+};
+
+namespace {
+
+const QString mnemonicPath = QStringLiteral("/api/mvk/privtomnemonic");
+const QString walletKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
+const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
+const QString phrase = QStringLiteral("abandon ability able about above absent absorb abstract absurd abuse access accident");
+const QString password = QStringLiteral("Secret1");
+
+const QString primaryStyle = QStringLiteral("height: 55px;\ntext-align: center;\ncolor: white;\n"
+                                            "background-color: #4f5fc2;\nborder: none;");
+
+// A settings page alone, holding the key as the main window hands it over.
+struct Fixture : UiTest::PageFixture<Settings>
+{
+    Fixture()
+        : UiTest::PageFixture<Settings>(new Settings)
+    {
+        page->setPrivateKey(walletKey);
+    }
+
+    QMovie *movie() const { return widget<QLabel>("loadingLabel")->movie(); }
+    QString phraseShown() const { return widget<QTextEdit>("mnemonicEdit")->toPlainText(); }
+    bool loading() const
+    {
+        return widget<QLabel>("loadingLabel")->isVisible() && movie()
+               && movie()->state() == QMovie::Running;
+    }
+};
+
+// A reply that starts with `head` and ends with the phrase.
+QByteArray phraseReply(const QByteArray &head)
+{
+    return head + "\"mnemonic\":\"" + phrase.toUtf8() + "\"}";
+}
+
+void verifyMnemonicRequest(const TestService::Request &request)
+{
+    QCOMPARE(request.method, QByteArray("POST"));
+    QCOMPARE(request.target, mnemonicPath);
+    QCOMPARE(request.body, "priv_key=" + walletKey.toUtf8());
+    QCOMPARE(request.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    QCOMPARE(request.header("X-API-Token"), TestService::token().toUtf8());
+}
+
+} // namespace
+
+// The settings page on its own against the test service, and its opening from the main window.
+class SettingsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::optional<TestService> service;
+
+private slots:
+    void init()
+    {
+        service.emplace();
+        service->writeSettings();
+    }
+
+    void cleanup()
+    {
+        service.reset();
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        QFile::remove(UiTest::walletFile());
+    }
+
+    void formHasItsNamesAndTexts()
+    {
+        Fixture f;
+        QVERIFY(!f.page->parent());
+        QCOMPARE(f.page->objectName(), QStringLiteral("Settings"));
+        QCOMPARE(f.page->size(), QSize(518, 596));
+        QCOMPARE(f.page->windowTitle(), QStringLiteral("Настройки"));
+
+        auto *outer = UiTest::find<QGridLayout>(f.page.data(), QStringLiteral("gridLayout_2"));
+        auto *inner = UiTest::find<QGridLayout>(f.page.data(), QStringLiteral("gridLayout"));
+        auto *column = UiTest::find<QVBoxLayout>(f.page.data(), QStringLiteral("verticalLayout"));
+        QCOMPARE(f.page->layout(), outer);
+        QCOMPARE(outer->itemAtPosition(0, 0)->layout(), inner);
+        QCOMPARE(inner->itemAtPosition(0, 0)->layout(), column);
+
+        // From top to bottom; an empty name is a spacer.
+        const QStringList order = {"label", "showMnemoicButton", "loadingLabel", "mnemonicLabel",
+                                   "mnemonicEdit", "showPrivateButton", "privateLabel", "privateEdit",
+                                   "", "", "closeButton"};
+        QCOMPARE(column->count(), order.size());
+        for (int i = 0; i < order.size(); ++i) {
+            QLayoutItem *item = column->itemAt(i);
+            if (order.at(i).isEmpty()) {
+                QSpacerItem *spacer = item->spacerItem();
+                QVERIFY(spacer);
+                QCOMPARE(spacer->sizeHint(), QSize(20, 40));
+                QCOMPARE(spacer->sizePolicy().horizontalPolicy(), QSizePolicy::Minimum);
+                QCOMPARE(spacer->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+            } else {
+                QVERIFY(item->widget());
+                QCOMPARE(item->widget()->objectName(), order.at(i));
+            }
+        }
+
+        auto *label = f.widget<QLabel>("label");
+        QCOMPARE(label->text(), QStringLiteral("Morvek Light Wallet v. 0.5 Beta (2023, Tarnex)"));
+        QCOMPARE(label->alignment(), Qt::AlignCenter);
+        QCOMPARE(label->margin(), 10);
+        auto *loading = f.widget<QLabel>("loadingLabel");
+        QCOMPARE(loading->text(), QStringLiteral("Loading"));
+        QCOMPARE(loading->alignment(), Qt::AlignCenter);
+        QCOMPARE(loading->margin(), 20);
+        QCOMPARE(f.widget<QLabel>("mnemonicLabel")->text(), QStringLiteral("Мнемоническая фраза"));
+        QCOMPARE(f.widget<QLabel>("privateLabel")->text(), QStringLiteral("Приватный ключ"));
+        QVERIFY(f.widget<QTextEdit>("mnemonicEdit")->isReadOnly());
+        QVERIFY(f.widget<QTextEdit>("privateEdit")->isReadOnly());
+
+        const QList<QPair<const char *, QString>> buttons = {
+            {"showMnemoicButton", QStringLiteral("Показать мнемоническую фразу")},
+            {"showPrivateButton", QStringLiteral("Показать приватный ключ")},
+            {"closeButton", QStringLiteral("Закрыть")},
+        };
+        for (const auto &[name, text] : buttons) {
+            auto *button = f.widget<QPushButton>(name);
+            QVERIFY(button);
+            QCOMPARE(button->text(), text);
+            QCOMPARE(button->styleSheet(), primaryStyle);
+        }
+    }
+
+    void opensWithNoSecretOnScreen()
+    {
+        Fixture f;
+        QTRY_VERIFY(f.page->isVisible());
+        QStringList shown;
+        for (QWidget *child : f.page->findChildren<QWidget *>()) {
+            if (child->isVisible())
+                shown << child->objectName();
+        }
+        shown.sort();
+        QCOMPARE(shown, QStringList({"closeButton", "label", "showMnemoicButton", "showPrivateButton"}));
+
+        // Hidden is not enough: the key is in no widget until its button is pressed.
+        for (const QLabel *label : f.page->findChildren<QLabel *>())
+            QVERIFY(!label->text().contains(walletKey));
+        for (const QTextEdit *edit : f.page->findChildren<QTextEdit *>())
+            QVERIFY(edit->toPlainText().isEmpty());
+        QVERIFY(!f.movie());
+    }
+
+    void nothingIsAskedUntilThePhraseIsWanted()
+    {
+        service->setDefault(mnemonicPath, QByteArray(R"({"status":"ok","mnemonic":"x"})"));
+        QSignalSpy received(&*service, &TestService::requestReceived);
+        {
+            Fixture f;
+            UiTest::press(f.widget<QPushButton>("showPrivateButton"));
+            UiTest::press(f.widget<QPushButton>("closeButton"));
+            QTRY_VERIFY(f.page.isNull());
+        }
+        QVERIFY(!received.wait(500));
+        QVERIFY(service->requests().isEmpty());
+    }
+
+    void privateKeyIsRevealedReadOnlyAndCopyable()
+    {
+        Fixture f;
+        auto *edit = f.widget<QTextEdit>("privateEdit");
+        UiTest::press(f.widget<QPushButton>("showPrivateButton"));
+        QVERIFY(edit->isVisible());
+        QVERIFY(f.widget<QLabel>("privateLabel")->isVisible());
+        QCOMPARE(edit->toPlainText(), walletKey);
+        QVERIFY(edit->isReadOnly());
+        QVERIFY(!f.widget<QTextEdit>("mnemonicEdit")->isVisible());
+        QVERIFY(!f.widget<QLabel>("loadingLabel")->isVisible());
+
+        // Typing changes nothing, while selecting and copying still work.
+        UiTest::type(edit, QStringLiteral("x"));
+        QCOMPARE(edit->toPlainText(), walletKey);
+        edit->selectAll();
+        edit->copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), walletKey);
+        QGuiApplication::clipboard()->clear();
+
+        // Again: the same text, not a second copy of it.
+        UiTest::press(f.widget<QPushButton>("showPrivateButton"));
+        QCOMPARE(edit->toPlainText(), walletKey);
+    }
+
+    void phraseIsShownOnSuccess_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ok") << phraseReply("{\"status\":\"ok\",") << phrase;
+        QTest::newRow("no status") << phraseReply("{") << phrase;
+        // The failure test is exact and case-sensitive.
+        QTest::newRow("ERROR in capitals") << phraseReply("{\"status\":\"ERROR\",") << phrase;
+        QTest::newRow("no phrase") << QByteArray(R"({"status":"ok"})") << QString();
+        QTest::newRow("phrase not a text") << QByteArray(R"({"status":"ok","mnemonic":12})") << QString();
+        // What the service says is shown as it is, never read as markup.
+        QTest::newRow("markup") << QByteArray(R"({"status":"ok","mnemonic":"<b>one</b> two"})")
+                                << QStringLiteral("<b>one</b> two");
+    }
+
+    void phraseIsShownOnSuccess()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, shown);
+        service->enqueue(mnemonicPath, reply);
+        Fixture f;
+        auto *edit = f.widget<QTextEdit>("mnemonicEdit");
+        auto *label = f.widget<QLabel>("mnemonicLabel");
+
+        UiTest::press(f.widget<QPushButton>("showMnemoicButton"));
+        // The reply never comes inside the press: the animation plays first.
+        QVERIFY(f.loading());
+        QCOMPARE(f.movie()->scaledSize(), QSize(80, 80));
+        QCOMPARE(f.movie()->fileName(), QStringLiteral(":/resources/images/loading.gif"));
+        QVERIFY(!edit->isVisible());
+
+        QTRY_VERIFY(edit->isVisible());
+        QVERIFY(label->isVisible());
+        QCOMPARE(f.phraseShown(), shown);
+        QVERIFY(!f.widget<QLabel>("loadingLabel")->isVisible());
+        QCOMPARE(f.movie()->state(), QMovie::NotRunning);
+        QVERIFY(edit->isReadOnly());
+        // The key itself stays hidden: only the phrase was asked for.
+        QVERIFY(!f.widget<QTextEdit>("privateEdit")->isVisible());
+
+        QCOMPARE(service->requests().size(), 1);
+        verifyMnemonicRequest(service->requests().at(0));
+        const QList<QByteArray> names = service->requests().at(0).headerNames();
+        QVERIFY(names.indexOf("Content-Type") < names.indexOf("X-API-Token"));
+    }
+
+    void failureIsAskedAgainASecondLater_data()
+    {
+        QTest::addColumn<TestService::Reply>("failure");
+        QTest::newRow("status error") << TestService::Reply::json(R"({"status":"error"})");
+        QTest::newRow("html error page")
+            << TestService::Reply::data("<html><body>502 Bad Gateway</body></html>", "text/html", 502);
+        // An ordinary literal: the unbalanced brace inside a raw one trips up moc.
+        QTest::newRow("cut short") << TestService::Reply::json("{\"status\":\"ok\",\"mnemonic\":\"aban");
+        QTest::newRow("empty error") << TestService::Reply::data(QByteArray(), QByteArray(), 500);
+    }
+
+    void failureIsAskedAgainASecondLater()
+    {
+        QFETCH(TestService::Reply, failure);
+        service->setDefault(mnemonicPath, failure);
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> arrivals;
+        Fixture f;
+        QObject listening;   // goes first, with the connection that writes to the locals above
+        connect(&*service, &TestService::requestReceived, &listening, [&] { arrivals << clock.elapsed(); });
+
+        UiTest::press(f.widget<QPushButton>("showMnemoicButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(arrivals.size() >= 3, 8000);
+
+        for (int i = 1; i < arrivals.size(); ++i) {
+            const qint64 gap = arrivals.at(i) - arrivals.at(i - 1);
+            // A coarse timer may fire up to 5 % early; the upper bound leaves room for a busy machine.
+            QVERIFY2(gap >= 900 && gap < 3000, qPrintable(QStringLiteral("gap %1 ms").arg(gap)));
+        }
+        QVERIFY(f.loading());
+        QVERIFY(!f.widget<QTextEdit>("mnemonicEdit")->isVisible());
+        QVERIFY(f.phraseShown().isEmpty());
+        const QList<TestService::Request> requests = service->requests();
+        for (const TestService::Request &request : requests)
+            verifyMnemonicRequest(request);
+
+        UiTest::press(f.widget<QPushButton>("closeButton"));
+        QTRY_VERIFY(f.page.isNull());
+        // A repetition would follow within a second of the last arrival.
+        QSignalSpy more(&*service, &TestService::requestReceived);
+        QVERIFY(!more.wait(1500));
+    }
+
+    void closingStopsTheRepetition_data()
+    {
+        QTest::addColumn<int>("replyDelayMs");
+        QTest::addColumn<bool>("replyHandled");
+        // Closed while the failure is on its way: its handler must not run at all.
+        QTest::newRow("reply on its way") << 500 << false;
+        // Closed while the repetition waits for its second.
+        QTest::newRow("repetition waiting") << 0 << true;
+    }
+
+    void closingStopsTheRepetition()
+    {
+        QFETCH(int, replyDelayMs);
+        QFETCH(bool, replyHandled);
+        TestService::Reply failure = TestService::Reply::json(R"({"status":"error"})");
+        failure.delayMs = replyDelayMs;
+        service->setDefault(mnemonicPath, failure);
+
+        Fixture f;
+        QPointer<QNetworkAccessManager> carrier;
+        std::optional<bool> handledWhenClosed;
+        // The service has answered the request after about replyDelayMs, and at once otherwise.
+        const int closeAfterMs = replyHandled ? 400 : 100;
+        QObject listening;   // goes first, with the connection and timer that use the locals above
+        connect(&*service, &TestService::requestReceived, &listening, [&] {
+            QTimer::singleShot(closeAfterMs, &listening, [&] {
+                if (!f.page)
+                    return;
+                const auto *reply = carrier ? carrier->findChild<QNetworkReply *>() : nullptr;
+                // The builder releases the carrier right after its handler has run.
+                handledWhenClosed = !reply || reply->isFinished();
+                f.page->close();
+            });
+        });
+
+        UiTest::press(f.widget<QPushButton>("showMnemoicButton"));
+        carrier = SettingsTestAccess::mnemonicManager(*f.page);
+        QVERIFY(carrier);
+        QTRY_VERIFY(f.page.isNull());
+        QVERIFY(handledWhenClosed.has_value());
+        QCOMPARE(*handledWhenClosed, replyHandled);
+
+        // Whatever was due would go out within about a second and a half of the close.
+        QSignalSpy more(&*service, &TestService::requestReceived);
+        QVERIFY(!more.wait(2000));
+        QCOMPARE(service->requests().size(), 1);
+    }
+
+    void twoQuickPressesAreBothAnswered()
+    {
+        // The first to arrive is answered later, so the two replies also cross.
+        TestService::Reply first = TestService::Reply::json(R"({"status":"ok","mnemonic":"first phrase"})");
+        first.delayMs = 300;
+        service->enqueue(mnemonicPath, first);
+        service->enqueue(mnemonicPath, QByteArray(R"({"status":"ok","mnemonic":"second phrase"})"));
+
+        Fixture f;
+        QStringList written;
+        auto *edit = f.widget<QTextEdit>("mnemonicEdit");
+        QObject listening;
+        connect(edit, &QTextEdit::textChanged, &listening, [&] {
+            if (!edit->toPlainText().isEmpty() && !written.contains(edit->toPlainText()))
+                written << edit->toPlainText();
+        });
+
+        UiTest::press(f.widget<QPushButton>("showMnemoicButton"));
+        UiTest::press(f.widget<QPushButton>("showMnemoicButton"));
+        QTRY_COMPARE(written.size(), 2);
+        QCOMPARE(QSet<QString>(written.begin(), written.end()),
+                 QSet<QString>({"first phrase", "second phrase"}));
+        QCOMPARE(f.phraseShown(), written.last());
+        QVERIFY(edit->isVisible());
+        QVERIFY(!f.widget<QLabel>("loadingLabel")->isVisible());
+        QCOMPARE(f.movie()->state(), QMovie::NotRunning);
+
+        QCOMPARE(service->requests().size(), 2);
+        for (const TestService::Request &request : service->requests())
+            verifyMnemonicRequest(request);
+    }
+
+    void mainWindowOpensItWithTheUnsealedKey()
+    {
+        UiTest::storeWallet(walletAddress, MainWindow::sealPrivateKey(walletKey, password),
+                            MainWindow::passwordDigest(password));
+        MainWindow window;
+        window.show();
+        MainWindowTestAccess::makeWalletReady(window, walletAddress, password);
+        QStackedWidget *stack = UiTest::mainStack(window);
+        QWidget *mainPage = stack->widget(0);
+        auto *gear = UiTest::find<QExLabel>(&window, QStringLiteral("settingLabel"));
+        QVERIFY(gear);
+
+        // Twice: the second page is a new one, again with the key.
+        for (int round = 0; round < 2; ++round) {
+            QTRY_VERIFY(gear->isVisible());
+            QTest::mouseClick(gear, Qt::LeftButton);
+            QPointer<Settings> page = UiTest::currentPage<Settings>(stack);
+            QVERIFY(page);
+            QCOMPARE(stack->count(), 2);
+            QVERIFY(mainPage->isHidden());
+            QVERIFY(page->testAttribute(Qt::WA_DeleteOnClose));
+            QTRY_VERIFY(page->isVisible());
+
+            UiTest::press(UiTest::find<QPushButton>(page.data(), QStringLiteral("showPrivateButton")));
+            QCOMPARE(UiTest::find<QTextEdit>(page.data(), QStringLiteral("privateEdit"))->toPlainText(),
+                     walletKey);
+
+            UiTest::press(UiTest::find<QPushButton>(page.data(), QStringLiteral("closeButton")));
+            QTRY_VERIFY(page.isNull());
+            QCOMPARE(stack->count(), 1);
+            QCOMPARE(stack->currentIndex(), 0);
+            QVERIFY(mainPage->isVisible());
+        }
+        QVERIFY(service->requestsTo(mnemonicPath).isEmpty());
+    }
+};
+
+MORVEK_TEST_MAIN(SettingsTest)
+#include "tst_settings.moc"
