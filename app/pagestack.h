@@ -48,6 +48,7 @@ public:
     Message *showMessage(const QString &text, Owner *owner, void (Owner::*handler)())
     {
         Message *message = showMessage(text);
+        prepare(message);
         connect(message, &QObject::destroyed, this,
                 [owner, handler] { (owner->*handler)(); });
         return message;

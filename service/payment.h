@@ -1,0 +1,66 @@
+#pragma once
+
+#include "service/request.h"
+
+#include <QString>
+
+#include <initializer_list>
+#include <utility>
+
+// What the two send pages share: reading what the user typed, the address rule, and the verdict on
+// the service's answer to a send.
+namespace Payment {
+
+// The smallest amount either page accepts: one satoshi.
+constexpr double satoshi = 0.00000001;
+
+// The amount field as the request will carry it, with `decimals` digits after the point.
+struct Amount
+{
+    double value = 0;
+    // Parsed (C locale: a point, an optional exponent) and a finite number: "nan" and "inf" parse.
+    bool readable = false;
+    // The request's fixed decimals carry it unchanged: formatted and read back it is the same
+    // number. Otherwise it would go out rounded, as another amount than the one typed.
+    bool exact = false;
+    QString formatted;
+};
+
+Amount readAmount(const QString &text, int decimals);
+
+// A capital Z and 33 of the ASCII letters and digits but the capitals I and O, nothing around them.
+bool isAddress(const QString &text);
+
+// The first message whose condition holds, or an empty text when none does. A page lists its checks
+// in the order they must be made, each as {fails, message}.
+QString firstFailure(std::initializer_list<std::pair<bool, QString>> checks);
+
+// The answer to sendtoaddress or sendtoken.
+enum class Outcome {
+    Created,   // the transaction exists: its id is in `txId`
+    Refused,   // certainly not carried out, so it may be asked again: a readable "error" or an
+               // empty id, or no connection could be made at all
+    Unknown,   // it may have been carried out: timed out, connection lost, a body that is not JSON
+};
+
+struct Verdict
+{
+    Outcome outcome = Outcome::Unknown;
+    QString txId;
+};
+
+Verdict judge(const Request::Reply &reply);
+
+// The texts a send ends with.
+QString createdText(const QString &txId);
+QString failedText();
+QString unknownText();
+
+// The validation messages both pages use.
+QString unreadableAmountText();
+QString notPositiveText();
+QString belowSatoshiText();
+QString emptyAddressText();
+QString wrongAddressText();
+
+} // namespace Payment
