@@ -6,6 +6,7 @@
 #include "dialogs/firstrun.h"
 #include "dialogs/password.h"
 #include "dialogs/settings.h"
+#include "dialogs/showsend.h"
 #include "dialogs/unlockwallet.h"
 #include "dialogs/walletform.h"
 #include "store/walletdatabase.h"
@@ -147,15 +148,38 @@ void MainWindow::closeShowWalletSlot()
     pages.pop(walletFormPage);
 }
 
+QString MainWindow::storedPrivateKey()
+{
+    // The window keeps no plain key once the wallet is set up; each page that needs one gets a copy
+    // of its own, unsealed when it opens.
+    return unsealPrivateKey(readSealedPrivateKey(database), walletPassword);
+}
+
 void MainWindow::openSettingsSlot(QObject * /*sender*/)
 {
     settingsPage = new Settings;
-    // The window keeps no plain key once the wallet is set up; the page gets its own copy.
-    settingsPage->setPrivateKey(unsealPrivateKey(readSealedPrivateKey(database), walletPassword));
+    settingsPage->setPrivateKey(storedPrivateKey());
     pages.push(settingsPage, this, &MainWindow::closeSettingsSlot);
 }
 
 void MainWindow::closeSettingsSlot()
 {
     pages.pop(settingsPage);
+}
+
+void MainWindow::on_showSendButton_pressed()
+{
+    // One send page at a time: the button comes back when the page goes.
+    ui->showSendButton->setEnabled(false);
+    showSendPage = new ShowSend;
+    showSendPage->setAvailableBalance(snapshot.coinBalance);
+    showSendPage->setPrivateKey(storedPrivateKey());
+    showSendPage->setFromAddress(walletAddress);
+    pages.push(showSendPage, this, &MainWindow::closeSendSlot);
+}
+
+void MainWindow::closeSendSlot()
+{
+    // The page leaves the stack by itself as its destruction completes.
+    ui->showSendButton->setEnabled(true);
 }

@@ -18,6 +18,7 @@ class QMovie;
 class QNetworkAccessManager;
 class QStandardItemModel;
 class Settings;
+class ShowSend;
 class Transaction;
 class UnlockWallet;
 class WalletForm;
@@ -46,7 +47,9 @@ private slots:
     void clockTimerTickSlot();
     void clockTimerRangeTickSlot();
     void closePasswordEditSlot();
+    void closeSendSlot();
     void on_showWalletButton_pressed();
+    void on_showSendButton_pressed();
     void closePasswordUnblockSlot();
     void openSettingsSlot(QObject *sender);
     void errorPasswordEnteredSlot();
@@ -59,6 +62,7 @@ private slots:
 private:
     void openUnlockPage();
     void openPasswordPage();
+    QString storedPrivateKey();
 
     // Key and address conversions of the first run.
     void requestNewAddress();
@@ -86,6 +90,7 @@ private:
     FirstRun *firstRunPage = nullptr;
     UnlockWallet *unlockWalletPage = nullptr;
     Password *passwordPage = nullptr;
+    ShowSend *showSendPage = nullptr;
     Message *messagePage = nullptr;
     Transaction *transactionPage = nullptr;
     Settings *settingsPage = nullptr;
