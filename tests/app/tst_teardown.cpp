@@ -3,6 +3,8 @@
 #include "app/transaction.h"
 #include "dialogs/firstrun.h"
 #include "dialogs/password.h"
+#include "dialogs/settings.h"
+#include "dialogs/showsend.h"
 #include "dialogs/unlockwallet.h"
 #include "dialogs/walletform.h"
 #include "store/walletdatabase.h"
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -44,7 +47,8 @@ int pagesAlive()
     for (QWidget *widget : QApplication::allWidgets()) {
         if (qobject_cast<FirstRun *>(widget) || qobject_cast<Password *>(widget)
             || qobject_cast<UnlockWallet *>(widget) || qobject_cast<Message *>(widget)
-            || qobject_cast<Transaction *>(widget) || qobject_cast<WalletForm *>(widget))
+            || qobject_cast<Transaction *>(widget) || qobject_cast<WalletForm *>(widget)
+            || qobject_cast<Settings *>(widget) || qobject_cast<ShowSend *>(widget))
             ++count;
     }
     return count;
@@ -103,6 +107,15 @@ private slots:
             MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
             UiTest::press(UiTest::find<QPushButton>(&window, QStringLiteral("showWalletButton")));
         }) << "WalletForm";
+        QTest::newRow("settings page") << true << Setup([](MainWindow &window) {
+            MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("right password"));
+            QTest::mouseClick(UiTest::find<QLabel>(&window, QStringLiteral("settingLabel")), Qt::LeftButton);
+        }) << "Settings";
+        QTest::newRow("message on the send page's own stack") << true << Setup([](MainWindow &window) {
+            MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("right password"));
+            UiTest::press(UiTest::find<QPushButton>(&window, QStringLiteral("showSendButton")));
+            UiTest::press(UiTest::find<QPushButton>(&window, QStringLiteral("sendButton")));
+        }) << "ShowSend";
     }
 
     void destroyingTheWindowRunsNoPageHandler()

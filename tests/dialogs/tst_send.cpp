@@ -1,0 +1,703 @@
+#include "app/mainwindow.h"
+#include "app/message.h"
+#include "dialogs/showsend.h"
+#include "dialogs/showsendtoken.h"
+#include "service/payment.h"
+#include "service/request.h"
+#include "support/testmain.h"
+#include "support/testservice.h"
+#include "support/uitest.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QStackedWidget>
+#include <QTcpServer>
+
+#include <optional>
+
+Q_DECLARE_METATYPE(TestService::Reply)
+
+// What the widgets cannot show: how many repetitions a page has made of the current send.
+struct SendTestAccess
+{
+    static qint32 retryCount(const ShowSend &page) { return page.retryCount; }
+    static qint32 retryCount(const ShowSendToken &page) { return page.retryCount; }
+};
+
+namespace {
+
+const QString coinPath = QStringLiteral("/api/mvk/sendtoaddress");
+const QString tokenPath = QStringLiteral("/api/mvk/sendtoken");
+
+const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
+const QString walletKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
+const QString contract = QStringLiteral("Zc0ntractDGLDxxxxxxxxxxxxxxxxxxxxx");
+const QString recipient = QStringLiteral("Zrecipient0l23456789abcdefghjkmnpq");
+const QString password = QStringLiteral("Secret1");
+
+const QByteArray created = R"({"status":"ok","tx_id":"9f8e7d"})";
+const QByteArray refused = R"({"status":"error"})";
+
+const QString primaryStyle = QStringLiteral("height: 55px;\ntext-align: center;\ncolor: white;\n"
+                                            "background-color: #4f5fc2;\nborder: none;");
+
+const QString unreadable = QStringLiteral("Неверно указана сумма!");
+const QString notPositive = QStringLiteral("Сумма должна быть положительной и больше 0!");
+const QString belowSatoshi = QStringLiteral("Сумма не должна быть меньше одного Сатоши!");
+const QString noAddress = QStringLiteral("Адрес не может быть пустой!");
+const QString wrongAddress = QStringLiteral("Адрес указан не верно!");
+const QString coinsShort = QStringLiteral("Недостаточно баланса!");
+const QString tokensShort = QStringLiteral("У вас недостаточно бланаса токенов!");
+const QString failedText = QStringLiteral("Ошибка отправки монет! Попробуйте еще раз!");
+const QString unknownText = QStringLiteral("Ответ сервиса не получен. Транзакция могла быть отправлена: "
+                                           "проверьте историю, прежде чем повторить.");
+
+// One of the two send pages alone, given what its opener gives it.
+template <typename Page>
+struct SendFixture : UiTest::PageFixture<Page>
+{
+    explicit SendFixture(Page *made, double balance)
+        : UiTest::PageFixture<Page>(made)
+    {
+        this->page->setAvailableBalance(balance);
+        this->page->setFromAddress(walletAddress);
+        this->page->setPrivateKey(walletKey);
+    }
+
+    QStackedWidget *stack() const { return this->template widget<QStackedWidget>("stackedWidget"); }
+    QLineEdit *address() const { return this->template widget<QLineEdit>("addressEdit"); }
+    QLineEdit *amount() const { return this->template widget<QLineEdit>("amountEdit"); }
+    QPushButton *sendButton() const { return this->template widget<QPushButton>("sendButton"); }
+    QPushButton *cancelButton() const { return this->template widget<QPushButton>("cancelButton"); }
+    Message *message() const { return UiTest::currentPage<Message>(stack()); }
+
+    void send(const QString &typedAddress, const QString &typedAmount)
+    {
+        UiTest::type(address(), typedAddress);
+        if (!amount()->isReadOnly())
+            UiTest::type(amount(), typedAmount);
+        UiTest::press(sendButton());
+    }
+};
+
+struct CoinFixture : SendFixture<ShowSend>
+{
+    explicit CoinFixture(double balance = 10)
+        : SendFixture<ShowSend>(new ShowSend, balance)
+    {
+    }
+};
+
+struct TokenFixture : SendFixture<ShowSendToken>
+{
+    explicit TokenFixture(double balance = 10, bool nftMode = false, double nftId = 0)
+        : SendFixture<ShowSendToken>(new ShowSendToken(nullptr, nftMode, nftId), balance)
+    {
+        page->setContract(contract);
+    }
+};
+
+QByteArray coinBody(const QString &to, const QString &amount)
+{
+    return QStringLiteral("from_address=%1&to_address=%2&amount=%3&priv_key=%4")
+        .arg(walletAddress, to, amount, walletKey)
+        .toUtf8();
+}
+
+QByteArray tokenBody(const QString &to, const QString &amount)
+{
+    return QStringLiteral("contract=%1&from_address=%2&to_address=%3&amount_or_id=%4&priv_key=%5")
+        .arg(contract, walletAddress, to, amount, walletKey)
+        .toUtf8();
+}
+
+// The two headers of every wallet-service request, in this order.
+void verifyServiceHeaders(const TestService::Request &request)
+{
+    QCOMPARE(request.method, QByteArray("POST"));
+    QCOMPARE(request.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    QCOMPARE(request.header("X-API-Token"), TestService::token().toUtf8());
+    const QList<QByteArray> names = request.headerNames();
+    qsizetype contentType = -1;
+    qsizetype token = -1;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names.at(i).compare("Content-Type", Qt::CaseInsensitive) == 0)
+            contentType = i;
+        if (names.at(i).compare("X-API-Token", Qt::CaseInsensitive) == 0)
+            token = i;
+    }
+    QVERIFY(contentType >= 0 && contentType < token);
+}
+
+// Rows shared by both tables: the address checks, which sit after the amount checks in both.
+void addAddressRows()
+{
+    QTest::newRow("address empty") << 10.0 << "" << "1.5" << noAddress << "";
+    QTest::newRow("address with a leading blank") << 10.0 << " " + recipient << "1.5" << wrongAddress << "";
+    QTest::newRow("address with a trailing blank") << 10.0 << recipient + " " << "1.5" << wrongAddress << "";
+    QTest::newRow("address beginning with a small z")
+        << 10.0 << "z" + recipient.mid(1) << "1.5" << wrongAddress << "";
+    QTest::newRow("address of 33 characters") << 10.0 << recipient.left(33) << "1.5" << wrongAddress << "";
+    QTest::newRow("address of 35 characters") << 10.0 << recipient + "a" << "1.5" << wrongAddress << "";
+    QTest::newRow("address with a capital I")
+        << 10.0 << recipient.left(33) + "I" << "1.5" << wrongAddress << "";
+    QTest::newRow("address with a capital O")
+        << 10.0 << recipient.left(33) + "O" << "1.5" << wrongAddress << "";
+    QTest::newRow("address with a Cyrillic letter")
+        << 10.0 << recipient.left(33) + QStringLiteral("д") << "1.5" << wrongAddress << "";
+}
+
+} // namespace
+
+// The send-coins and send-token pages: their checks, their requests and how a send ends.
+class SendTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::optional<TestService> service;
+
+    // Presses send with a typed recipient and amount; returns the message that covers the form, or
+    // checks that exactly the expected body went out.
+    template <typename Fixture>
+    void checkValidation(Fixture &f, const QString &path, const QString &address, const QString &amount,
+                         const QString &message, const QByteArray &body)
+    {
+        service->setDefault(path, created);
+        f.send(address, amount);
+        if (!message.isEmpty()) {
+            QVERIFY(f.message());
+            QCOMPARE(UiTest::text(f.message()), message);
+            QVERIFY(f.stack()->widget(0)->isHidden());
+            // Nothing went out, and the page waits for corrections.
+            QVERIFY(f.sendButton()->isEnabled());
+            UiTest::close(f.message());
+            QTRY_COMPARE(f.stack()->count(), 1);
+            QVERIFY(f.stack()->widget(0)->isVisible());
+            QCOMPARE(f.address()->text(), address);
+            QCOMPARE(f.amount()->text(), amount);
+            QVERIFY(f.page);
+            QVERIFY(service->requests().isEmpty());
+            return;
+        }
+        QVERIFY(!f.sendButton()->isEnabled());
+        QVERIFY(!f.cancelButton()->isEnabled());
+        QTRY_VERIFY(f.message());
+        QCOMPARE(UiTest::text(f.message()), QStringLiteral("Создана транзакция:\n9f8e7d"));
+        const QList<TestService::Request> sent = service->requestsTo(path);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).body, body);
+        verifyServiceHeaders(sent.at(0));
+    }
+
+private slots:
+    void init()
+    {
+        service.emplace();
+        service->writeSettings();
+        Request::setLimits(Request::Limits());
+    }
+
+    void cleanup()
+    {
+        Request::setLimits(Request::Limits());
+        service.reset();
+    }
+
+    void formsHaveTheirNamesAndTexts_data()
+    {
+        QTest::addColumn<bool>("token");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("formPage");
+        QTest::addColumn<QString>("amountLabel");
+        QTest::newRow("coins") << false << QSize(656, 263) << "pageSendToken" << "label_3";
+        QTest::newRow("token") << true << QSize(647, 635) << "sendPage" << "labelSum";
+    }
+
+    void formsHaveTheirNamesAndTexts()
+    {
+        QFETCH(bool, token);
+        QFETCH(QSize, size);
+        QFETCH(QString, formPage);
+        QFETCH(QString, amountLabel);
+        std::unique_ptr<QDialog> page(token ? static_cast<QDialog *>(new ShowSendToken)
+                                            : static_cast<QDialog *>(new ShowSend));
+        QCOMPARE(page->objectName(), token ? QStringLiteral("ShowSendToken") : QStringLiteral("ShowSend"));
+        QCOMPARE(page->metaObject()->className(), token ? "ShowSendToken" : "ShowSend");
+        QCOMPARE(page->size(), size);
+        QCOMPARE(page->windowTitle(), QStringLiteral("Отправить"));
+        auto *stack = UiTest::find<QStackedWidget>(page.get(), QStringLiteral("stackedWidget"));
+        QCOMPARE(stack->count(), 1);
+        QCOMPARE(stack->widget(0)->objectName(), formPage);
+
+        auto *heading = UiTest::find<QLabel>(page.get(), QStringLiteral("label"));
+        QCOMPARE(heading->text(), QStringLiteral("Укажите аддрес кошелька и сумму"));
+        QCOMPARE(heading->font().pointSize(), 16);
+        QCOMPARE(heading->alignment(), Qt::AlignCenter);
+        QCOMPARE(heading->margin(), 10);
+        QCOMPARE(UiTest::find<QLabel>(page.get(), QStringLiteral("label_2"))->text(),
+                 QStringLiteral("Адрес кошелька"));
+        QCOMPARE(UiTest::find<QLabel>(page.get(), amountLabel)->text(), QStringLiteral("Сумма"));
+        for (const char *name : {"addressEdit", "amountEdit"}) {
+            auto *edit = UiTest::find<QLineEdit>(page.get(), QLatin1String(name));
+            QCOMPARE(edit->font().pointSize(), 16);
+            QCOMPARE(edit->text(), QString());
+            QVERIFY(!edit->isReadOnly());
+        }
+        const QList<QPair<QString, QString>> buttons = {{"sendButton", "Отправить"}, {"cancelButton", "Закрыть"}};
+        for (const auto &[name, text] : buttons) {
+            auto *button = UiTest::find<QPushButton>(page.get(), name);
+            QCOMPARE(button->text(), text);
+            QCOMPARE(button->styleSheet(), primaryStyle);
+        }
+    }
+
+    // The coin table: amount, then balance, then sign and size, then the address.
+    void coinsAreChecked_data()
+    {
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("message");   // empty: sent
+        QTest::addColumn<QString>("sentAmount");
+
+        QTest::newRow("comma decimal") << 10.0 << recipient << "1,5" << unreadable << "";
+        QTest::newRow("no amount") << 10.0 << recipient << "" << unreadable << "";
+        QTest::newRow("unreadable amount and empty address") << 10.0 << "" << "abc" << unreadable << "";
+        QTest::newRow("nan") << 10.0 << recipient << "nan" << unreadable << "";
+        QTest::newRow("inf, also over the balance") << 10.0 << recipient << "inf" << unreadable << "";
+        QTest::newRow("more than eight decimals") << 10.0 << recipient << "1.000000001" << unreadable << "";
+        QTest::newRow("over the balance, empty address") << 10.0 << "" << "10.5" << coinsShort << "";
+        QTest::newRow("over the balance, wrong address") << 10.0 << "bad" << "11" << coinsShort << "";
+        QTest::newRow("anything on an empty balance") << 0.0 << recipient << "0.00000001" << coinsShort << "";
+        QTest::newRow("zero") << 10.0 << recipient << "0" << notPositive << "";
+        QTest::newRow("negative") << 10.0 << recipient << "-1" << notPositive << "";
+        QTest::newRow("below one satoshi") << 10.0 << recipient << "0.000000001" << belowSatoshi << "";
+        QTest::newRow("one satoshi") << 10.0 << recipient << "0.00000001" << "" << "0.00000001";
+        QTest::newRow("exponent") << 10.0 << recipient << "1e-3" << "" << "0.00100000";
+        QTest::newRow("the whole balance") << 10.0 << recipient << "10" << "" << "10.00000000";
+        QTest::newRow("two and a half") << 10.0 << recipient << "2.5" << "" << "2.50000000";
+        QTest::newRow("eight decimals") << 10.0 << recipient << "1.23456789" << "" << "1.23456789";
+        addAddressRows();
+        QTest::newRow("address with 0 and l") << 10.0 << recipient << "1.5" << "" << "1.50000000";
+    }
+
+    void coinsAreChecked()
+    {
+        QFETCH(double, balance);
+        QFETCH(QString, address);
+        QFETCH(QString, amount);
+        QFETCH(QString, message);
+        QFETCH(QString, sentAmount);
+        CoinFixture f(balance);
+        checkValidation(f, coinPath, address, amount, message, coinBody(address, sentAmount));
+    }
+
+    // The token table: amount, sign and size, the address, and the balance last.
+    void tokensAreChecked_data()
+    {
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("sentAmount");
+
+        QTest::newRow("comma decimal") << 10.0 << recipient << "1,5" << unreadable << "";
+        QTest::newRow("unreadable amount and empty address") << 10.0 << "" << "abc" << unreadable << "";
+        QTest::newRow("nan") << 10.0 << recipient << "nan" << unreadable << "";
+        QTest::newRow("-inf") << 10.0 << recipient << "-inf" << unreadable << "";
+        QTest::newRow("more than six decimals") << 10.0 << recipient << "1.23456789" << unreadable << "";
+        QTest::newRow("below the sixth decimal") << 10.0 << recipient << "0.0000001" << unreadable << "";
+        QTest::newRow("over the balance, empty address") << 10.0 << "" << "11" << noAddress << "";
+        QTest::newRow("over the balance, wrong address") << 10.0 << "bad" << "11" << wrongAddress << "";
+        QTest::newRow("over the balance") << 10.0 << recipient << "10.5" << tokensShort << "";
+        QTest::newRow("zero") << 10.0 << recipient << "0" << notPositive << "";
+        QTest::newRow("below one satoshi") << 10.0 << recipient << "0.000000001" << belowSatoshi << "";
+        QTest::newRow("exponent") << 10.0 << recipient << "1e-3" << "" << "0.001000";
+        QTest::newRow("the whole balance") << 10.0 << recipient << "10" << "" << "10.000000";
+        QTest::newRow("six decimals") << 10.0 << recipient << "1.234567" << "" << "1.234567";
+        addAddressRows();
+        QTest::newRow("address with 0 and l") << 10.0 << recipient << "1.5" << "" << "1.500000";
+    }
+
+    void tokensAreChecked()
+    {
+        QFETCH(double, balance);
+        QFETCH(QString, address);
+        QFETCH(QString, amount);
+        QFETCH(QString, message);
+        QFETCH(QString, sentAmount);
+        TokenFixture f(balance);
+        checkValidation(f, tokenPath, address, amount, message, tokenBody(address, sentAmount));
+    }
+
+    void nftIsSentByItsId_data()
+    {
+        QTest::addColumn<double>("id");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("id 17") << 17.0 << "17" << "";
+        QTest::newRow("id 0") << 0.0 << "0" << notPositive;
+    }
+
+    void nftIsSentByItsId()
+    {
+        QFETCH(double, id);
+        QFETCH(QString, shown);
+        QFETCH(QString, message);
+        TokenFixture f(id, true, id);
+        QCOMPARE(f.widget<QLabel>("labelSum")->text(), QStringLiteral("NFT ID:"));
+        QVERIFY(f.amount()->isReadOnly());
+        QCOMPARE(f.amount()->text(), shown);
+        // Typing into it changes nothing.
+        UiTest::type(f.amount(), QStringLiteral("5"));
+        QCOMPARE(f.amount()->text(), shown);
+        checkValidation(f, tokenPath, recipient, shown, message,
+                        tokenBody(recipient, QString::number(id, 'f', 6)));
+        if (message.isEmpty())
+            QVERIFY(service->requests().at(0).body.contains("&amount_or_id=17.000000&"));
+    }
+
+    // Repeated until the service answers, one second apart for coins, back to back for tokens.
+    void refusedSendsAreRepeatedThenReported_data()
+    {
+        QTest::addColumn<bool>("token");
+        QTest::addColumn<TestService::Reply>("answer");
+        QTest::addColumn<int>("requests");
+
+        QTest::newRow("coins, status error") << false << TestService::Reply::json(refused) << 6;
+        QTest::newRow("coins, no transaction id")
+            << false << TestService::Reply::json(R"({"status":"ok","tx_id":""})") << 6;
+        QTest::newRow("tokens, status error") << true << TestService::Reply::json(refused) << 7;
+        QTest::newRow("tokens, error status with a JSON body")
+            << true << TestService::Reply::json(refused, 500) << 7;
+    }
+
+    void refusedSendsAreRepeatedThenReported()
+    {
+        QFETCH(bool, token);
+        QFETCH(TestService::Reply, answer);
+        QFETCH(int, requests);
+        const QString path = token ? tokenPath : coinPath;
+        service->setDefault(path, answer);
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> arrivals;
+        connect(&*service, &TestService::requestReceived, this, [&] { arrivals << clock.elapsed(); });
+
+        std::optional<CoinFixture> coins;
+        std::optional<TokenFixture> tokens;
+        Message *shown = nullptr;
+        if (token) {
+            tokens.emplace();
+            tokens->send(recipient, QStringLiteral("1.5"));
+            QTRY_VERIFY_WITH_TIMEOUT((shown = tokens->message()), 15000);
+        } else {
+            coins.emplace();
+            coins->send(recipient, QStringLiteral("1.5"));
+            QTRY_VERIFY_WITH_TIMEOUT((shown = coins->message()), 15000);
+        }
+        QCOMPARE(UiTest::text(shown), failedText);
+        QCOMPARE(arrivals.size(), requests);
+        const QList<TestService::Request> sent = service->requestsTo(path);
+        for (const TestService::Request &request : sent)
+            QCOMPARE(request.body, sent.at(0).body);
+        for (int i = 1; i < arrivals.size(); ++i) {
+            const qint64 gap = arrivals.at(i) - arrivals.at(i - 1);
+            if (token)
+                QVERIFY2(gap < 900, qPrintable(QStringLiteral("gap of %1 ms").arg(gap)));
+            else
+                QVERIFY2(gap >= 990 && gap < 4000, qPrintable(QStringLiteral("gap of %1 ms").arg(gap)));
+        }
+        // No more once the failure is shown.
+        QSignalSpy more(&*service, &TestService::requestReceived);
+        QVERIFY(!more.wait(token ? 300 : 1500));
+        QCOMPARE(token ? SendTestAccess::retryCount(*tokens->page) : SendTestAccess::retryCount(*coins->page), 0);
+    }
+
+    void successAfterRefusalsStartsTheCountAgain_data()
+    {
+        QTest::addColumn<bool>("token");
+        QTest::newRow("coins") << false;
+        QTest::newRow("tokens") << true;
+    }
+
+    void successAfterRefusalsStartsTheCountAgain()
+    {
+        QFETCH(bool, token);
+        const QString path = token ? tokenPath : coinPath;
+        service->enqueue(path, refused);
+        service->enqueue(path, refused);
+        service->enqueue(path, created);
+
+        // The coin page logs the repetition count of every reply, and nothing else.
+        static QStringList debugLines;
+        debugLines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &, const QString &text) {
+                if (type == QtDebugMsg)
+                    debugLines << text;
+            });
+        std::optional<CoinFixture> coins;
+        std::optional<TokenFixture> tokens;
+        Message *shown = nullptr;
+        if (token) {
+            tokens.emplace();
+            tokens->send(recipient, QStringLiteral("1.5"));
+            QTRY_VERIFY_WITH_TIMEOUT((shown = tokens->message()), 10000);
+            QCOMPARE(SendTestAccess::retryCount(*tokens->page), 0);
+        } else {
+            coins.emplace();
+            coins->send(recipient, QStringLiteral("1.5"));
+            QTRY_VERIFY_WITH_TIMEOUT((shown = coins->message()), 10000);
+            QCOMPARE(SendTestAccess::retryCount(*coins->page), 0);
+        }
+        qInstallMessageHandler(previous);
+        QCOMPARE(UiTest::text(shown), QStringLiteral("Создана транзакция:\n9f8e7d"));
+        QCOMPARE(service->requestsTo(path).size(), 3);
+        QCOMPARE(debugLines, token ? QStringList() : QStringList({"0", "1", "2"}));
+    }
+
+    // When the request may have reached the service, asking again could pay twice.
+    void unknownOutcomeIsNeverRepeated_data()
+    {
+        QTest::addColumn<bool>("token");
+        QTest::addColumn<TestService::Reply>("answer");
+        const TestService::Reply html = TestService::Reply::data("<html>502 Bad Gateway</html>", "text/html", 502);
+        QTest::newRow("coins, never answered") << false << TestService::Reply::never();
+        QTest::newRow("coins, body not JSON") << false << html;
+        QTest::newRow("coins, connection dropped") << false << TestService::Reply::close();
+        QTest::newRow("tokens, never answered") << true << TestService::Reply::never();
+        QTest::newRow("tokens, body not JSON") << true << html;
+    }
+
+    void unknownOutcomeIsNeverRepeated()
+    {
+        QFETCH(bool, token);
+        QFETCH(TestService::Reply, answer);
+        Request::Limits limits;
+        limits.sendTimeoutMs = 500;
+        Request::setLimits(limits);
+        const QString path = token ? tokenPath : coinPath;
+        service->setDefault(path, answer);
+
+        std::optional<CoinFixture> coins;
+        std::optional<TokenFixture> tokens;
+        Message *shown = nullptr;
+        QPointer<QDialog> page;
+        if (token) {
+            tokens.emplace();
+            page = tokens->page.data();
+            tokens->send(recipient, QStringLiteral("1.5"));
+            QTRY_VERIFY((shown = tokens->message()));
+        } else {
+            coins.emplace();
+            page = coins->page.data();
+            coins->send(recipient, QStringLiteral("1.5"));
+            QTRY_VERIFY((shown = coins->message()));
+        }
+        QCOMPARE(UiTest::text(shown), unknownText);
+        QSignalSpy more(&*service, &TestService::requestReceived);
+        QVERIFY(!more.wait(1500));
+        QCOMPARE(service->requestsTo(path).size(), 1);
+
+        // Closing the message ends the page, as after any result.
+        UiTest::close(shown);
+        QTRY_VERIFY(page.isNull());
+    }
+
+    void unreachableServiceIsAskedAgain()
+    {
+        // Nothing listens there: no request can have reached a service, so repeating is safe.
+        ServiceSettings settings = service->settings();
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            settings.walletApiBaseUrl = QStringLiteral("https://127.0.0.1:%1").arg(probe.serverPort());
+        }
+        TestService::writeSettingsFile(settings);
+        TokenFixture f;
+        f.send(recipient, QStringLiteral("1.5"));
+        QTRY_VERIFY(f.message());
+        QCOMPARE(UiTest::text(f.message()), failedText);
+    }
+
+    void closingTheResultClosesThePage_data()
+    {
+        QTest::addColumn<bool>("token");
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("coins") << false << false;
+        QTest::newRow("coins, Escape") << false << true;
+        QTest::newRow("tokens") << true << false;
+    }
+
+    void closingTheResultClosesThePage()
+    {
+        QFETCH(bool, token);
+        QFETCH(bool, escape);
+        service->setDefault(token ? tokenPath : coinPath, created);
+        std::optional<CoinFixture> coins;
+        std::optional<TokenFixture> tokens;
+        QPointer<QDialog> page;
+        Message *shown = nullptr;
+        if (token) {
+            tokens.emplace();
+            page = tokens->page.data();
+            tokens->send(recipient, QStringLiteral("1"));
+            QTRY_VERIFY((shown = tokens->message()));
+        } else {
+            coins.emplace();
+            page = coins->page.data();
+            coins->send(recipient, QStringLiteral("1"));
+            QTRY_VERIFY((shown = coins->message()));
+        }
+        if (escape)
+            QTest::keyClick(shown, Qt::Key_Escape);
+        else
+            UiTest::close(shown);
+        QTRY_VERIFY(page.isNull());
+    }
+
+    void pageClosedDuringTheWaitSendsNothingMore()
+    {
+        service->setDefault(coinPath, refused);
+        CoinFixture f;
+        // Half a second after the first refusal the page is inside its one-second wait.
+        connect(&*service, &TestService::requestReceived, this, [&] {
+            QTimer::singleShot(500, this, [&] { delete f.page; });
+        });
+        f.send(recipient, QStringLiteral("1.5"));
+        QTRY_VERIFY(f.page.isNull());
+        QSignalSpy more(&*service, &TestService::requestReceived);
+        QVERIFY(!more.wait(1500));
+        QCOMPARE(service->requestsTo(coinPath).size(), 1);
+    }
+
+    void cancelClosesThePage_data()
+    {
+        QTest::addColumn<bool>("token");
+        QTest::newRow("coins") << false;
+        QTest::newRow("tokens") << true;
+    }
+
+    void cancelClosesThePage()
+    {
+        QFETCH(bool, token);
+        std::optional<CoinFixture> coins;
+        std::optional<TokenFixture> tokens;
+        QPointer<QDialog> page;
+        if (token) {
+            tokens.emplace();
+            page = tokens->page.data();
+            UiTest::press(tokens->cancelButton());
+        } else {
+            coins.emplace();
+            page = coins->page.data();
+            UiTest::press(coins->cancelButton());
+        }
+        QTRY_VERIFY(page.isNull());
+        QVERIFY(service->requests().isEmpty());
+    }
+
+    void verdictOnTheServicesAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("neverSent");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("txId");
+        const int createdOutcome = int(Payment::Outcome::Created);
+        const int refusedOutcome = int(Payment::Outcome::Refused);
+        const int unknownOutcome = int(Payment::Outcome::Unknown);
+        QTest::newRow("id and status ok") << QByteArray(R"({"status":"ok","tx_id":"ab"})") << false
+                                          << createdOutcome << "ab";
+        QTest::newRow("id and any other status") << QByteArray(R"({"status":"queued","tx_id":"ab"})")
+                                                 << false << createdOutcome << "ab";
+        QTest::newRow("id without status") << QByteArray(R"({"tx_id":"ab"})") << false << createdOutcome
+                                           << "ab";
+        QTest::newRow("error with an id") << QByteArray(R"({"status":"error","tx_id":"ab"})") << false
+                                          << refusedOutcome << "";
+        QTest::newRow("no id") << QByteArray(R"({"status":"ok"})") << false << refusedOutcome << "";
+        QTest::newRow("id not a text") << QByteArray(R"({"status":"ok","tx_id":17})") << false
+                                       << refusedOutcome << "";
+        QTest::newRow("no connection made") << QByteArray() << true << refusedOutcome << "";
+        QTest::newRow("nothing readable arrived") << QByteArray() << false << unknownOutcome << "";
+        QTest::newRow("not JSON") << QByteArray("<html>") << false << unknownOutcome << "";
+        QTest::newRow("a JSON array") << QByteArray(R"([{"tx_id":"ab"}])") << false << unknownOutcome << "";
+    }
+
+    void verdictOnTheServicesAnswer()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, neverSent);
+        QFETCH(int, outcome);
+        QFETCH(QString, txId);
+        Request::Reply reply = Request::judge(Request::ServicePost, body);
+        reply.neverSent = neverSent;
+        const Payment::Verdict verdict = Payment::judge(reply);
+        QCOMPARE(int(verdict.outcome), outcome);
+        QCOMPARE(verdict.txId, txId);
+    }
+
+    void mainWindowOpensTheCoinPageWithTheWallet()
+    {
+        UiTest::storeWallet(walletAddress, MainWindow::sealPrivateKey(walletKey, password),
+                            MainWindow::passwordDigest(password));
+        service->setDefault(coinPath, created);
+        {
+            MainWindow window;
+            window.show();
+            MainWindowTestAccess::makeWalletReady(window, walletAddress, password);
+            MainWindowTestAccess::snapshot(window).coinBalance = 3;
+            auto *sendButton = UiTest::find<QPushButton>(&window, QStringLiteral("showSendButton"));
+            QStackedWidget *stack = UiTest::mainStack(window);
+
+            UiTest::press(sendButton);
+            QPointer<ShowSend> page = UiTest::currentPage<ShowSend>(stack);
+            QVERIFY(page);
+            QVERIFY(!sendButton->isEnabled());
+            QVERIFY(stack->widget(0)->isHidden());
+
+            // The balance the window knew when the page opened: 3 passes, a little more does not.
+            auto *amount = UiTest::find<QLineEdit>(page.data(), QStringLiteral("amountEdit"));
+            UiTest::type(UiTest::find<QLineEdit>(page.data(), QStringLiteral("addressEdit")), recipient);
+            UiTest::type(amount, QStringLiteral("3.00000001"));
+            UiTest::press(UiTest::find<QPushButton>(page.data(), QStringLiteral("sendButton")));
+            auto *own = UiTest::find<QStackedWidget>(page.data(), QStringLiteral("stackedWidget"));
+            QCOMPARE(UiTest::text(UiTest::currentPage<Message>(own)), coinsShort);
+            UiTest::close(UiTest::currentPage<Message>(own));
+            QTRY_COMPARE(own->count(), 1);
+            amount->clear();
+            UiTest::type(amount, QStringLiteral("3"));
+            UiTest::press(UiTest::find<QPushButton>(page.data(), QStringLiteral("sendButton")));
+
+            QTRY_VERIFY(UiTest::currentPage<Message>(own));
+            QCOMPARE(service->requestsTo(coinPath).at(0).body, coinBody(recipient, "3.00000000"));
+            // Still disabled while the result is shown.
+            QVERIFY(!sendButton->isEnabled());
+            UiTest::close(UiTest::currentPage<Message>(own));
+            QTRY_VERIFY(page.isNull());
+            QVERIFY(sendButton->isEnabled());
+            QCOMPARE(stack->count(), 1);
+            QVERIFY(stack->widget(0)->isVisible());
+
+            // Cancelled, it gives the button back too.
+            UiTest::press(sendButton);
+            page = UiTest::currentPage<ShowSend>(stack);
+            QVERIFY(page);
+            UiTest::press(UiTest::find<QPushButton>(page.data(), QStringLiteral("cancelButton")));
+            QTRY_VERIFY(page.isNull());
+            QVERIFY(sendButton->isEnabled());
+            QVERIFY(stack->widget(0)->isVisible());
+        }
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        QFile::remove(UiTest::walletFile());
+    }
+};
+
+MORVEK_TEST_MAIN(SendTest)
+#include "tst_send.moc"
