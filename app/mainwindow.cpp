@@ -34,6 +34,9 @@ MainWindow::MainWindow(QWidget *parent)
     ui->stackedWidget->widget(0)->hide();
 
     loadingMovie->setScaledSize(QSize(80, 80));
+    // Decoding and scaling the large frames anew on every loop would keep a core a tenth busy for
+    // as long as the wallet waits; the small scaled frames are kept instead.
+    loadingMovie->setCacheMode(QMovie::CacheAll);
     ui->loadingLabel->setMovie(loadingMovie);
     loadingMovie->start();
 
