@@ -102,6 +102,37 @@ struct TokenFixture : SendFixture<ShowSendToken>
     }
 };
 
+// Either page, for what holds for both.
+struct EitherPage
+{
+    explicit EitherPage(bool token)
+    {
+        if (token)
+            tokens.emplace();
+        else
+            coins.emplace();
+        page = token ? static_cast<QDialog *>(tokens->page.data()) : coins->page.data();
+    }
+
+    void send(const QString &typedAddress, const QString &typedAmount)
+    {
+        if (tokens)
+            tokens->send(typedAddress, typedAmount);
+        else
+            coins->send(typedAddress, typedAmount);
+    }
+    Message *message() const { return tokens ? tokens->message() : coins->message(); }
+    QPushButton *cancelButton() const { return tokens ? tokens->cancelButton() : coins->cancelButton(); }
+    qint32 retryCount() const
+    {
+        return tokens ? SendTestAccess::retryCount(*tokens->page) : SendTestAccess::retryCount(*coins->page);
+    }
+
+    std::optional<CoinFixture> coins;
+    std::optional<TokenFixture> tokens;
+    QPointer<QDialog> page;
+};
+
 QByteArray coinBody(const QString &to, const QString &amount)
 {
     return QStringLiteral("from_address=%1&to_address=%2&amount=%3&priv_key=%4")
@@ -390,18 +421,10 @@ private slots:
         QList<qint64> arrivals;
         connect(&*service, &TestService::requestReceived, this, [&] { arrivals << clock.elapsed(); });
 
-        std::optional<CoinFixture> coins;
-        std::optional<TokenFixture> tokens;
+        EitherPage f(token);
+        f.send(recipient, QStringLiteral("1.5"));
         Message *shown = nullptr;
-        if (token) {
-            tokens.emplace();
-            tokens->send(recipient, QStringLiteral("1.5"));
-            QTRY_VERIFY_WITH_TIMEOUT((shown = tokens->message()), 15000);
-        } else {
-            coins.emplace();
-            coins->send(recipient, QStringLiteral("1.5"));
-            QTRY_VERIFY_WITH_TIMEOUT((shown = coins->message()), 15000);
-        }
+        QTRY_VERIFY_WITH_TIMEOUT((shown = f.message()), 15000);
         QCOMPARE(UiTest::text(shown), failedText);
         QCOMPARE(arrivals.size(), requests);
         const QList<TestService::Request> sent = service->requestsTo(path);
@@ -417,7 +440,7 @@ private slots:
         // No more once the failure is shown.
         QSignalSpy more(&*service, &TestService::requestReceived);
         QVERIFY(!more.wait(token ? 300 : 1500));
-        QCOMPARE(token ? SendTestAccess::retryCount(*tokens->page) : SendTestAccess::retryCount(*coins->page), 0);
+        QCOMPARE(f.retryCount(), 0);
     }
 
     void successAfterRefusalsStartsTheCountAgain_data()
@@ -443,20 +466,11 @@ private slots:
                 if (type == QtDebugMsg)
                     debugLines << text;
             });
-        std::optional<CoinFixture> coins;
-        std::optional<TokenFixture> tokens;
+        EitherPage f(token);
+        f.send(recipient, QStringLiteral("1.5"));
         Message *shown = nullptr;
-        if (token) {
-            tokens.emplace();
-            tokens->send(recipient, QStringLiteral("1.5"));
-            QTRY_VERIFY_WITH_TIMEOUT((shown = tokens->message()), 10000);
-            QCOMPARE(SendTestAccess::retryCount(*tokens->page), 0);
-        } else {
-            coins.emplace();
-            coins->send(recipient, QStringLiteral("1.5"));
-            QTRY_VERIFY_WITH_TIMEOUT((shown = coins->message()), 10000);
-            QCOMPARE(SendTestAccess::retryCount(*coins->page), 0);
-        }
+        QTRY_VERIFY_WITH_TIMEOUT((shown = f.message()), 10000);
+        QCOMPARE(f.retryCount(), 0);
         qInstallMessageHandler(previous);
         QCOMPARE(UiTest::text(shown), QStringLiteral("Создана транзакция:\n9f8e7d"));
         QCOMPARE(service->requestsTo(path).size(), 3);
@@ -486,21 +500,10 @@ private slots:
         const QString path = token ? tokenPath : coinPath;
         service->setDefault(path, answer);
 
-        std::optional<CoinFixture> coins;
-        std::optional<TokenFixture> tokens;
+        EitherPage f(token);
+        f.send(recipient, QStringLiteral("1.5"));
         Message *shown = nullptr;
-        QPointer<QDialog> page;
-        if (token) {
-            tokens.emplace();
-            page = tokens->page.data();
-            tokens->send(recipient, QStringLiteral("1.5"));
-            QTRY_VERIFY((shown = tokens->message()));
-        } else {
-            coins.emplace();
-            page = coins->page.data();
-            coins->send(recipient, QStringLiteral("1.5"));
-            QTRY_VERIFY((shown = coins->message()));
-        }
+        QTRY_VERIFY((shown = f.message()));
         QCOMPARE(UiTest::text(shown), unknownText);
         QSignalSpy more(&*service, &TestService::requestReceived);
         QVERIFY(!more.wait(1500));
@@ -508,7 +511,7 @@ private slots:
 
         // Closing the message ends the page, as after any result.
         UiTest::close(shown);
-        QTRY_VERIFY(page.isNull());
+        QTRY_VERIFY(f.page.isNull());
     }
 
     void unreachableServiceIsAskedAgain()
@@ -541,26 +544,15 @@ private slots:
         QFETCH(bool, token);
         QFETCH(bool, escape);
         service->setDefault(token ? tokenPath : coinPath, created);
-        std::optional<CoinFixture> coins;
-        std::optional<TokenFixture> tokens;
-        QPointer<QDialog> page;
+        EitherPage f(token);
+        f.send(recipient, QStringLiteral("1"));
         Message *shown = nullptr;
-        if (token) {
-            tokens.emplace();
-            page = tokens->page.data();
-            tokens->send(recipient, QStringLiteral("1"));
-            QTRY_VERIFY((shown = tokens->message()));
-        } else {
-            coins.emplace();
-            page = coins->page.data();
-            coins->send(recipient, QStringLiteral("1"));
-            QTRY_VERIFY((shown = coins->message()));
-        }
+        QTRY_VERIFY((shown = f.message()));
         if (escape)
             QTest::keyClick(shown, Qt::Key_Escape);
         else
             UiTest::close(shown);
-        QTRY_VERIFY(page.isNull());
+        QTRY_VERIFY(f.page.isNull());
     }
 
     void pageClosedDuringTheWaitSendsNothingMore()
@@ -588,19 +580,9 @@ private slots:
     void cancelClosesThePage()
     {
         QFETCH(bool, token);
-        std::optional<CoinFixture> coins;
-        std::optional<TokenFixture> tokens;
-        QPointer<QDialog> page;
-        if (token) {
-            tokens.emplace();
-            page = tokens->page.data();
-            UiTest::press(tokens->cancelButton());
-        } else {
-            coins.emplace();
-            page = coins->page.data();
-            UiTest::press(coins->cancelButton());
-        }
-        QTRY_VERIFY(page.isNull());
+        EitherPage f(token);
+        UiTest::press(f.cancelButton());
+        QTRY_VERIFY(f.page.isNull());
         QVERIFY(service->requests().isEmpty());
     }
 
