@@ -379,8 +379,7 @@ private slots:
         QCOMPARE(UiTest::find<QLabel>(&page, QStringLiteral("label_6"))->text(), QStringLiteral("Дата и время:"));
         QCOMPARE(UiTest::find<QLabel>(&page, QStringLiteral("txAmountLabel"))->text(), QStringLiteral("TextLabel"));
         QCOMPARE(close->text(), QStringLiteral("Закрыть"));
-        QCOMPARE(close->styleSheet(), QStringLiteral("height: 55px;\ntext-align: center;\ncolor: white;\n"
-                                                     "background-color: #4f5fc2;\nborder: none;"));
+        QCOMPARE(close->styleSheet(), UiTest::primaryStyle());
         auto *hash = UiTest::find<QTextEdit>(&page, QStringLiteral("txEdit"));
         QVERIFY(hash->isReadOnly());
         QCOMPARE(hash->minimumHeight(), 90);

@@ -70,10 +70,8 @@ private slots:
         QCOMPARE(loading->movie()->scaledSize(), QSize(80, 80));
         QVERIFY(!UiTest::find<QLabel>(&window, QStringLiteral("settingLabel"))->pixmap().isNull());
         QVERIFY(UiTest::mainStack(window)->widget(0)->isHidden());
-        const QString primary = QStringLiteral(
-            "height: 55px;\ntext-align: center;\ncolor: white;\nbackground-color: #4f5fc2;\nborder: none;");
-        QCOMPARE(UiTest::find<QPushButton>(&window, QStringLiteral("showSendButton"))->styleSheet(), primary);
-        QCOMPARE(UiTest::find<QPushButton>(&window, QStringLiteral("showWalletButton"))->styleSheet(), primary);
+        for (const char *button : {"showSendButton", "showWalletButton"})
+            QCOMPARE(UiTest::find<QPushButton>(&window, QLatin1String(button))->styleSheet(), UiTest::primaryStyle());
     }
 
     void withoutAWalletTheFirstRunPageComesFirst()

@@ -141,24 +141,6 @@ bool noMessage(MainWindow &window)
     return window.findChildren<Message *>().isEmpty();
 }
 
-// The two headers of every wallet-service request, in this order, with these values.
-void verifyServiceHeaders(const TestService::Request &request)
-{
-    QCOMPARE(request.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
-    QCOMPARE(request.header("X-API-Token"), TestService::token().toUtf8());
-    const QList<QByteArray> names = request.headerNames();
-    qsizetype contentType = -1;
-    qsizetype token = -1;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (names.at(i).compare("Content-Type", Qt::CaseInsensitive) == 0)
-            contentType = i;
-        if (names.at(i).compare("X-API-Token", Qt::CaseInsensitive) == 0)
-            token = i;
-    }
-    QVERIFY(contentType >= 0);
-    QVERIFY(contentType < token);
-}
-
 } // namespace
 
 // The three first-run flows, the password step and unlocking, through the real main window against
@@ -249,7 +231,7 @@ private slots:
         QCOMPARE(request.method, QByteArray("GET"));
         QCOMPARE(request.target, newAddressPath);
         QCOMPARE(request.body, QByteArray());
-        verifyServiceHeaders(request);
+        TestService::verifyServiceHeaders(request);
 
         // Waiting for the reply: the main page with its animation, nothing usable yet.
         QTRY_VERIFY(mainPageShown(window));
@@ -312,7 +294,7 @@ private slots:
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.target, path);
         QCOMPARE(request.body, body);
-        verifyServiceHeaders(request);
+        TestService::verifyServiceHeaders(request);
         QCOMPARE(MainWindowTestAccess::walletPrivateKey(window), walletKey);
         QCOMPARE(MainWindowTestAccess::walletAddress(window), serviceAddress);
         QVERIFY(!anyButtonEnabled(window));

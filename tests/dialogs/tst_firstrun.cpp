@@ -11,8 +11,6 @@
 
 namespace {
 
-const QString primaryStyle = QStringLiteral(
-    "height: 55px;\ntext-align: center;\ncolor: white;\nbackground-color: #4f5fc2;\nborder: none;");
 const QString wrongKey = QStringLiteral("Приватный ключ указан не верно!");
 const QString wrongPhrase = QStringLiteral("Неверная мнемоническая фраза!");
 // 52 allowed characters, with a lower-case l and a zero among them.
@@ -62,7 +60,7 @@ private slots:
         QCOMPARE(f.widget<QRadioButton>("importPrivate")->text(),
                  QStringLiteral("Импортировать из приватного ключа"));
         QCOMPARE(f.widget<QPushButton>("nextButton")->text(), QStringLiteral("Далее"));
-        QCOMPARE(f.widget<QPushButton>("nextButton")->styleSheet(), primaryStyle);
+        QCOMPARE(f.widget<QPushButton>("nextButton")->styleSheet(), UiTest::primaryStyle());
         QVERIFY(f.widget<QTextEdit>("mnemonicEdit"));
         QVERIFY(f.widget<QTextEdit>("privateEdit"));
 

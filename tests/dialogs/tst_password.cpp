@@ -39,8 +39,7 @@ private slots:
         QCOMPARE(f.widget<QLineEdit>("passwordInputConfirm")->echoMode(), QLineEdit::Password);
         QCOMPARE(f.widget<QPushButton>("makeWalletButton")->text(), QStringLiteral("Создать кошелек"));
         QCOMPARE(f.widget<QPushButton>("makeWalletButton")->styleSheet(),
-                 QStringLiteral("height: 55px;\ntext-align: center;\ncolor: white;\n"
-                                "background-color: #4f5fc2;\nborder: none;"));
+                 UiTest::primaryStyle());
     }
 
     void entriesAreJudged_data()

@@ -43,8 +43,6 @@ const QString password = QStringLiteral("Secret1");
 const QByteArray created = R"({"status":"ok","tx_id":"9f8e7d"})";
 const QByteArray refused = R"({"status":"error"})";
 
-const QString primaryStyle = QStringLiteral("height: 55px;\ntext-align: center;\ncolor: white;\n"
-                                            "background-color: #4f5fc2;\nborder: none;");
 
 const QString unreadable = QStringLiteral("Неверно указана сумма!");
 const QString notPositive = QStringLiteral("Сумма должна быть положительной и больше 0!");
@@ -147,24 +145,6 @@ QByteArray tokenBody(const QString &to, const QString &amount)
         .toUtf8();
 }
 
-// The two headers of every wallet-service request, in this order.
-void verifyServiceHeaders(const TestService::Request &request)
-{
-    QCOMPARE(request.method, QByteArray("POST"));
-    QCOMPARE(request.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
-    QCOMPARE(request.header("X-API-Token"), TestService::token().toUtf8());
-    const QList<QByteArray> names = request.headerNames();
-    qsizetype contentType = -1;
-    qsizetype token = -1;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (names.at(i).compare("Content-Type", Qt::CaseInsensitive) == 0)
-            contentType = i;
-        if (names.at(i).compare("X-API-Token", Qt::CaseInsensitive) == 0)
-            token = i;
-    }
-    QVERIFY(contentType >= 0 && contentType < token);
-}
-
 // Rows shared by both tables: the address checks, which sit after the amount checks in both.
 void addAddressRows()
 {
@@ -223,7 +203,8 @@ private:
         const QList<TestService::Request> sent = service->requestsTo(path);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.at(0).body, body);
-        verifyServiceHeaders(sent.at(0));
+        QCOMPARE(sent.at(0).method, QByteArray("POST"));
+        TestService::verifyServiceHeaders(sent.at(0));
     }
 
 private slots:
@@ -284,7 +265,7 @@ private slots:
         for (const auto &[name, text] : buttons) {
             auto *button = UiTest::find<QPushButton>(page.get(), name);
             QCOMPARE(button->text(), text);
-            QCOMPARE(button->styleSheet(), primaryStyle);
+            QCOMPARE(button->styleSheet(), UiTest::primaryStyle());
         }
     }
 

@@ -38,8 +38,6 @@ const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz
 const QString phrase = QStringLiteral("abandon ability able about above absent absorb abstract absurd abuse access accident");
 const QString password = QStringLiteral("Secret1");
 
-const QString primaryStyle = QStringLiteral("height: 55px;\ntext-align: center;\ncolor: white;\n"
-                                            "background-color: #4f5fc2;\nborder: none;");
 
 // A settings page alone, holding the key as the main window hands it over.
 struct Fixture : UiTest::PageFixture<Settings>
@@ -154,7 +152,7 @@ private slots:
             auto *button = f.widget<QPushButton>(name);
             QVERIFY(button);
             QCOMPARE(button->text(), text);
-            QCOMPARE(button->styleSheet(), primaryStyle);
+            QCOMPARE(button->styleSheet(), UiTest::primaryStyle());
         }
     }
 

@@ -34,8 +34,7 @@ private slots:
         QCOMPARE(f.widget<QLineEdit>("unlockEdit")->echoMode(), QLineEdit::Password);
         QCOMPARE(f.widget<QPushButton>("unlockButton")->text(), QStringLiteral("Разблокировать"));
         QCOMPARE(f.widget<QPushButton>("unlockButton")->styleSheet(),
-                 QStringLiteral("height: 55px;\ntext-align: center;\ncolor: white;\n"
-                                "background-color: #4f5fc2;\nborder: none;"));
+                 UiTest::primaryStyle());
     }
 
     void sixCharactersAreHandedOver_data()

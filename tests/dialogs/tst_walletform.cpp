@@ -119,8 +119,7 @@ private slots:
         QCOMPARE(edit->text(), QString());
         auto *button = f.widget<QPushButton>("pushButton");
         QCOMPARE(button->text(), QStringLiteral("Закрыть"));
-        QCOMPARE(button->styleSheet(), QStringLiteral("height: 55px;\ntext-align: center;\ncolor: white;\n"
-                                                      "background-color: #4f5fc2;\nborder: none;"));
+        QCOMPARE(button->styleSheet(), UiTest::primaryStyle());
     }
 
     void labelsHaveTheirTexts_data()

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <QtTest>
 
 namespace {
 
@@ -417,4 +418,21 @@ void TestService::handle(const QHttpServerRequest &request, QTcpSocket *socket)
     }
     // The socket as context: a client that hung up meanwhile takes the answer with it.
     QTimer::singleShot(delay, socket, [reply, socket] { act(reply, socket); });
+}
+
+void TestService::verifyServiceHeaders(const Request &request)
+{
+    QCOMPARE(request.header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    QCOMPARE(request.header("X-API-Token"), token().toUtf8());
+    const QList<QByteArray> names = request.headerNames();
+    qsizetype contentType = -1;
+    qsizetype apiToken = -1;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names.at(i).compare("Content-Type", Qt::CaseInsensitive) == 0)
+            contentType = i;
+        if (names.at(i).compare("X-API-Token", Qt::CaseInsensitive) == 0)
+            apiToken = i;
+    }
+    QVERIFY(contentType >= 0);
+    QVERIFY(contentType < apiToken);
 }

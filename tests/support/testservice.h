@@ -103,6 +103,10 @@ public:
     void closeConnection(const QString &path);    // default: hang up without an answer
     void reset();                                 // forget every script and every request
 
+    // The two headers of every wallet-service request, with their values, Content-Type first. A
+    // failed comparison fails the calling test.
+    static void verifyServiceHeaders(const Request &request);
+
     QList<Request> requests() const;
     QList<Request> requestsTo(const QString &path) const;
     void clearRequests();

@@ -16,6 +16,12 @@
 
 namespace UiTest {
 
+QString primaryStyle()
+{
+    return QStringLiteral("height: 55px;\ntext-align: center;\ncolor: white;\nbackground-color: #4f5fc2;\n"
+                          "border: none;");
+}
+
 void press(QAbstractButton *button)
 {
     QVERIFY(button);

@@ -45,6 +45,9 @@ struct MainWindowTestAccess
 
 namespace UiTest {
 
+// The style sheet of the primary buttons.
+QString primaryStyle();
+
 // A widget of the given class and object name below `parent`; the test fails without one.
 template <typename T>
 T *find(const QObject *parent, const QString &name)
