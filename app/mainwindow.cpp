@@ -7,6 +7,7 @@
 #include "dialogs/password.h"
 #include "dialogs/settings.h"
 #include "dialogs/showsend.h"
+#include "dialogs/tokens.h"
 #include "dialogs/unlockwallet.h"
 #include "dialogs/walletform.h"
 #include "store/walletdatabase.h"
@@ -43,6 +44,7 @@ MainWindow::MainWindow(QWidget *parent)
     ui->settingLabel->setPixmap(QPixmap(QStringLiteral(":/resources/images/settings.png")));
 
     connect(ui->settingLabel, &QExLabel::clicked, this, &MainWindow::openSettingsSlot);
+    connect(ui->tokensLablel, &QExLabel::clicked, this, &MainWindow::openTokensSlot);
 
     ui->showSendButton->setEnabled(false);
     ui->showWalletButton->setEnabled(false);
@@ -168,6 +170,20 @@ void MainWindow::openSettingsSlot(QObject * /*sender*/)
 void MainWindow::closeSettingsSlot()
 {
     pages.pop(settingsPage);
+}
+
+void MainWindow::openTokensSlot(QObject * /*sender*/)
+{
+    // The page gets the snapshot's own lists, and nothing here needs to reach it again.
+    auto *tokens = new Tokens(nullptr, &snapshot.tokenList);
+    tokens->setNftList(&snapshot.nftList);
+    pages.push(tokens, this, &MainWindow::closeTokensSlot);
+}
+
+void MainWindow::closeTokensSlot()
+{
+    // The page leaves the stack by itself as its destruction completes.
+    pages.showMainPage();
 }
 
 void MainWindow::on_showSendButton_pressed()

@@ -19,6 +19,7 @@ class QNetworkAccessManager;
 class QStandardItemModel;
 class Settings;
 class ShowSend;
+class Tokens;
 class Transaction;
 class UnlockWallet;
 class WalletForm;
@@ -52,12 +53,14 @@ private slots:
     void on_showSendButton_pressed();
     void closePasswordUnblockSlot();
     void openSettingsSlot(QObject *sender);
+    void openTokensSlot(QObject *sender);
     void errorPasswordEnteredSlot();
     void closeShowWalletSlot();
     void txRecordClickSlot();
     void closeTxShowSlot();
     void closeFirstRunSlot();
     void closeSettingsSlot();
+    void closeTokensSlot();
 
 private:
     void openUnlockPage();

@@ -5,6 +5,8 @@
 #include "dialogs/password.h"
 #include "dialogs/settings.h"
 #include "dialogs/showsend.h"
+#include "dialogs/showtokenform.h"
+#include "dialogs/tokens.h"
 #include "dialogs/unlockwallet.h"
 #include "dialogs/walletform.h"
 #include "store/walletdatabase.h"
@@ -48,7 +50,8 @@ int pagesAlive()
         if (qobject_cast<FirstRun *>(widget) || qobject_cast<Password *>(widget)
             || qobject_cast<UnlockWallet *>(widget) || qobject_cast<Message *>(widget)
             || qobject_cast<Transaction *>(widget) || qobject_cast<WalletForm *>(widget)
-            || qobject_cast<Settings *>(widget) || qobject_cast<ShowSend *>(widget))
+            || qobject_cast<Settings *>(widget) || qobject_cast<ShowSend *>(widget)
+            || qobject_cast<Tokens *>(widget) || qobject_cast<ShowTokenForm *>(widget))
             ++count;
     }
     return count;
@@ -116,6 +119,26 @@ private slots:
             UiTest::press(UiTest::find<QPushButton>(&window, QStringLiteral("showSendButton")));
             UiTest::press(UiTest::find<QPushButton>(&window, QStringLiteral("sendButton")));
         }) << "ShowSend";
+        QTest::newRow("token list") << false << Setup([](MainWindow &window) {
+            MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
+            QTest::mouseClick(UiTest::find<QLabel>(&window, QStringLiteral("tokensLablel")), Qt::LeftButton);
+        }) << "Tokens";
+        QTest::newRow("token details on the list's stack") << false << Setup([](MainWindow &window) {
+            MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
+            TokenRecord gold;
+            gold.symbol = QStringLiteral("DGLD");
+            gold.type = QStringLiteral("yrc20");
+            gold.balance = 1;
+            MainWindowTestAccess::snapshot(window).tokenList = {gold};
+            QTest::mouseClick(UiTest::find<QLabel>(&window, QStringLiteral("tokensLablel")), Qt::LeftButton);
+            auto *view = UiTest::find<QTableView>(&window, QStringLiteral("tokenView"));
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const QModelIndex row = view->model()->index(0, 0);
+            QTRY_VERIFY(view->viewport()->rect().contains(view->visualRect(row).center()));
+            UiTest::doubleClick(view->viewport(), view->visualRect(row).center());
+            QVERIFY(UiTest::currentPage<ShowTokenForm>(UiTest::find<QStackedWidget>(
+                view->window()->findChild<Tokens *>(), QStringLiteral("stackedWidget"))));
+        }) << "Tokens";
     }
 
     void destroyingTheWindowRunsNoPageHandler()

@@ -1,0 +1,85 @@
+#include "dialogs/showtokenform.h"
+#include "ui_showtokenform.h"
+
+#include "dialogs/showsendtoken.h"
+
+ShowTokenForm::ShowTokenForm(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::ShowTokenForm)
+{
+    ui->setupUi(this);
+    pages.setStack(ui->stackedWidget);
+    ui->contract->setFixedHeight(90);
+
+    // The description and symbol are whatever the token's issuer wrote: shown as they are, never
+    // read as markup.
+    ui->tokenDesk->setTextFormat(Qt::PlainText);
+    ui->shortName->setTextFormat(Qt::PlainText);
+    ui->balance->setTextFormat(Qt::PlainText);
+}
+
+ShowTokenForm::~ShowTokenForm()
+{
+    delete ui;
+}
+
+void ShowTokenForm::setBalance(double balance)
+{
+    this->balance = balance;
+}
+
+void ShowTokenForm::setDescription(const QString &description)
+{
+    this->description = description;
+}
+
+void ShowTokenForm::setSymbol(const QString &symbol)
+{
+    this->symbol = symbol;
+}
+
+void ShowTokenForm::setContract(const QString &contract)
+{
+    this->contract = contract;
+}
+
+void ShowTokenForm::setPrivateKey(const QString &key)
+{
+    privateKey = key;
+}
+
+void ShowTokenForm::setOwnerAddress(const QString &address)
+{
+    ownerAddress = address;
+}
+
+void ShowTokenForm::showDetails()
+{
+    ui->tokenDesk->setText(description);
+    ui->balance->setText(QString::number(balance, 'f', 8) + QLatin1Char(' ') + symbol);
+    // Plain text for the same reason as the labels. What the user may type over it is never read
+    // back: a send always takes the contract handed over.
+    ui->contract->setPlainText(contract);
+    ui->shortName->setText(symbol);
+}
+
+void ShowTokenForm::on_closeButton_pressed()
+{
+    close();
+}
+
+void ShowTokenForm::closeSendTokenSlot()
+{
+    // The send page leaves the stack by itself as its destruction completes.
+    pages.showMainPage();
+}
+
+void ShowTokenForm::on_sendButton_pressed()
+{
+    auto *send = new ShowSendToken(nullptr, false, 0);
+    send->setAvailableBalance(balance);
+    send->setContract(contract);
+    send->setFromAddress(ownerAddress);
+    send->setPrivateKey(privateKey);
+    pages.push(send, this, &ShowTokenForm::closeSendTokenSlot);
+}

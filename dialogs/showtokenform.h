@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/pagestack.h"
+
+#include <QDialog>
+#include <QString>
+
+namespace Ui {
+class ShowTokenForm;
+}
+
+// One yrc20 token the wallet holds: its description, symbol, contract and balance, with the way to
+// send it. The token list hands it the row's values; the send page opens on its own stack.
+class ShowTokenForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ShowTokenForm(QWidget *parent = nullptr);
+    ~ShowTokenForm() override;
+
+    void setBalance(double balance);
+    void setDescription(const QString &description);
+    void setSymbol(const QString &symbol);
+    void setContract(const QString &contract);
+    void setPrivateKey(const QString &key);
+    void setOwnerAddress(const QString &address);
+
+    void showDetails();
+
+private slots:
+    void on_closeButton_pressed();
+    void closeSendTokenSlot();
+    void on_sendButton_pressed();
+
+private:
+    double balance = 0;
+    QString description;
+    QString symbol;
+    QString contract;
+    QString privateKey;
+    QString ownerAddress;
+    Ui::ShowTokenForm *ui = nullptr;
+
+    // Last, so it is destroyed first: see PageStack.
+    PageStack pages;
+};
