@@ -34,8 +34,6 @@ const QString goldContract = QStringLiteral("Zc0ntractDGLDxxxxxxxxxxxxxxxxxxxxx"
 const QString pixelContract = QStringLiteral("Zc0ntractP1XExxxxxxxxxxxxxxxxxxxxx");
 const QString recipient = QStringLiteral("Zrecipient0l23456789abcdefghjkmnpq");
 
-const QString primaryStyle = QStringLiteral("height: 55px;\ntext-align: center;\ncolor: white;\n"
-                                            "background-color: #4f5fc2;\nborder: none;");
 
 TokenRecord token(const QString &symbol, double balance, const QString &type = QStringLiteral("yrc20"),
                   const QString &contract = goldContract, const QString &description = QString())
@@ -175,7 +173,7 @@ void verifyPrimaryButton(const QPushButton *button, const QString &text)
 {
     QVERIFY(button);
     QCOMPARE(button->text(), text);
-    QCOMPARE(button->styleSheet(), primaryStyle);
+    QCOMPARE(button->styleSheet(), UiTest::primaryStyle());
 }
 
 void verifyNoMargins(const QLayout *layout)
