@@ -1,0 +1,169 @@
+#include "dialogs/nftshowform.h"
+#include "ui_nftshowform.h"
+
+#include "dialogs/showsendtoken.h"
+#include "service/request.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QMovie>
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+
+constexpr int contentIdLength = 46;
+
+bool isAsciiLetterOrDigit(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+           || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+           || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+} // namespace
+
+QImage squareImage(const QImage &image, int side)
+{
+    if (image.isNull() || side <= 0)
+        return QImage();
+    if (image.width() == side && image.height() == side)
+        return image;
+
+    QImage canvas(side, side, QImage::Format_ARGB32);
+    canvas.fill(0);
+
+    QImage scaled = image;
+    if (image.width() > image.height()) {
+        if (image.height() != side)
+            scaled = image.scaledToHeight(side, Qt::SmoothTransformation);
+    } else if (image.width() != side) {
+        scaled = image.scaledToWidth(side, Qt::SmoothTransformation);
+    }
+
+    // Integer division truncates toward zero, so an odd excess loses its extra pixel at the far end.
+    const QPoint at = scaled.width() > scaled.height() ? QPoint((side - scaled.width()) / 2, 0)
+                                                       : QPoint(0, (side - scaled.height()) / 2);
+    QPainter painter(&canvas);
+    painter.drawImage(at, scaled);
+    painter.end();
+    return canvas;
+}
+
+QString nftPictureId(const NftRecord &record)
+{
+    QString json = record.uri;
+    json.replace(QLatin1Char('\''), QLatin1Char('"'));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return QString();
+    const QString id = document.object().value(QLatin1String("ipfs_url")).toString();
+    if (id.size() != contentIdLength)
+        return QString();
+    for (const QChar c : id) {
+        if (!isAsciiLetterOrDigit(c))
+            return QString();
+    }
+    return id;
+}
+
+NftShowForm::NftShowForm(QWidget *parent)
+    : QDialog(parent)
+    , loadingMovie(new QMovie(QStringLiteral(":/resources/images/loading.gif"), QByteArray(), this))
+    , ui(new Ui::NftShowForm)
+{
+    ui->setupUi(this);
+    pages.setStack(ui->stackedWidget);
+    // The symbol comes from the service: shown as it is, never read as markup.
+    ui->idLabel->setTextFormat(Qt::PlainText);
+
+    loadingMovie->setScaledSize(QSize(80, 80));
+    ui->labelNft->setMovie(loadingMovie);
+    loadingMovie->start();
+    ui->labelNft->show();
+}
+
+NftShowForm::~NftShowForm()
+{
+    delete ui;
+}
+
+void NftShowForm::setNftList(QList<NftRecord> *list)
+{
+    nftList = list;
+}
+
+void NftShowForm::setNftIndex(int index)
+{
+    nftIndex = index;
+}
+
+void NftShowForm::setPrivateKey(const QString &key)
+{
+    privateKey = key;
+}
+
+void NftShowForm::setOwnerAddress(const QString &address)
+{
+    ownerAddress = address;
+}
+
+const NftRecord *NftShowForm::record() const
+{
+    if (!nftList || nftIndex < 0 || nftIndex >= nftList->size())
+        return nullptr;
+    return &nftList->at(nftIndex);
+}
+
+void NftShowForm::loadNft()
+{
+    const NftRecord *r = record();
+    if (!r)
+        return;
+    ui->idLabel->setText(r->symbol + QStringLiteral(" ID: ") + QString::number(r->tokenId, 10));
+
+    // Without an identifier there is nothing to ask for; the animation stays while the view is open.
+    const QString pictureId = nftPictureId(*r);
+    if (pictureId.isEmpty())
+        return;
+    Request::send(Request::GatewayGet, pictureId, {}, this, nullptr,
+                  [this](const Request::Reply &reply) { showPicture(reply.body); });
+}
+
+void NftShowForm::showPicture(const QByteArray &data)
+{
+    QImage picture;
+    if (picture.loadFromData(data)) {
+        // As wide as the view is now; a later resize does not fetch or scale it again.
+        ui->labelNft->setPixmap(QPixmap::fromImage(squareImage(picture, width())));
+    } else {
+        ui->labelNft->setPixmap(QPixmap(QStringLiteral(":/resources/images/not_support.png")));
+    }
+    loadingMovie->stop();
+}
+
+void NftShowForm::on_pushButton_pressed()
+{
+    close();
+}
+
+void NftShowForm::closeSendSlot()
+{
+    pages.showMainPage();
+}
+
+void NftShowForm::on_sendButton_pressed()
+{
+    const NftRecord *r = record();
+    if (!r)
+        return;
+    // In NFT mode the id is also the available balance, so the balance check always passes.
+    auto *page = new ShowSendToken(nullptr, true, double(r->tokenId));
+    page->setAvailableBalance(double(r->tokenId));
+    page->setContract(r->contract);
+    page->setFromAddress(ownerAddress);
+    page->setPrivateKey(privateKey);
+    pages.push(page, this, &NftShowForm::closeSendSlot);
+}
