@@ -4,12 +4,19 @@
 #include "dialogs/showsendtoken.h"
 #include "service/request.h"
 
+#include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QMovie>
 #include <QPainter>
 #include <QPixmap>
+#include <QPromise>
+#include <QThread>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace {
 
@@ -20,6 +27,33 @@ bool isAsciiLetterOrDigit(QChar c)
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
            || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+// Pictures are decoded in a pool of their own. Qt's smooth scaling and format conversions split a
+// large image over the global pool and wait for the pieces, also on the GUI thread (every frame of
+// the loading animation is scaled so); decoding a collection in the global pool would make each of
+// those waits queue behind it. Half the cores at most, so the GUI and network threads keep theirs,
+// and no more than four: each decode may hold an image as large as QImageReader's allocation limit.
+QThreadPool *decoders = nullptr;
+
+void stopDecoders()
+{
+    // Before the application goes, not at static destruction: a decode still running scales
+    // through the global pool, which must exist until it is done.
+    decoders->clear();
+    decoders->waitForDone();
+    delete decoders;
+    decoders = nullptr;
+}
+
+QThreadPool *picturePool()
+{
+    if (!decoders) {
+        decoders = new QThreadPool;
+        decoders->setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 2, 4));
+        qAddPostRoutine(stopDecoders);
+    }
+    return decoders;
 }
 
 } // namespace
@@ -67,6 +101,31 @@ QString nftPictureId(const NftRecord &record)
             return QString();
     }
     return id;
+}
+
+void squarePictureLater(const QByteArray &data, int side, QObject *context,
+                        std::function<void(const NftPicture &picture)> done)
+{
+    // The watcher is the context's child and lives on its thread: when the context goes, the
+    // watcher goes with it, and the finished decoding has no one left to tell.
+    auto *watcher = new QFutureWatcher<NftPicture>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done] {
+        const NftPicture picture = watcher->result();
+        watcher->deleteLater();
+        done(picture);
+    });
+    auto promise = std::make_shared<QPromise<NftPicture>>();
+    watcher->setFuture(promise->future());
+    picturePool()->start([promise, data, side] {
+        promise->start();
+        NftPicture picture;
+        QImage image;
+        picture.decoded = image.loadFromData(data);
+        if (picture.decoded)
+            picture.square = squareImage(image, side);
+        promise->addResult(picture);
+        promise->finish();
+    });
 }
 
 NftShowForm::NftShowForm(QWidget *parent)
@@ -129,15 +188,18 @@ void NftShowForm::loadNft()
     if (pictureId.isEmpty())
         return;
     Request::send(Request::GatewayGet, pictureId, {}, this, nullptr,
-                  [this](const Request::Reply &reply) { showPicture(reply.body); });
+                  [this](const Request::Reply &reply) {
+                      // As wide as the view is when the picture comes; a later resize does not
+                      // fetch or scale it again.
+                      squarePictureLater(reply.body, width(), this,
+                                         [this](const NftPicture &picture) { showPicture(picture); });
+                  });
 }
 
-void NftShowForm::showPicture(const QByteArray &data)
+void NftShowForm::showPicture(const NftPicture &picture)
 {
-    QImage picture;
-    if (picture.loadFromData(data)) {
-        // As wide as the view is now; a later resize does not fetch or scale it again.
-        ui->labelNft->setPixmap(QPixmap::fromImage(squareImage(picture, width())));
+    if (picture.decoded) {
+        ui->labelNft->setPixmap(QPixmap::fromImage(picture.square));
     } else {
         ui->labelNft->setPixmap(QPixmap(QStringLiteral(":/resources/images/not_support.png")));
     }

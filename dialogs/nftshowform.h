@@ -8,6 +8,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class QByteArray;
 class QMovie;
 
 namespace Ui {
@@ -24,6 +27,19 @@ QImage squareImage(const QImage &image, int side);
 // gateway's URL, so only the 46 ASCII letters and digits of an identifier are taken: a "/", "?",
 // "#", "%" or ".." would change what is asked of the gateway.
 QString nftPictureId(const NftRecord &record);
+
+// What the bytes of a picture gave: whether they decoded, and if so their square.
+struct NftPicture
+{
+    bool decoded = false;
+    QImage square;
+};
+
+// Decodes picture data and cuts it to a square of `side` pixels (squareImage) on a worker thread, so
+// that a collection's large pictures do not hold up the event loop; then calls `done` on the GUI
+// thread. The decoding is tied to `context`: once it is gone, `done` is never called.
+void squarePictureLater(const QByteArray &data, int side, QObject *context,
+                        std::function<void(const NftPicture &picture)> done);
 
 // One NFT large: its symbol and id, its picture as a square as wide as the page, and a button that
 // sends it. Its opener, the gallery, hands it the gallery's list and the NFT's position in it.
@@ -49,7 +65,7 @@ private slots:
 
 private:
     const NftRecord *record() const;
-    void showPicture(const QByteArray &data);
+    void showPicture(const NftPicture &picture);
 
     int nftIndex = 0;
     QString ownerAddress;

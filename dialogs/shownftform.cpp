@@ -26,6 +26,14 @@ QVBoxLayout *newCell()
 
 } // namespace
 
+struct ShowNftForm::ArrivedPicture
+{
+    NftRecord record;
+    int index = 0;
+    bool decoded = false;
+    NftPicture picture;
+};
+
 ShowNftForm::ShowNftForm(QWidget *parent, QList<NftRecord> *nftList, const QString &contract,
                          const QString &ownerAddress, const QString &privateKey)
     : QDialog(parent)
@@ -96,11 +104,32 @@ void ShowNftForm::loadNfts(const QString &contract)
         if (pictureId.isEmpty())
             continue;
         Request::send(Request::GatewayGet, pictureId, {}, this, nullptr,
-                      [this, r, i](const Request::Reply &reply) { addPictureCell(r, i, reply.body); });
+                      [this, r, i](const Request::Reply &reply) { pictureArrived(r, i, reply.body); });
     }
 }
 
-void ShowNftForm::addPictureCell(const NftRecord &record, int index, const QByteArray &data)
+void ShowNftForm::pictureArrived(const NftRecord &record, int index, const QByteArray &data)
+{
+    auto arrived = std::make_shared<ArrivedPicture>();
+    arrived->record = record;
+    arrived->index = index;
+    arrivedPictures.append(arrived);
+    squarePictureLater(data, pictureSide, this, [this, arrived](const NftPicture &picture) {
+        arrived->picture = picture;
+        arrived->decoded = true;
+        placeArrivedPictures();
+    });
+}
+
+void ShowNftForm::placeArrivedPictures()
+{
+    while (!arrivedPictures.isEmpty() && arrivedPictures.first()->decoded) {
+        const std::shared_ptr<ArrivedPicture> arrived = arrivedPictures.takeFirst();
+        addPictureCell(arrived->record, arrived->index, arrived->picture);
+    }
+}
+
+void ShowNftForm::addPictureCell(const NftRecord &record, int index, const NftPicture &picture)
 {
     const QString caption =
         record.symbol + QStringLiteral(" ID: ") + QString::number(double(record.tokenId), 'f', 0);
@@ -115,9 +144,8 @@ void ShowNftForm::addPictureCell(const NftRecord &record, int index, const QByte
     pictureLabel->setObjectName(QString::number(index));
 
     // A failed fetch arrives as bytes that do not decode, so it shows like an unknown format.
-    QImage picture;
-    if (picture.loadFromData(data))
-        pictureLabel->setPixmap(QPixmap::fromImage(squareImage(picture, pictureSide)));
+    if (picture.decoded)
+        pictureLabel->setPixmap(QPixmap::fromImage(picture.square));
     else
         pictureLabel->setPixmap(QPixmap(QStringLiteral(":/resources/images/not_support.png"))
                                     .scaled(pictureSide, 113, Qt::IgnoreAspectRatio,

@@ -7,9 +7,12 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class NftShowForm;
 class QByteArray;
 class QMovie;
+struct NftPicture;
 
 namespace Ui {
 class ShowNftForm;
@@ -35,7 +38,12 @@ private slots:
     void openNftSlot(QObject *label);
 
 private:
-    void addPictureCell(const NftRecord &record, int index, const QByteArray &data);
+    // A picture whose reply has come, decoded or still being decoded.
+    struct ArrivedPicture;
+
+    void pictureArrived(const NftRecord &record, int index, const QByteArray &data);
+    void placeArrivedPictures();
+    void addPictureCell(const NftRecord &record, int index, const NftPicture &picture);
 
     friend struct NftTestAccess;
 
@@ -48,6 +56,9 @@ private:
     QList<NftRecord> collectionNfts;
     NftShowForm *nftView = nullptr;
     QMovie *loadingMovie = nullptr;
+    // In the order their replies came, which is the order their cells take the places of the
+    // grid: a picture decoded quickly waits for one that came before it.
+    QList<std::shared_ptr<ArrivedPicture>> arrivedPictures;
     Ui::ShowNftForm *ui;
 
     // Last, so it is destroyed first: see PageStack.

@@ -27,6 +27,11 @@ Q_DECLARE_METATYPE(TestService::Reply)
 struct NftTestAccess
 {
     static const QList<NftRecord> &collectionNfts(const ShowNftForm &page) { return page.collectionNfts; }
+    // A gateway reply handed to the gallery as the request builder hands it.
+    static void pictureArrived(ShowNftForm &page, int index, const QByteArray &data)
+    {
+        page.pictureArrived(page.collectionNfts.at(index), index, data);
+    }
 };
 
 namespace {
@@ -393,6 +398,21 @@ private slots:
         QCOMPARE(labelOf(gallery.topCell(2, 0), 0)->objectName(), QStringLiteral("0"));
     }
 
+    void aQuickPictureWaitsForOneThatCameFirst()
+    {
+        // The first to arrive takes long to decode; the second, which does not decode at all, is
+        // done at once. Places follow arrival, not the end of decoding.
+        Gallery gallery({nft(1, 1), nft(2, 2)});
+        NftTestAccess::pictureArrived(*gallery.page(), 0, png(4000, 4000));
+        NftTestAccess::pictureArrived(*gallery.page(), 1, "not a picture");
+
+        QTRY_COMPARE(gallery.pictureCount(), 2);
+        QCOMPARE(labelOf(gallery.topCell(0, 0), 0)->objectName(), QStringLiteral("0"));
+        QCOMPARE(labelOf(gallery.topCell(0, 0), 0)->pixmap().size(), QSize(150, 150));
+        QCOMPARE(labelOf(gallery.topCell(0, 1), 0)->objectName(), QStringLiteral("1"));
+        QCOMPARE(labelOf(gallery.topCell(0, 1), 0)->pixmap().size(), QSize(150, 113));
+    }
+
     void anUnusableIdLeavesItsWaitingCell_data() { addUnusableUriRows(); }
 
     void anUnusableIdLeavesItsWaitingCell()
@@ -673,9 +693,13 @@ private slots:
         UiTest::press(gallery->fixture.widget<QPushButton>("pushButton"));
         UiTest::press(view->fixture.widget<QPushButton>("pushButton"));
         QTRY_VERIFY(!gallery->page() && !view->page());
+        // And one that goes while its picture is still being decoded.
+        auto decoding = std::make_unique<Gallery>(QList<NftRecord>{nft(1, 1)});
+        NftTestAccess::pictureArrived(*decoding->page(), 0, png(4000, 4000));
+        decoding.reset();
 
-        // Their replies come and go while this one waits; under the sanitizers a handler that ran
-        // on a page that is gone would be reported.
+        // Their replies and decodings end while this one waits; under the sanitizers a handler
+        // that ran on a page that is gone would be reported.
         View control({nft(2, 2, uriWith(contentId(1)))});
         QTRY_VERIFY(!control.picture()->pixmap().isNull());
     }
