@@ -110,9 +110,11 @@ void squarePictureLater(const QByteArray &data, int side, QObject *context,
     // watcher goes with it, and the finished decoding has no one left to tell.
     auto *watcher = new QFutureWatcher<NftPicture>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done] {
-        const NftPicture picture = watcher->result();
         watcher->deleteLater();
-        done(picture);
+        // A decoding dropped unstarted, as the application ends, finishes without a result.
+        if (watcher->future().resultCount() == 0)
+            return;
+        done(watcher->result());
     });
     auto promise = std::make_shared<QPromise<NftPicture>>();
     watcher->setFuture(promise->future());
