@@ -1,0 +1,233 @@
+#include "dialogs/nftshowform.h"
+#include "ui_nftshowform.h"
+
+#include "dialogs/showsendtoken.h"
+#include "service/request.h"
+
+#include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QMovie>
+#include <QPainter>
+#include <QPixmap>
+#include <QPromise>
+#include <QThread>
+#include <QThreadPool>
+
+#include <memory>
+
+namespace {
+
+constexpr int contentIdLength = 46;
+
+bool isAsciiLetterOrDigit(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+           || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+           || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+// Pictures are decoded in a pool of their own. Qt's smooth scaling and format conversions split a
+// large image over the global pool and wait for the pieces, also on the GUI thread (every frame of
+// the loading animation is scaled so); decoding a collection in the global pool would make each of
+// those waits queue behind it. Half the cores at most, so the GUI and network threads keep theirs,
+// and no more than four: each decode may hold an image as large as QImageReader's allocation limit.
+QThreadPool *decoders = nullptr;
+
+void stopDecoders()
+{
+    // Before the application goes, not at static destruction: a decode still running scales
+    // through the global pool, which must exist until it is done.
+    decoders->clear();
+    decoders->waitForDone();
+    delete decoders;
+    decoders = nullptr;
+}
+
+QThreadPool *picturePool()
+{
+    if (!decoders) {
+        decoders = new QThreadPool;
+        decoders->setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 2, 4));
+        qAddPostRoutine(stopDecoders);
+    }
+    return decoders;
+}
+
+} // namespace
+
+QImage squareImage(const QImage &image, int side)
+{
+    if (image.isNull() || side <= 0)
+        return QImage();
+    if (image.width() == side && image.height() == side)
+        return image;
+
+    QImage canvas(side, side, QImage::Format_ARGB32);
+    canvas.fill(0);
+
+    QImage scaled = image;
+    if (image.width() > image.height()) {
+        if (image.height() != side)
+            scaled = image.scaledToHeight(side, Qt::SmoothTransformation);
+    } else if (image.width() != side) {
+        scaled = image.scaledToWidth(side, Qt::SmoothTransformation);
+    }
+
+    // Integer division truncates toward zero, so an odd excess loses its extra pixel at the far end.
+    const QPoint at = scaled.width() > scaled.height() ? QPoint((side - scaled.width()) / 2, 0)
+                                                       : QPoint(0, (side - scaled.height()) / 2);
+    QPainter painter(&canvas);
+    painter.drawImage(at, scaled);
+    painter.end();
+    return canvas;
+}
+
+QString nftPictureId(const NftRecord &record)
+{
+    QString json = record.uri;
+    json.replace(QLatin1Char('\''), QLatin1Char('"'));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return QString();
+    const QString id = document.object().value(QLatin1String("ipfs_url")).toString();
+    if (id.size() != contentIdLength)
+        return QString();
+    for (const QChar c : id) {
+        if (!isAsciiLetterOrDigit(c))
+            return QString();
+    }
+    return id;
+}
+
+void squarePictureLater(const QByteArray &data, int side, QObject *context,
+                        std::function<void(const NftPicture &picture)> done)
+{
+    // The watcher is the context's child and lives on its thread: when the context goes, the
+    // watcher goes with it, and the finished decoding has no one left to tell.
+    auto *watcher = new QFutureWatcher<NftPicture>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done] {
+        watcher->deleteLater();
+        // A decoding dropped unstarted, as the application ends, finishes without a result.
+        if (watcher->future().resultCount() == 0)
+            return;
+        done(watcher->result());
+    });
+    auto promise = std::make_shared<QPromise<NftPicture>>();
+    watcher->setFuture(promise->future());
+    picturePool()->start([promise, data, side] {
+        promise->start();
+        NftPicture picture;
+        QImage image;
+        picture.decoded = image.loadFromData(data);
+        if (picture.decoded)
+            picture.square = squareImage(image, side);
+        promise->addResult(picture);
+        promise->finish();
+    });
+}
+
+NftShowForm::NftShowForm(QWidget *parent)
+    : QDialog(parent)
+    , loadingMovie(new QMovie(QStringLiteral(":/resources/images/loading.gif"), QByteArray(), this))
+    , ui(new Ui::NftShowForm)
+{
+    ui->setupUi(this);
+    pages.setStack(ui->stackedWidget);
+    // The symbol comes from the service: shown as it is, never read as markup.
+    ui->idLabel->setTextFormat(Qt::PlainText);
+
+    loadingMovie->setScaledSize(QSize(80, 80));
+    ui->labelNft->setMovie(loadingMovie);
+    loadingMovie->start();
+    ui->labelNft->show();
+}
+
+NftShowForm::~NftShowForm()
+{
+    delete ui;
+}
+
+void NftShowForm::setNftList(QList<NftRecord> *list)
+{
+    nftList = list;
+}
+
+void NftShowForm::setNftIndex(int index)
+{
+    nftIndex = index;
+}
+
+void NftShowForm::setPrivateKey(const QString &key)
+{
+    privateKey = key;
+}
+
+void NftShowForm::setOwnerAddress(const QString &address)
+{
+    ownerAddress = address;
+}
+
+const NftRecord *NftShowForm::record() const
+{
+    if (!nftList || nftIndex < 0 || nftIndex >= nftList->size())
+        return nullptr;
+    return &nftList->at(nftIndex);
+}
+
+void NftShowForm::loadNft()
+{
+    const NftRecord *r = record();
+    if (!r)
+        return;
+    ui->idLabel->setText(r->symbol + QStringLiteral(" ID: ") + QString::number(r->tokenId, 10));
+
+    // Without an identifier there is nothing to ask for; the animation stays while the view is open.
+    const QString pictureId = nftPictureId(*r);
+    if (pictureId.isEmpty())
+        return;
+    Request::send(Request::GatewayGet, pictureId, {}, this, nullptr,
+                  [this](const Request::Reply &reply) {
+                      // As wide as the view is when the picture comes; a later resize does not
+                      // fetch or scale it again.
+                      squarePictureLater(reply.body, width(), this,
+                                         [this](const NftPicture &picture) { showPicture(picture); });
+                  });
+}
+
+void NftShowForm::showPicture(const NftPicture &picture)
+{
+    if (picture.decoded) {
+        ui->labelNft->setPixmap(QPixmap::fromImage(picture.square));
+    } else {
+        ui->labelNft->setPixmap(QPixmap(QStringLiteral(":/resources/images/not_support.png")));
+    }
+    loadingMovie->stop();
+}
+
+void NftShowForm::on_pushButton_pressed()
+{
+    close();
+}
+
+void NftShowForm::closeSendSlot()
+{
+    pages.showMainPage();
+}
+
+void NftShowForm::on_sendButton_pressed()
+{
+    const NftRecord *r = record();
+    if (!r)
+        return;
+    // In NFT mode the id is also the available balance, so the balance check always passes.
+    auto *page = new ShowSendToken(nullptr, true, double(r->tokenId));
+    page->setAvailableBalance(double(r->tokenId));
+    page->setContract(r->contract);
+    page->setFromAddress(ownerAddress);
+    page->setPrivateKey(privateKey);
+    pages.push(page, this, &NftShowForm::closeSendSlot);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "app/pagestack.h"
+#include "service/accountsnapshot.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QByteArray;
+class QMovie;
+
+namespace Ui {
+class NftShowForm;
+}
+
+// The picture of an NFT cut to a square of `side` pixels: scaled until its shorter side fits, the
+// excess of the longer side cut off about evenly (one pixel more at the far end when it is odd), on
+// a transparent canvas. A null image stays null, one of exactly side × side is returned as it is.
+QImage squareImage(const QImage &image, int side);
+
+// The IPFS content identifier of an NFT's picture, read from the record's uri (a JSON object written
+// with apostrophes for quotation marks); empty when there is none to fetch. It is appended to the
+// gateway's URL, so only the 46 ASCII letters and digits of an identifier are taken: a "/", "?",
+// "#", "%" or ".." would change what is asked of the gateway.
+QString nftPictureId(const NftRecord &record);
+
+// What the bytes of a picture gave: whether they decoded, and if so their square.
+struct NftPicture
+{
+    bool decoded = false;
+    QImage square;
+};
+
+// Decodes picture data and cuts it to a square of `side` pixels (squareImage) on a worker thread, so
+// that a collection's large pictures do not hold up the event loop; then calls `done` on the GUI
+// thread. The decoding is tied to `context`: once it is gone, `done` is never called.
+void squarePictureLater(const QByteArray &data, int side, QObject *context,
+                        std::function<void(const NftPicture &picture)> done);
+
+// One NFT large: its symbol and id, its picture as a square as wide as the page, and a button that
+// sends it. Its opener, the gallery, hands it the gallery's list and the NFT's position in it.
+class NftShowForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit NftShowForm(QWidget *parent = nullptr);
+    ~NftShowForm() override;
+
+    void setNftList(QList<NftRecord> *list);
+    void setNftIndex(int index);
+    void setPrivateKey(const QString &key);
+    void setOwnerAddress(const QString &address);
+
+    void loadNft();
+
+private slots:
+    void on_pushButton_pressed();
+    void closeSendSlot();
+    void on_sendButton_pressed();
+
+private:
+    const NftRecord *record() const;
+    void showPicture(const NftPicture &picture);
+
+    int nftIndex = 0;
+    QString ownerAddress;
+    QString privateKey;
+    QList<NftRecord> *nftList = nullptr;
+    QMovie *loadingMovie = nullptr;
+    Ui::NftShowForm *ui;
+
+    // Last, so it is destroyed first: see PageStack.
+    PageStack pages;
+};

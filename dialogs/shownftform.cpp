@@ -1,0 +1,189 @@
+#include "dialogs/shownftform.h"
+#include "ui_shownftform.h"
+
+#include "app/qexlabel.h"
+#include "dialogs/nftshowform.h"
+#include "service/request.h"
+
+#include <QMovie>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int pictureSide = 150;
+constexpr int columns = 2;
+constexpr int cellMargin = 5;
+
+QVBoxLayout *newCell()
+{
+    auto *cell = new QVBoxLayout;
+    cell->setContentsMargins(cellMargin, cellMargin, cellMargin, cellMargin);
+    return cell;
+}
+
+} // namespace
+
+struct ShowNftForm::ArrivedPicture
+{
+    NftRecord record;
+    int index = 0;
+    bool decoded = false;
+    NftPicture picture;
+};
+
+ShowNftForm::ShowNftForm(QWidget *parent, QList<NftRecord> *nftList, const QString &contract,
+                         const QString &ownerAddress, const QString &privateKey)
+    : QDialog(parent)
+    , ownerAddress(ownerAddress)
+    , contract(contract)
+    , privateKey(privateKey)
+    , nftList(nftList)
+    , loadingMovie(new QMovie(QStringLiteral(":/resources/images/loading.gif"), QByteArray(), this))
+    , ui(new Ui::ShowNftForm)
+{
+    ui->setupUi(this);
+    pages.setStack(ui->stackedWidget);
+    // The collection's name comes from the service: shown as it is, never read as markup.
+    ui->nameLabel->setTextFormat(Qt::PlainText);
+    loadNfts(contract);
+}
+
+ShowNftForm::~ShowNftForm()
+{
+    delete ui;
+}
+
+void ShowNftForm::loadNfts(const QString &contract)
+{
+    nextRow = 0;
+    nextColumn = 0;
+
+    // The snapshot lists transfers, not holdings: replayed in time order, a receipt (a positive id)
+    // adds an NFT and a send (its id negated) takes the first one held with that id away again.
+    // Stable, so transfers of the same second keep the order the service listed them in.
+    std::stable_sort(nftList->begin(), nftList->end(),
+                     [](const NftRecord &a, const NftRecord &b) { return a.timestamp < b.timestamp; });
+    collectionNfts.clear();
+    QList<qint32> heldIds;
+    for (const NftRecord &r : std::as_const(*nftList)) {
+        if (r.contract != contract)
+            continue;
+        if (r.tokenId > 0) {
+            collectionNfts.append(r);
+            heldIds.append(r.tokenId);
+            continue;
+        }
+        // An id of 0 never matches: only positive ids are held.
+        const qsizetype k = heldIds.indexOf(-qint64(r.tokenId));
+        if (k >= 0) {
+            collectionNfts.removeAt(k);
+            heldIds.removeAt(k);
+        }
+    }
+
+    if (!collectionNfts.isEmpty())
+        ui->nameLabel->setText(collectionNfts.first().name);
+
+    loadingMovie->setScaledSize(QSize(80, 80));
+    for (int j = 0; j < collectionNfts.size(); ++j) {
+        QVBoxLayout *cell = newCell();
+        auto *waiting = new QExLabel;
+        waiting->setMovie(loadingMovie);
+        cell->addWidget(waiting);
+        ui->nftGridLayout->addLayout(cell, j / columns, j % columns, Qt::AlignHCenter | Qt::AlignTop);
+    }
+    loadingMovie->start();
+
+    // All at once: a collection's pictures come in together, each into the next free place.
+    for (int i = 0; i < collectionNfts.size(); ++i) {
+        const NftRecord r = collectionNfts.at(i);
+        const QString pictureId = nftPictureId(r);
+        if (pictureId.isEmpty())
+            continue;
+        Request::send(Request::GatewayGet, pictureId, {}, this, nullptr,
+                      [this, r, i](const Request::Reply &reply) { pictureArrived(r, i, reply.body); });
+    }
+}
+
+void ShowNftForm::pictureArrived(const NftRecord &record, int index, const QByteArray &data)
+{
+    auto arrived = std::make_shared<ArrivedPicture>();
+    arrived->record = record;
+    arrived->index = index;
+    arrivedPictures.append(arrived);
+    squarePictureLater(data, pictureSide, this, [this, arrived](const NftPicture &picture) {
+        arrived->picture = picture;
+        arrived->decoded = true;
+        placeArrivedPictures();
+    });
+}
+
+void ShowNftForm::placeArrivedPictures()
+{
+    while (!arrivedPictures.isEmpty() && arrivedPictures.first()->decoded) {
+        const std::shared_ptr<ArrivedPicture> arrived = arrivedPictures.takeFirst();
+        addPictureCell(arrived->record, arrived->index, arrived->picture);
+    }
+}
+
+void ShowNftForm::addPictureCell(const NftRecord &record, int index, const NftPicture &picture)
+{
+    const QString caption =
+        record.symbol + QStringLiteral(" ID: ") + QString::number(double(record.tokenId), 'f', 0);
+
+    auto *captionLabel = new QLabel(caption);
+    // The symbol is the service's text: shown as it is, never read as markup.
+    captionLabel->setTextFormat(Qt::PlainText);
+    captionLabel->setAlignment(Qt::AlignCenter);
+
+    auto *pictureLabel = new QExLabel;
+    connect(pictureLabel, &QExLabel::clicked, this, &ShowNftForm::openNftSlot);
+    pictureLabel->setObjectName(QString::number(index));
+
+    // A failed fetch arrives as bytes that do not decode, so it shows like an unknown format.
+    if (picture.decoded)
+        pictureLabel->setPixmap(QPixmap::fromImage(picture.square));
+    else
+        pictureLabel->setPixmap(QPixmap(QStringLiteral(":/resources/images/not_support.png"))
+                                    .scaled(pictureSide, 113, Qt::IgnoreAspectRatio,
+                                            Qt::FastTransformation));
+
+    QVBoxLayout *cell = newCell();
+    cell->addWidget(pictureLabel);
+    cell->addWidget(captionLabel);
+
+    // The k-th reply to arrive takes the k-th place and covers the waiting cell there.
+    if (nextColumn == columns) {
+        ++nextRow;
+        nextColumn = 0;
+    }
+    ui->nftGridLayout->addLayout(cell, nextRow, nextColumn, Qt::AlignHCenter | Qt::AlignTop);
+    ++nextColumn;
+}
+
+void ShowNftForm::on_pushButton_pressed()
+{
+    close();
+}
+
+void ShowNftForm::closeNFTSlot()
+{
+    pages.pop(nftView);
+    nftView = nullptr;
+}
+
+void ShowNftForm::openNftSlot(QObject *label)
+{
+    const int index = label->objectName().toInt();
+
+    nftView = new NftShowForm;
+    nftView->setNftList(&collectionNfts);
+    nftView->setNftIndex(index);
+    nftView->setPrivateKey(privateKey);
+    nftView->setOwnerAddress(ownerAddress);
+    nftView->loadNft();
+    pages.push(nftView, this, &ShowNftForm::closeNFTSlot);
+}

@@ -1,0 +1,709 @@
+#include "app/message.h"
+#include "app/qexlabel.h"
+#include "dialogs/nftshowform.h"
+#include "dialogs/shownftform.h"
+#include "dialogs/showsendtoken.h"
+#include "service/request.h"
+#include "support/testmain.h"
+#include "support/testservice.h"
+#include "support/uitest.h"
+
+#include <QBuffer>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMovie>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include <memory>
+#include <optional>
+
+Q_DECLARE_METATYPE(TestService::Reply)
+
+// What the widgets cannot show: which records the replay left held, in their order.
+struct NftTestAccess
+{
+    static const QList<NftRecord> &collectionNfts(const ShowNftForm &page) { return page.collectionNfts; }
+    // A gateway reply handed to the gallery as the request builder hands it.
+    static void pictureArrived(ShowNftForm &page, int index, const QByteArray &data)
+    {
+        page.pictureArrived(page.collectionNfts.at(index), index, data);
+    }
+};
+
+namespace {
+
+const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
+const QString walletKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
+const QString collection = QStringLiteral("ZcollectionPixels00000000000000000");
+const QString otherCollection = QStringLiteral("ZcollectionOther000000000000000000");
+const QString recipient = QStringLiteral("Zrecipient0l23456789abcdefghjkmnpq");
+
+// A content identifier of 46 ASCII letters and digits, one per NFT.
+QString contentId(int n)
+{
+    return QStringLiteral("Qm%1").arg(n, 44, 10, QLatin1Char('a'));
+}
+
+QString uriWith(const QString &ipfsUrl)
+{
+    return QStringLiteral("{'name': 'x', 'ipfs_url': '%1'}").arg(ipfsUrl);
+}
+
+QString gatewayPath(const QString &id)
+{
+    return QStringLiteral("/ipfs/") + id;
+}
+
+NftRecord nft(qint32 id, qint32 timestamp, const QString &uri = QString(),
+              const QString &contract = collection)
+{
+    NftRecord r;
+    r.symbol = QStringLiteral("ABC");
+    r.contract = contract;
+    r.tokenId = id;
+    r.uri = uri;
+    r.name = QStringLiteral("Pixels %1").arg(id);
+    r.timestamp = timestamp;
+    return r;
+}
+
+QByteArray png(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    return png(image);
+}
+
+const QRgb blue = qRgb(0, 0, 255);
+const QRgb red = qRgb(255, 0, 0);
+const QRgb yellow = qRgb(255, 255, 0);
+const QRgb green = qRgb(0, 255, 0);
+
+// A picture whose longer side carries red bands where a centred square cuts it and yellow bands just
+// inside the cut, around a green centre, on blue. Red must be gone from the square, the yellow must
+// reach both of its edges and the green must sit in its middle.
+QImage markedPicture(int width, int height)
+{
+    const bool wide = width >= height;
+    const int length = wide ? width : height;
+    const int shorter = wide ? height : width;
+    const int excess = (length - shorter) / 2;
+    const int band = shorter / 10;
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(blue);
+    QPainter painter(&image);
+    const auto across = [&](int from, int to, QRgb colour) {
+        if (to <= from)
+            return;
+        painter.fillRect(wide ? QRect(from, 0, to - from, height) : QRect(0, from, width, to - from),
+                         QColor(colour));
+    };
+    across(0, excess - 3, red);
+    across(length - excess + 3, length, red);
+    across(excess + 3, excess + 3 + band, yellow);
+    across(length - excess - 3 - band, length - excess - 3, yellow);
+    painter.fillRect(QRect(width / 2 - band / 2, height / 2 - band / 2, band, band), QColor(green));
+    return image;
+}
+
+// Every pixel of its own colour: red and green tell the column and row, so a shift by one shows.
+// Odd rows are fully transparent, so a canvas that is not would show through.
+QImage codedPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, y % 2 ? qRgba(0, 0, 0, 0) : qRgba(x % 256, y % 256, x / 256 + 1, 255));
+    }
+    return image;
+}
+
+bool nearly(QRgb pixel, QRgb expected)
+{
+    return qAbs(qRed(pixel) - qRed(expected)) < 40 && qAbs(qGreen(pixel) - qGreen(expected)) < 40
+           && qAbs(qBlue(pixel) - qBlue(expected)) < 40;
+}
+
+bool hasRed(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) > 200 && qGreen(p) < 100 && qBlue(p) < 100)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Checks a square made of a marked picture, in the direction the picture was cut.
+void verifyMarkedSquare(const QImage &square, bool wide)
+{
+    const int side = square.width();
+    QCOMPARE(square.size(), QSize(side, side));
+    const auto at = [&](int along, int across) {
+        return wide ? square.pixel(along, across) : square.pixel(across, along);
+    };
+    QVERIFY(nearly(square.pixel(side / 2, side / 2), green));
+    QVERIFY(nearly(at(side / 20, side / 4), yellow));
+    QVERIFY(nearly(at(side - 1 - side / 20, side / 4), yellow));
+    QVERIFY(!hasRed(square));
+}
+
+// Transparent pixels carry no colour; any other pixel must be the same.
+bool samePixel(QRgb a, QRgb b)
+{
+    return (qAlpha(a) == 0 && qAlpha(b) == 0) || a == b;
+}
+
+// The bad "ipfs_url" values: each must leave its NFT without a fetch.
+void addUnusableUriRows()
+{
+    QTest::addColumn<QString>("uri");
+    const QString id = contentId(1);
+    QTest::newRow("no ipfs_url") << QStringLiteral("{'name': 'x'}");
+    QTest::newRow("ipfs_url a number") << QStringLiteral("{'ipfs_url': 12345}");
+    QTest::newRow("uri not JSON") << QStringLiteral("ipfs://") + id;
+    QTest::newRow("uri an array") << QStringLiteral("['%1']").arg(id);
+    QTest::newRow("45 characters") << uriWith(id.left(45));
+    QTest::newRow("47 characters") << uriWith(id + QLatin1Char('b'));
+    QTest::newRow("with a slash") << uriWith(id.left(40) + QStringLiteral("/index"));
+    QTest::newRow("with a question mark") << uriWith(id.left(43) + QStringLiteral("?a="));
+    QTest::newRow("with a hash") << uriWith(id.left(45) + QLatin1Char('#'));
+    QTest::newRow("with a percent sign") << uriWith(id.left(43) + QStringLiteral("%2F"));
+    QTest::newRow("going up a folder") << uriWith(QStringLiteral("../../api/mvk/") + id.left(32));
+    QTest::newRow("with a space") << uriWith(id.left(45) + QLatin1Char(' '));
+    QTest::newRow("with a Cyrillic letter") << uriWith(id.left(45) + QStringLiteral("д"));
+}
+
+// The cells at one place of the grid, in the order they were added: a picture cell covers the
+// waiting cell it lands on.
+QList<QLayout *> cellsAt(QGridLayout *grid, int row, int column)
+{
+    QList<QLayout *> cells;
+    for (int i = 0; i < grid->count(); ++i) {
+        int r = -1, c = -1, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(i, &r, &c, &rowSpan, &columnSpan);
+        if (r == row && c == column && grid->itemAt(i)->layout())
+            cells.append(grid->itemAt(i)->layout());
+    }
+    return cells;
+}
+
+QLabel *labelOf(QLayout *cell, int position)
+{
+    if (!cell || position >= cell->count())
+        return nullptr;
+    return qobject_cast<QLabel *>(cell->itemAt(position)->widget());
+}
+
+bool isWaiting(QLayout *cell)
+{
+    const QLabel *label = labelOf(cell, 0);
+    return cell->count() == 1 && label && label->objectName().isEmpty() && label->movie()
+           && label->movie()->state() == QMovie::Running;
+}
+
+// A gallery of the given transfers, opened as the token list opens it: shown, deleting itself.
+struct Gallery
+{
+    explicit Gallery(const QList<NftRecord> &transfers, const QString &contract = collection)
+        : records(transfers)
+        , fixture(new ShowNftForm(nullptr, &records, contract, walletAddress, walletKey))
+    {
+    }
+
+    ShowNftForm *page() const { return fixture.page; }
+    QStackedWidget *stack() const { return fixture.widget<QStackedWidget>("stackedWidget"); }
+    QGridLayout *grid() const { return fixture.widget<QGridLayout>("nftGridLayout"); }
+    QExLabel *picture(int index) const
+    {
+        return page()->findChild<QExLabel *>(QString::number(index));
+    }
+    int pictureCount() const
+    {
+        int count = 0;
+        for (const QExLabel *label : page()->findChildren<QExLabel *>())
+            count += label->objectName().isEmpty() ? 0 : 1;
+        return count;
+    }
+    // The cell on top at a place of the grid, null when there is none.
+    QLayout *topCell(int row, int column) const
+    {
+        const QList<QLayout *> cells = cellsAt(grid(), row, column);
+        return cells.isEmpty() ? nullptr : cells.last();
+    }
+
+    // Declared first, so the gallery that points at it goes first.
+    QList<NftRecord> records;
+    UiTest::PageFixture<ShowNftForm> fixture;
+};
+
+// A view alone, as the gallery opens it, over a list of its own.
+struct View
+{
+    explicit View(const QList<NftRecord> &list, int index = 0, int width = 480)
+        : records(list)
+        , fixture(new NftShowForm)
+    {
+        fixture.page->setNftList(&records);
+        fixture.page->setNftIndex(index);
+        fixture.page->setPrivateKey(walletKey);
+        fixture.page->setOwnerAddress(walletAddress);
+        fixture.page->resize(width, 700);
+        fixture.page->loadNft();
+    }
+
+    NftShowForm *page() const { return fixture.page; }
+    QLabel *picture() const { return fixture.widget<QLabel>("labelNft"); }
+    QLabel *title() const { return fixture.widget<QLabel>("idLabel"); }
+    QStackedWidget *stack() const { return fixture.widget<QStackedWidget>("stackedWidget"); }
+
+    QList<NftRecord> records;
+    UiTest::PageFixture<NftShowForm> fixture;
+};
+
+} // namespace
+
+// The NFT gallery of one collection, the view of one NFT, and the square both cut their pictures to.
+class NftTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::optional<TestService> service;
+
+private slots:
+    void init()
+    {
+        service.emplace();
+        service->writeSettings();
+    }
+
+    void cleanup() { service.reset(); }
+
+    void formsHaveTheirNamesAndTexts()
+    {
+        Gallery gallery({});
+        QCOMPARE(gallery.page()->objectName(), QStringLiteral("ShowNftForm"));
+        QCOMPARE(gallery.page()->metaObject()->className(), "ShowNftForm");
+        QCOMPARE(gallery.page()->windowTitle(), QStringLiteral("Токены NFT"));
+        QCOMPARE(gallery.stack()->widget(0)->objectName(), QStringLiteral("pageNFT"));
+        QCOMPARE(gallery.fixture.widget<QPushButton>("pushButton")->text(), QStringLiteral("Закрыть"));
+        QCOMPARE(gallery.grid()->contentsMargins(), QMargins(9, 9, 9, 9));
+
+        View view({nft(1, 1)});
+        QCOMPARE(view.page()->objectName(), QStringLiteral("NftShowForm"));
+        QCOMPARE(view.page()->metaObject()->className(), "NftShowForm");
+        QCOMPARE(view.page()->windowTitle(), QStringLiteral("NFT"));
+        QCOMPARE(view.stack()->widget(0)->objectName(), QStringLiteral("pageShowNft"));
+        QCOMPARE(view.fixture.widget<QPushButton>("sendButton")->text(), QStringLiteral("Отправить"));
+        QCOMPARE(view.fixture.widget<QPushButton>("pushButton")->text(), QStringLiteral("Закрыть"));
+    }
+
+    void replayKeepsWhatIsStillHeld_data()
+    {
+        QTest::addColumn<QList<NftRecord>>("transfers");
+        QTest::addColumn<QStringList>("held");   // "id@timestamp", in the order the replay left them
+
+        const qint32 march15 = 1710460800;   // 2024-03-15
+        const qint32 april2 = 1712016000;    // 2024-04-02
+        QTest::newRow("received then sent") << QList<NftRecord>{nft(5, 10), nft(-5, 20)} << QStringList{};
+        QTest::newRow("received twice, sent once: the first receipt goes")
+            << QList<NftRecord>{nft(5, 10), nft(5, 20), nft(-5, 30)} << QStringList{"5@20"};
+        QTest::newRow("a send before any receipt removes nothing")
+            << QList<NftRecord>{nft(-7, 10), nft(7, 20)} << QStringList{"7@20"};
+        QTest::newRow("listed out of time order")
+            << QList<NftRecord>{nft(-5, april2), nft(9, april2 + 1), nft(5, march15)}
+            << QStringList{"9@" + QString::number(april2 + 1)};
+        QTest::newRow("other contracts skipped, and their ids cancel nothing")
+            << QList<NftRecord>{nft(5, 10), nft(-5, 20, {}, otherCollection),
+                                nft(9, 30, {}, otherCollection)}
+            << QStringList{"5@10"};
+        QTest::newRow("an id of 0 matches nothing")
+            << QList<NftRecord>{nft(3, 10), nft(0, 20)} << QStringList{"3@10"};
+        QTest::newRow("what remains keeps time order")
+            << QList<NftRecord>{nft(3, 30), nft(1, 10), nft(2, 20), nft(-1, 40)}
+            << QStringList{"2@20", "3@30"};
+        QTest::newRow("everything sent away")
+            << QList<NftRecord>{nft(1, 1), nft(2, 2), nft(-2, 3), nft(-1, 4)} << QStringList{};
+    }
+
+    void replayKeepsWhatIsStillHeld()
+    {
+        QFETCH(QList<NftRecord>, transfers);
+        QFETCH(QStringList, held);
+        Gallery gallery(transfers);
+
+        QStringList kept;
+        for (const NftRecord &r : NftTestAccess::collectionNfts(*gallery.page()))
+            kept << QStringLiteral("%1@%2").arg(r.tokenId).arg(r.timestamp);
+        QCOMPARE(kept, held);
+
+        // One waiting cell per held NFT, two to a row, and the title of the first one held.
+        QCOMPARE(gallery.grid()->count(), held.size());
+        for (int j = 0; j < held.size(); ++j) {
+            const QList<QLayout *> cells = cellsAt(gallery.grid(), j / 2, j % 2);
+            QCOMPARE(cells.size(), 1);
+            QVERIFY(isWaiting(cells.first()));
+        }
+        const QString title =
+            held.isEmpty() ? QStringLiteral("NFT") : QStringLiteral("Pixels ") + held.first().section('@', 0, 0);
+        QCOMPARE(gallery.fixture.widget<QLabel>("nameLabel")->text(), title);
+
+        // The snapshot's own list is left sorted by time.
+        for (int i = 1; i < gallery.records.size(); ++i)
+            QVERIFY(gallery.records.at(i - 1).timestamp <= gallery.records.at(i).timestamp);
+    }
+
+    void picturesTakeTheirPlacesInReplyOrder()
+    {
+        // Answered at different times, so they arrive as NFTs 3, 1, 4, 2, 0.
+        const QList<int> delays{1200, 300, 900, 0, 600};
+        const QList<int> arrival{3, 1, 4, 2, 0};
+        QList<NftRecord> transfers;
+        for (int i = 0; i < delays.size(); ++i) {
+            transfers << nft(10 + i, 100 + i, uriWith(contentId(i)));
+            TestService::Reply reply = TestService::Reply::data(png(300, 200), "image/png");
+            reply.delayMs = delays.at(i);
+            service->enqueue(gatewayPath(contentId(i)), reply);
+        }
+        Gallery gallery(transfers);
+
+        QTRY_COMPARE_WITH_TIMEOUT(gallery.pictureCount(), 5, 10000);
+        for (int k = 0; k < arrival.size(); ++k) {
+            QLayout *cell = gallery.topCell(k / 2, k % 2);
+            QVERIFY(cell);
+            QCOMPARE(labelOf(cell, 0)->objectName(), QString::number(arrival.at(k)));
+            QCOMPARE(labelOf(cell, 0)->pixmap().size(), QSize(150, 150));
+            QCOMPARE(labelOf(cell, 1)->text(), QStringLiteral("ABC ID: %1").arg(10 + arrival.at(k)));
+            QCOMPARE(labelOf(cell, 1)->alignment(), Qt::AlignCenter);
+            // Each covers the waiting cell that was there.
+            QCOMPARE(cellsAt(gallery.grid(), k / 2, k % 2).size(), 2);
+        }
+        // The fifth to arrive opens the third row.
+        QCOMPARE(labelOf(gallery.topCell(2, 0), 0)->objectName(), QStringLiteral("0"));
+    }
+
+    void aQuickPictureWaitsForOneThatCameFirst()
+    {
+        // The first to arrive takes long to decode; the second, which does not decode at all, is
+        // done at once. Places follow arrival, not the end of decoding.
+        Gallery gallery({nft(1, 1), nft(2, 2)});
+        NftTestAccess::pictureArrived(*gallery.page(), 0, png(4000, 4000));
+        NftTestAccess::pictureArrived(*gallery.page(), 1, "not a picture");
+
+        QTRY_COMPARE(gallery.pictureCount(), 2);
+        QCOMPARE(labelOf(gallery.topCell(0, 0), 0)->objectName(), QStringLiteral("0"));
+        QCOMPARE(labelOf(gallery.topCell(0, 0), 0)->pixmap().size(), QSize(150, 150));
+        QCOMPARE(labelOf(gallery.topCell(0, 1), 0)->objectName(), QStringLiteral("1"));
+        QCOMPARE(labelOf(gallery.topCell(0, 1), 0)->pixmap().size(), QSize(150, 113));
+    }
+
+    void anUnusableIdLeavesItsWaitingCell_data() { addUnusableUriRows(); }
+
+    void anUnusableIdLeavesItsWaitingCell()
+    {
+        QFETCH(QString, uri);
+        // A fetch for the bad one would be answered at once, long before the third picture comes.
+        TestService::Reply late = TestService::Reply::data(png(200, 200), "image/png");
+        late.delayMs = 300;
+        service->enqueue(gatewayPath(contentId(0)), TestService::Reply::data(png(200, 200), "image/png"));
+        service->enqueue(gatewayPath(contentId(2)), late);
+        Gallery gallery({nft(1, 1, uriWith(contentId(0))), nft(2, 2, uri), nft(3, 3, uriWith(contentId(2)))});
+
+        QTRY_COMPARE(gallery.pictureCount(), 2);
+        QVERIFY(gallery.picture(0));
+        QVERIFY(!gallery.picture(1));
+        QVERIFY(gallery.picture(2));
+        QCOMPARE(service->requests().size(), 2);
+        // Places 0 and 1 hold the two pictures; place 2 keeps its animation.
+        QVERIFY(!labelOf(gallery.topCell(0, 0), 0)->objectName().isEmpty());
+        QVERIFY(!labelOf(gallery.topCell(0, 1), 0)->objectName().isEmpty());
+        QVERIFY(isWaiting(gallery.topCell(1, 0)));
+        QCOMPARE(cellsAt(gallery.grid(), 1, 0).size(), 1);
+
+        // The view of the same NFT asks for nothing either: its title shows, its animation runs.
+        service->clearRequests();
+        service->enqueue(gatewayPath(contentId(2)), late);
+        View bad(gallery.records, 1);
+        View control(gallery.records, 2);
+        QCOMPARE(bad.title()->text(), QStringLiteral("ABC ID: 2"));
+        QTRY_VERIFY(!control.picture()->pixmap().isNull());
+        QCOMPARE(service->requests().size(), 1);
+        QVERIFY(bad.picture()->movie());
+        QCOMPARE(bad.picture()->movie()->state(), QMovie::Running);
+        QVERIFY(bad.fixture.widget<QPushButton>("sendButton")->isEnabled());
+    }
+
+    void aPictureThatDoesNotDecodeShowsNotSupported_data()
+    {
+        QTest::addColumn<TestService::Reply>("reply");
+        QTest::newRow("text said to be a picture")
+            << TestService::Reply::data("not a picture", "image/png");
+        QTest::newRow("a server error page")
+            << TestService::Reply::data("<html><body>Bad gateway</body></html>", "text/html", 502);
+        QTest::newRow("nothing found") << TestService::Reply::data(QByteArray(), QByteArray(), 404);
+        QTest::newRow("the connection closed") << TestService::Reply::close();
+        QTest::newRow("a picture cut short")
+            << TestService::Reply::data(png(300, 200).left(200), "image/png");
+    }
+
+    void aPictureThatDoesNotDecodeShowsNotSupported()
+    {
+        QFETCH(TestService::Reply, reply);
+        service->setDefault(gatewayPath(contentId(0)), reply);
+        Gallery gallery({nft(8, 1, uriWith(contentId(0)))});
+        gallery.page()->resize(436, 561);
+
+        QTRY_VERIFY(gallery.picture(0));
+        QCOMPARE(gallery.picture(0)->pixmap().size(), QSize(150, 113));
+        QCOMPARE(labelOf(gallery.topCell(0, 0), 1)->text(), QStringLiteral("ABC ID: 8"));
+
+        // It opens its view like any other picture; the view's own fetch fails alike and shows the
+        // picture at its own size.
+        QTest::mouseClick(gallery.picture(0), Qt::LeftButton);
+        auto *view = UiTest::currentPage<NftShowForm>(gallery.stack());
+        QVERIFY(view);
+        QCOMPARE(UiTest::find<QLabel>(view, QStringLiteral("idLabel"))->text(), QStringLiteral("ABC ID: 8"));
+        auto *picture = UiTest::find<QLabel>(view, QStringLiteral("labelNft"));
+        QTRY_VERIFY(!picture->pixmap().isNull());
+        QCOMPARE(picture->pixmap().size(), QSize(320, 240));
+        QVERIFY(!picture->movie());
+    }
+
+    void squareImageCutsTheCentre_data()
+    {
+        QTest::addColumn<QSize>("source");
+        QTest::addColumn<int>("side");
+        QTest::newRow("300 x 200 at 150: 225 x 150, 37 cut left, 38 right") << QSize(300, 200) << 150;
+        QTest::newRow("300 x 200 at 480: 720 x 480 drawn at -120") << QSize(300, 200) << 480;
+        QTest::newRow("200 x 300, tall, at 150") << QSize(200, 300) << 150;
+        QTest::newRow("1024 x 1024 at 150, only scaled") << QSize(1024, 1024) << 150;
+    }
+
+    void squareImageCutsTheCentre()
+    {
+        QFETCH(QSize, source);
+        QFETCH(int, side);
+        const QImage square = squareImage(markedPicture(source.width(), source.height()), side);
+        QCOMPARE(square.format(), QImage::Format_ARGB32);
+        verifyMarkedSquare(square, source.width() >= source.height());
+    }
+
+    void squareImageCutsTheOddPixelAtTheFarEnd_data()
+    {
+        QTest::addColumn<QSize>("source");
+        QTest::addColumn<QPoint>("offset");   // the source pixel at the square's (0, 0)
+        // Already 150 high (or wide), so not scaled: the cut is exact.
+        QTest::newRow("one column too many: none cut on the left") << QSize(151, 150) << QPoint(0, 0);
+        QTest::newRow("three too many: one left, two right") << QSize(153, 150) << QPoint(1, 0);
+        QTest::newRow("four too many: two each side") << QSize(154, 150) << QPoint(2, 0);
+        QTest::newRow("three rows too many: one top, two bottom") << QSize(150, 153) << QPoint(0, 1);
+    }
+
+    void squareImageCutsTheOddPixelAtTheFarEnd()
+    {
+        QFETCH(QSize, source);
+        QFETCH(QPoint, offset);
+        const QImage picture = codedPicture(source.width(), source.height());
+        const QImage square = squareImage(picture, 150);
+        QCOMPARE(square.size(), QSize(150, 150));
+        for (int y = 0; y < 150; ++y) {
+            for (int x = 0; x < 150; ++x) {
+                if (!samePixel(square.pixel(x, y), picture.pixel(x + offset.x(), y + offset.y())))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1, %2 differs").arg(x).arg(y)));
+            }
+        }
+    }
+
+    void squareImageLeavesASquareOfItsSideAndANullImage()
+    {
+        const QImage exact = markedPicture(150, 150).convertToFormat(QImage::Format_RGB888);
+        const QImage same = squareImage(exact, 150);
+        QCOMPARE(same, exact);
+        QCOMPARE(same.format(), QImage::Format_RGB888);
+        QVERIFY(squareImage(QImage(), 150).isNull());
+    }
+
+    void viewShowsTitleAndSquareAsWideAsItself_data()
+    {
+        QTest::addColumn<QSize>("source");
+        QTest::addColumn<int>("width");
+        QTest::newRow("300 x 200 in a view 480 wide") << QSize(300, 200) << 480;
+        QTest::newRow("200 x 300 in a view 506 wide") << QSize(200, 300) << 506;
+        QTest::newRow("a square of the view's width") << QSize(480, 480) << 480;
+    }
+
+    void viewShowsTitleAndSquareAsWideAsItself()
+    {
+        QFETCH(QSize, source);
+        QFETCH(int, width);
+        const QImage picture = markedPicture(source.width(), source.height());
+        service->enqueue(gatewayPath(contentId(4)), TestService::Reply::data(png(picture), "image/png"));
+        NftRecord r = nft(12, 1, uriWith(contentId(4)));
+        View view({r}, 0, width);
+
+        QCOMPARE(view.title()->text(), QStringLiteral("ABC ID: 12"));
+        QCOMPARE(view.picture()->movie()->state(), QMovie::Running);
+        QTRY_VERIFY(!view.picture()->pixmap().isNull());
+        const QImage shown = view.picture()->pixmap().toImage();
+        QCOMPARE(shown.size(), QSize(width, width));
+        if (source == QSize(width, width)) {
+            for (int y = 0; y < width; y += 7) {
+                for (int x = 0; x < width; x += 7)
+                    QVERIFY(samePixel(shown.pixel(x, y), picture.pixel(x, y)));
+            }
+        } else {
+            verifyMarkedSquare(shown, source.width() >= source.height());
+        }
+        QVERIFY(!view.picture()->movie());
+        QCOMPARE(service->requests().size(), 1);
+    }
+
+    void sendButtonOpensTheNftOnTheViewsOwnStack()
+    {
+        View view({nft(17, 1)});
+        UiTest::press(view.fixture.widget<QPushButton>("sendButton"));
+
+        auto *send = UiTest::currentPage<ShowSendToken>(view.stack());
+        QVERIFY(send);
+        QCOMPARE(send->parentWidget(), view.stack());
+        QVERIFY(view.stack()->widget(0)->isHidden());
+        QCOMPARE(UiTest::find<QLabel>(send, QStringLiteral("labelSum"))->text(), QStringLiteral("NFT ID:"));
+        auto *amount = UiTest::find<QLineEdit>(send, QStringLiteral("amountEdit"));
+        QVERIFY(amount->isReadOnly());
+        QCOMPARE(amount->text(), QStringLiteral("17"));
+
+        // The id is its own balance, so the send goes out, from the wallet, for this collection.
+        service->enqueue(QStringLiteral("/api/mvk/sendtoken"), R"({"status":"ok","tx_id":"ab12"})");
+        UiTest::type(UiTest::find<QLineEdit>(send, QStringLiteral("addressEdit")), recipient);
+        UiTest::press(UiTest::find<QPushButton>(send, QStringLiteral("sendButton")));
+        QTRY_COMPARE(service->requests().size(), 1);
+        QCOMPARE(service->requests().at(0).body,
+                 QStringLiteral("contract=%1&from_address=%2&to_address=%3&amount_or_id=17.000000&priv_key=%4")
+                     .arg(collection, walletAddress, recipient, walletKey)
+                     .toUtf8());
+
+        // Closing the result closes the send page, and the view is back.
+        auto *stackOfSend = UiTest::find<QStackedWidget>(send, QStringLiteral("stackedWidget"));
+        QTRY_VERIFY(UiTest::currentPage<Message>(stackOfSend));
+        QPointer<ShowSendToken> sendAlive(send);
+        UiTest::close(UiTest::currentPage<Message>(stackOfSend));
+        QTRY_VERIFY(!sendAlive);
+        QCOMPARE(view.stack()->count(), 1);
+        QVERIFY(view.stack()->widget(0)->isVisible());
+        QVERIFY(view.page());
+    }
+
+    void cancellingTheSendShowsTheViewAgain()
+    {
+        service->enqueue(gatewayPath(contentId(4)), TestService::Reply::data(png(300, 200), "image/png"));
+        View view({nft(17, 1, uriWith(contentId(4)))});
+        QTRY_VERIFY(!view.picture()->pixmap().isNull());
+        UiTest::press(view.fixture.widget<QPushButton>("sendButton"));
+        auto *send = UiTest::currentPage<ShowSendToken>(view.stack());
+        QVERIFY(send);
+        UiTest::press(UiTest::find<QPushButton>(send, QStringLiteral("cancelButton")));
+        QTRY_COMPARE(view.stack()->count(), 1);
+        QVERIFY(view.stack()->widget(0)->isVisible());
+        QCOMPARE(view.picture()->pixmap().size(), QSize(480, 480));
+    }
+
+    void aClickOpensTheViewOnTheGallerysOwnStack()
+    {
+        for (int i = 0; i < 2; ++i)
+            service->setDefault(gatewayPath(contentId(i)), TestService::Reply::data(png(300, 200), "image/png"));
+        Gallery gallery({nft(21, 1, uriWith(contentId(0))), nft(22, 2, uriWith(contentId(1)))});
+        gallery.page()->resize(436, 561);
+        QTRY_COMPARE(gallery.pictureCount(), 2);
+        service->clearRequests();
+
+        QTest::mouseClick(gallery.picture(1), Qt::LeftButton);
+        auto *view = UiTest::currentPage<NftShowForm>(gallery.stack());
+        QVERIFY(view);
+        QCOMPARE(view->parentWidget(), gallery.stack());
+        QVERIFY(gallery.stack()->widget(0)->isHidden());
+        QCOMPARE(UiTest::find<QLabel>(view, QStringLiteral("idLabel"))->text(), QStringLiteral("ABC ID: 22"));
+        // The view fetches the picture again and squares it to its own width.
+        auto *picture = UiTest::find<QLabel>(view, QStringLiteral("labelNft"));
+        QTRY_VERIFY(!picture->pixmap().isNull());
+        QCOMPARE(picture->pixmap().width(), view->width());
+        QCOMPARE(service->requests().size(), 1);
+        QCOMPARE(service->requests().at(0).target, gatewayPath(contentId(1)));
+
+        QPointer<NftShowForm> viewAlive(view);
+        UiTest::press(UiTest::find<QPushButton>(view, QStringLiteral("pushButton")));
+        QTRY_VERIFY(!viewAlive);
+        QCOMPARE(gallery.stack()->count(), 1);
+        QVERIFY(gallery.stack()->widget(0)->isVisible());
+        QCOMPARE(gallery.pictureCount(), 2);
+        QCOMPARE(gallery.picture(0)->pixmap().size(), QSize(150, 150));
+
+        // A right click is not a click.
+        QTest::mouseClick(gallery.picture(0), Qt::RightButton);
+        QCOMPARE(gallery.stack()->count(), 1);
+    }
+
+    void theGatewayIsAskedForThePictureAlone()
+    {
+        const QString id = QStringLiteral("QmYwAPJzv5CZsnA625s3Xf2nemtYgPpHdWEz79ojWnPbdG");
+        service->setDefault(gatewayPath(id), TestService::Reply::data(png(64, 64), "image/png"));
+        Gallery gallery({nft(3, 1, uriWith(id))});
+        QTRY_VERIFY(gallery.picture(0));
+        View view({nft(3, 1, uriWith(id))});
+        QTRY_VERIFY(!view.picture()->pixmap().isNull());
+
+        const QList<TestService::Request> sent = service->requests();
+        QCOMPARE(sent.size(), 2);
+        for (const TestService::Request &request : sent) {
+            QCOMPARE(request.method, QByteArray("GET"));
+            QCOMPARE(request.target, QStringLiteral("/ipfs/QmYwAPJzv5CZsnA625s3Xf2nemtYgPpHdWEz79ojWnPbdG"));
+            QVERIFY(request.header("X-API-Token").isEmpty());
+            QVERIFY(request.header("Content-Type").isEmpty());
+            QVERIFY(request.body.isEmpty());
+        }
+    }
+
+    void aPageClosedWithPicturesOnTheWayHearsNothing()
+    {
+        TestService::Reply soon = TestService::Reply::data(png(300, 200), "image/png");
+        soon.delayMs = 50;
+        TestService::Reply later = soon;
+        later.delayMs = 400;
+        service->setDefault(gatewayPath(contentId(0)), soon);
+        service->enqueue(gatewayPath(contentId(1)), later);
+
+        auto gallery = std::make_unique<Gallery>(QList<NftRecord>{nft(1, 1, uriWith(contentId(0)))});
+        auto view = std::make_unique<View>(QList<NftRecord>{nft(1, 1, uriWith(contentId(0)))});
+        QTRY_COMPARE(service->requests().size(), 2);
+        UiTest::press(gallery->fixture.widget<QPushButton>("pushButton"));
+        UiTest::press(view->fixture.widget<QPushButton>("pushButton"));
+        QTRY_VERIFY(!gallery->page() && !view->page());
+        // And one that goes while its picture is still being decoded.
+        auto decoding = std::make_unique<Gallery>(QList<NftRecord>{nft(1, 1)});
+        NftTestAccess::pictureArrived(*decoding->page(), 0, png(4000, 4000));
+        decoding.reset();
+
+        // Their replies and decodings end while this one waits; under the sanitizers a handler
+        // that ran on a page that is gone would be reported.
+        View control({nft(2, 2, uriWith(contentId(1)))});
+        QTRY_VERIFY(!control.picture()->pixmap().isNull());
+    }
+};
+
+MORVEK_TEST_MAIN(NftTest)
+#include "tst_nft.moc"
