@@ -14,6 +14,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace {
 
 // Generous: the devnet runs under the sanitizers too, on a machine other builds keep busy.
@@ -38,6 +41,9 @@ QString DevnetProcess::start()
                             QStringLiteral("0"), QStringLiteral("--data"), m_data.path()});
     // Its complaints, a sanitizer report among them, go where the test's own output goes.
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test process that crashes never stops it; the kernel then does, so no devnet outlives the
+    // run holding the test's output open.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process.start();
     if (!m_process.waitForStarted(startMs))
         return QStringLiteral("the devnet did not start: ") + m_process.errorString();

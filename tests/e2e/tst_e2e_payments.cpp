@@ -1,0 +1,190 @@
+#include "app/mainwindow.h"
+#include "app/message.h"
+#include "app/qexlabel.h"
+#include "dialogs/showsend.h"
+#include "dialogs/showsendtoken.h"
+#include "dialogs/showtokenform.h"
+#include "dialogs/tokens.h"
+#include "devnetprocess.h"
+#include "support/testmain.h"
+#include "support/uitest.h"
+#include "walletuser.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QTableView>
+
+namespace {
+
+const QString password = QStringLiteral("Secret1");
+const QString createdPrefix = QStringLiteral("Создана транзакция:\n");
+
+// The recipient and the amount typed into a send page, then its send button.
+void fillAndSend(QWidget *page, const QString &recipient, const QString &amount)
+{
+    UiTest::type(UiTest::find<QLineEdit>(page, QStringLiteral("addressEdit")), recipient);
+    if (!amount.isEmpty())
+        UiTest::type(UiTest::find<QLineEdit>(page, QStringLiteral("amountEdit")), amount);
+    UiTest::press(UiTest::find<QPushButton>(page, QStringLiteral("sendButton")));
+}
+
+// The transaction id of a result message that reports a created transfer.
+void readCreatedTransfer(QWidget *sendPage, QString *txId)
+{
+    QString text;
+    WalletUser::closeResultMessage(sendPage, &text);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(text.startsWith(createdPrefix), qPrintable(text));
+    *txId = text.mid(createdPrefix.size());
+    QVERIFY(!txId->isEmpty());
+}
+
+} // namespace
+
+// Payments from a new wallet to a second devnet wallet, through the real main window: the devnet's
+// ledger shows what really moved, the window's next snapshot what the user then sees.
+class PaymentStoriesTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    DevnetProcess devnet;
+    QString recipient;
+
+    // A new wallet through the first run, with its first snapshot shown.
+    void openNewWallet(MainWindow &window, QString *address)
+    {
+        window.show();
+        WalletUser::makeNewWallet(window, password);
+        if (QTest::currentTestFailed())
+            return;
+        *address = MainWindowTestAccess::walletAddress(window);
+        WalletUser::waitForBalance(window, QStringLiteral("100.00000000 MVK"));
+    }
+
+    Tokens *openTokenList(MainWindow &window)
+    {
+        QTest::mouseClick(UiTest::find<QExLabel>(&window, QStringLiteral("tokensLablel")), Qt::LeftButton);
+        return UiTest::currentPage<Tokens>(UiTest::mainStack(window));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString problem = devnet.start();
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    void cleanupTestCase()
+    {
+        QVERIFY2(devnet.stop(), "the devnet did not stop cleanly");
+    }
+
+    void init()
+    {
+        // Someone else's wallet, made as the devnet makes any: with its own welcome grant.
+        recipient = devnet.newAddress().first;
+        QVERIFY(!recipient.isEmpty());
+    }
+
+    void cleanup()
+    {
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        QFile::remove(UiTest::walletFile());
+    }
+
+    void coinsSentReachTheOtherWallet()
+    {
+        MainWindow window;
+        QString address;
+        E2E_STEP(openNewWallet(window, &address));
+
+        QStackedWidget *stack = UiTest::mainStack(window);
+        auto *sendButton = UiTest::find<QPushButton>(&window, QStringLiteral("showSendButton"));
+        UiTest::press(sendButton);
+        QPointer<ShowSend> page = UiTest::currentPage<ShowSend>(stack);
+        QVERIFY2(page, "the send page did not open");
+        fillAndSend(page, recipient, QStringLiteral("1.5"));
+        QString txId;
+        E2E_STEP(readCreatedTransfer(page, &txId));
+        QCOMPARE(stack->currentIndex(), 0);
+        QVERIFY(sendButton->isEnabled());
+
+        // The ledger: both sides moved by exactly the amount, under the id the wallet was told.
+        QCOMPARE(devnet.coinBalance(address), 98.5);
+        QCOMPARE(devnet.coinBalance(recipient), 101.5);
+        QVERIFY(devnet.transferHashes(address).contains(txId));
+        QVERIFY(devnet.transferHashes(recipient).contains(txId));
+
+        // The window: the next snapshot shows the new balance, its dollars, and the send on top.
+        E2E_STEP(WalletUser::waitForBalance(window, QStringLiteral("98.50000000 MVK")));
+        QCOMPARE(WalletUser::historyAmounts(window).value(0), QStringLiteral("-1.50000000 MVK"));
+        QCOMPARE(WalletUser::historyHashes(window).value(0), txId);
+        QCOMPARE(WalletUser::historyAmounts(window).size(), 7);
+        QTRY_COMPARE_WITH_TIMEOUT(UiTest::find<QLabel>(&window, QStringLiteral("dollarsLable"))->text(),
+                                  QStringLiteral("41.37 $"), WalletUser::snapshotMs);
+    }
+
+    void tokenSentFromItsDetailsReachesTheOtherWallet()
+    {
+        MainWindow window;
+        QString address;
+        E2E_STEP(openNewWallet(window, &address));
+
+        QPointer<Tokens> list = openTokenList(window);
+        QVERIFY2(list, "the token list did not open");
+        auto *listStack = UiTest::find<QStackedWidget>(list.data(), QStringLiteral("stackedWidget"));
+        E2E_STEP(WalletUser::doubleClickRow(UiTest::find<QTableView>(list.data(), QStringLiteral("tokenView")),
+                                            QStringLiteral("DGLD")));
+        QPointer<ShowTokenForm> details = UiTest::currentPage<ShowTokenForm>(listStack);
+        QVERIFY2(details, "the token details did not open");
+        QCOMPARE(UiTest::find<QLabel>(details.data(), QStringLiteral("balance"))->text(),
+                 QStringLiteral("1000.00000000 DGLD"));
+
+        UiTest::press(UiTest::find<QPushButton>(details.data(), QStringLiteral("sendButton")));
+        auto *detailsStack = UiTest::find<QStackedWidget>(details.data(), QStringLiteral("stackedWidget"));
+        QPointer<ShowSendToken> page = UiTest::currentPage<ShowSendToken>(detailsStack);
+        QVERIFY2(page, "the token send page did not open");
+        fillAndSend(page, recipient, QStringLiteral("12.34"));
+        QString txId;
+        E2E_STEP(readCreatedTransfer(page, &txId));
+        QVERIFY(details);
+        QCOMPARE(detailsStack->currentIndex(), 0);
+
+        QCOMPARE(devnet.tokenBalance(address, QStringLiteral("DGLD")), 987.66);
+        QCOMPARE(devnet.tokenBalance(recipient, QStringLiteral("DGLD")), 1012.34);
+        // Only the token moved.
+        QCOMPARE(devnet.tokenBalance(address, QStringLiteral("DUSD")), 250.0);
+        QCOMPARE(devnet.coinBalance(address), 100.0);
+        QVERIFY(devnet.transferHashes(recipient).contains(txId));
+
+        UiTest::press(UiTest::find<QPushButton>(details.data(), QStringLiteral("closeButton")));
+        QTRY_VERIFY(details.isNull());
+        UiTest::press(UiTest::find<QPushButton>(list.data(), QStringLiteral("pushButton")));
+        QTRY_VERIFY(list.isNull());
+
+        // The next snapshot has the send on top of the history, and the list opened again the
+        // balance left.
+        QTRY_COMPARE_WITH_TIMEOUT(WalletUser::historyHashes(window).value(0), txId, WalletUser::snapshotMs);
+        QCOMPARE(WalletUser::historyAmounts(window).value(0), QStringLiteral("-12.34 DGLD"));
+        QCOMPARE(UiTest::find<QLabel>(&window, QStringLiteral("balanceLabel"))->text(),
+                 QStringLiteral("100.00000000 MVK"));
+        list = openTokenList(window);
+        QVERIFY(list);
+        E2E_STEP(WalletUser::doubleClickRow(UiTest::find<QTableView>(list.data(), QStringLiteral("tokenView")),
+                                            QStringLiteral("DGLD")));
+        details = UiTest::currentPage<ShowTokenForm>(
+            UiTest::find<QStackedWidget>(list.data(), QStringLiteral("stackedWidget")));
+        QVERIFY(details);
+        QCOMPARE(UiTest::find<QLabel>(details.data(), QStringLiteral("balance"))->text(),
+                 QStringLiteral("987.66000000 DGLD"));
+    }
+};
+
+MORVEK_TEST_MAIN(PaymentStoriesTest)
+#include "tst_e2e_payments.moc"
