@@ -1,11 +1,26 @@
 #!/usr/bin/env bash
 # Builds Morvek Light with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
+#   ./test.sh [ctest arguments]             every test, or those the arguments pick
+#   ./test.sh --package [ctest arguments]   also builds the release .deb (scripts/package.sh), which
+#                                           tst_install then unpacks and starts besides the build tree
+# CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL set the number of jobs (all cores by default).
 set -euo pipefail
 cd "$(dirname "$0")"
 
+package=false
+if [ "${1:-}" = --package ]; then
+    package=true
+    shift
+fi
+
 ./scripts/install-deps.sh
+
+if $package; then
+    MORVEK_TEST_DEB=$(./scripts/package.sh)
+    export MORVEK_TEST_DEB
+fi
 
 build=${MORVEK_TEST_BUILD_DIR:-build/test}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DMORVEK_SANITIZE=ON -DBUILD_TESTING=ON
-cmake --build "$build" -j "$(nproc)"
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" "$@"

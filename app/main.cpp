@@ -14,6 +14,8 @@ int main(int argc, char *argv[])
     holdTerminationSignals();
     QApplication application(argc, argv);
     QApplication::setStyle(QStringLiteral("fusion"));
+    // Names the installed menu entry, so a Wayland desktop shows its icon for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("morvek-light"));
 
     QSplashScreen splash(QPixmap{});
     splash.setPixmap(QPixmap(QStringLiteral(":/resources/images/mv-lite-flash.png")));

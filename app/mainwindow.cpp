@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/loadingmovie.h"
 #include "app/message.h"
 #include "app/transaction.h"
 #include "dialogs/firstrun.h"
@@ -26,7 +27,7 @@ MainWindow::MainWindow(QWidget *parent)
     database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
 
     snapshot = AccountSnapshot();
-    loadingMovie = new QMovie(QStringLiteral(":/resources/images/loading.gif"), QByteArray(), this);
+    loadingMovie = newLoadingMovie(this);
 
     ui = new Ui::MainWindow;
     ui->setupUi(this);
@@ -34,10 +35,6 @@ MainWindow::MainWindow(QWidget *parent)
 
     ui->stackedWidget->widget(0)->hide();
 
-    loadingMovie->setScaledSize(QSize(80, 80));
-    // Decoding and scaling the large frames anew on every loop would keep a core a tenth busy for
-    // as long as the wallet waits; the small scaled frames are kept instead.
-    loadingMovie->setCacheMode(QMovie::CacheAll);
     ui->loadingLabel->setMovie(loadingMovie);
     loadingMovie->start();
 

@@ -130,13 +130,56 @@ int fund(Ledger &ledger, const QStringList &arguments)
     if (!Keys::isAddress(address))
         return fail(QStringLiteral("%1 is not an address").arg(address));
     if (!FormBody::parseAmount(arguments.at(2), Ledger::coinDecimals, &satoshi) || satoshi <= 0)
-        return fail(QStringLiteral("%1 is not a positive amount of MVK with at most 8 decimals")
+        return fail(QStringLiteral("\"%1\" is not a positive amount of MVK with at most 8 decimals")
                         .arg(arguments.at(2)));
     const Ledger::SendResult result = ledger.fund(address, satoshi);
     if (result.outcome != Ledger::Outcome::Accepted)
         return fail(result.reason);
     QTextStream(stdout) << result.txId << Qt::endl;
     return 0;
+}
+
+// QCommandLineParser reads any word that starts with "-" as an option, so "fund ADDRESS -3" would
+// fail as an unknown option "3" instead of as an amount that cannot be funded. The two words after
+// "fund" are therefore taken out before parsing, whatever they look like, unless they are a long
+// option ("--data DIR" may come before them as well as after). `valueOptions` are the long options
+// that take the following word as their value.
+QStringList withoutFundOperands(const QStringList &arguments, const QStringList &valueOptions,
+                                QStringList *operands)
+{
+    QStringList rest;
+    bool commandSeen = false;
+    bool fundOperands = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (i == 0) {   // the program
+            rest.append(argument);
+            continue;
+        }
+        if (argument == QLatin1String("--")) {   // the parser's own end of the options
+            rest.append(arguments.mid(i));
+            break;
+        }
+        const bool longOption = argument.startsWith(QLatin1String("--"));
+        if (fundOperands && !longOption) {
+            operands->append(argument);
+            fundOperands = operands->size() < 2;
+            continue;
+        }
+        rest.append(argument);
+        if (longOption) {
+            if (!argument.contains(QLatin1Char('=')) && valueOptions.contains(argument.mid(2))
+                && i + 1 < arguments.size())
+                rest.append(arguments.at(++i));
+            continue;
+        }
+        if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1)
+            continue;   // a short option such as -h
+        if (!commandSeen && argument == QLatin1String("fund"))
+            fundOperands = true;
+        commandSeen = true;
+    }
+    return rest;
 }
 
 }   // namespace
@@ -173,9 +216,16 @@ int main(int argc, char *argv[])
     parser.addOptions({hostOption, portOption, dataOption, tokenOption, rateOption});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("Optional: fund ADDRESS AMOUNT."),
                                  QStringLiteral("[fund ADDRESS AMOUNT]"));
-    parser.process(app);
+    QStringList fundOperands;
+    parser.process(withoutFundOperands(
+        QCoreApplication::arguments(),
+        {hostOption.names().first(), portOption.names().first(), dataOption.names().first(),
+         tokenOption.names().first(), rateOption.names().first()},
+        &fundOperands));
 
-    const QStringList positional = parser.positionalArguments();
+    QStringList positional = parser.positionalArguments();
+    if (!positional.isEmpty() && positional.first() == QLatin1String("fund"))
+        positional = QStringList{positional.first()} + fundOperands + positional.mid(1);
     if (!positional.isEmpty() && positional.first() != QLatin1String("fund"))
         return fail(QStringLiteral("unknown command %1").arg(positional.first()));
 

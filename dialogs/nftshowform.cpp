@@ -1,6 +1,7 @@
 #include "dialogs/nftshowform.h"
 #include "ui_nftshowform.h"
 
+#include "app/loadingmovie.h"
 #include "dialogs/showsendtoken.h"
 #include "service/request.h"
 
@@ -132,7 +133,7 @@ void squarePictureLater(const QByteArray &data, int side, QObject *context,
 
 NftShowForm::NftShowForm(QWidget *parent)
     : QDialog(parent)
-    , loadingMovie(new QMovie(QStringLiteral(":/resources/images/loading.gif"), QByteArray(), this))
+    , loadingMovie(newLoadingMovie(this))
     , ui(new Ui::NftShowForm)
 {
     ui->setupUi(this);
@@ -140,7 +141,6 @@ NftShowForm::NftShowForm(QWidget *parent)
     // The symbol comes from the service: shown as it is, never read as markup.
     ui->idLabel->setTextFormat(Qt::PlainText);
 
-    loadingMovie->setScaledSize(QSize(80, 80));
     ui->labelNft->setMovie(loadingMovie);
     loadingMovie->start();
     ui->labelNft->show();

@@ -1,6 +1,7 @@
 #include "dialogs/settings.h"
 #include "ui_settings.h"
 
+#include "app/loadingmovie.h"
 #include "service/request.h"
 
 #include <QMovie>
@@ -9,7 +10,7 @@
 Settings::Settings(QWidget *parent)
     : QDialog(parent)
     , privateKey()
-    , loadingMovie(new QMovie(QStringLiteral(":/resources/images/loading.gif"), QByteArray(), this))
+    , loadingMovie(newLoadingMovie(this))
     , ui(new Ui::Settings)
 {
     ui->setupUi(this);
@@ -42,7 +43,6 @@ void Settings::on_closeButton_pressed()
 
 void Settings::on_showMnemoicButton_pressed()
 {
-    loadingMovie->setScaledSize(QSize(80, 80));
     ui->loadingLabel->setMovie(loadingMovie);
     loadingMovie->start();
     ui->loadingLabel->show();

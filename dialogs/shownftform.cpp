@@ -1,6 +1,7 @@
 #include "dialogs/shownftform.h"
 #include "ui_shownftform.h"
 
+#include "app/loadingmovie.h"
 #include "app/qexlabel.h"
 #include "dialogs/nftshowform.h"
 #include "service/request.h"
@@ -41,7 +42,7 @@ ShowNftForm::ShowNftForm(QWidget *parent, QList<NftRecord> *nftList, const QStri
     , contract(contract)
     , privateKey(privateKey)
     , nftList(nftList)
-    , loadingMovie(new QMovie(QStringLiteral(":/resources/images/loading.gif"), QByteArray(), this))
+    , loadingMovie(newLoadingMovie(this))
     , ui(new Ui::ShowNftForm)
 {
     ui->setupUi(this);
@@ -87,7 +88,6 @@ void ShowNftForm::loadNfts(const QString &contract)
     if (!collectionNfts.isEmpty())
         ui->nameLabel->setText(collectionNfts.first().name);
 
-    loadingMovie->setScaledSize(QSize(80, 80));
     for (int j = 0; j < collectionNfts.size(); ++j) {
         QVBoxLayout *cell = newCell();
         auto *waiting = new QExLabel;

@@ -1,6 +1,7 @@
 #include "dialogs/tokens.h"
 #include "ui_tokens.h"
 
+#include "dialogs/shownftform.h"
 #include "dialogs/showtokenform.h"
 
 #include <QHeaderView>
@@ -119,7 +120,9 @@ void Tokens::tokenRecordClickSlot()
     const QString &type = values.at(TypeColumn);
 
     if (type == QLatin1String("yrc721")) {
-        // A collection opens its NFT gallery here, on this page's stack.
+        auto *gallery = new ShowNftForm(nullptr, nftList, values.at(ContractColumn), values.at(OwnerColumn),
+                                        values.at(PrivateKeyColumn));
+        pages.push(gallery, this, &Tokens::closeNftFormSlot);
         return;
     }
 

@@ -49,6 +49,10 @@ trap 'rm -rf "$work"' EXIT
   -strip PNG32:"$work/coin.png"
 
 cp "$work/coin.png" "$images/favicon.png"
+# The same mark for the desktop menu, at a size the icon theme has a folder for (installed, not
+# compiled in).
+mkdir -p "$root/packaging"
+"$im" "$work/coin.png" -resize 256x256 -strip PNG32:"$root/packaging/morvek-light.png"
 
 # Splash: a calm diagonal gradient, two faint rings for depth, the coin and the name.
 "$im" -size 600x346 -define gradient:angle=135 gradient:"$indigo"-"$accent" \
@@ -122,4 +126,5 @@ dejavuVersion=$(dpkg-query -W -f='${Version}' fonts-dejavu-core 2>/dev/null || e
 for f in mv-lite-flash.png favicon.png settings.png loading.gif nft.png not_support.png; do
   echo "wrote resources/images/$f"
 done
+echo "wrote packaging/morvek-light.png"
 echo "wrote fonts/fantastic_sans_mono.ttf fonts/LICENSE-DejaVu.txt"

@@ -11,6 +11,8 @@ packages=(
   libqrcodegencpp-dev
   libssl-dev openssl
   zbar-tools   # the tests read the receive page's QR code back with zbarimg
+  dpkg-dev file        # cpack's .deb takes its dependencies from dpkg-shlibdeps, which needs both
+  desktop-file-utils   # the package test validates the installed .desktop entry
 )
 
 missing=()

@@ -148,6 +148,10 @@ private slots:
     void restartKeepsLedger();
     void welcomeGrantComesOncePerAddress();
     void fundCreditsAnAddress();
+    void fundTakesTheDataOptionAnywhere_data();
+    void fundTakesTheDataOptionAnywhere();
+    void fundRefusesWhatIsNotAnAmount_data();
+    void fundRefusesWhatIsNotAnAmount();
     void orderBookGivesTheRate();
     void gatewayAnswersUnknownContentWith404();
     void nonLoopbackHostIsRefused_data();
@@ -164,6 +168,16 @@ private:
     QString contract(const QString &symbol, const char *listName);
     QList<qint64> nftIds(const QString &address);
     bool restart(const QStringList &extra = {});
+    // Runs the fund command to its end; {ADDRESS} and {DIR} in the arguments become the address
+    // and the running devnet's data dir.
+    struct Run
+    {
+        int status = -1;
+        QString out;
+        QString err;
+    };
+    Run runFund(QStringList arguments, const QString &address);
+    double balanceOf(const QString &address);
 
     std::unique_ptr<QTemporaryDir> dataDir;
     std::unique_ptr<Devnet> devnet;
@@ -767,6 +781,97 @@ void TestDevnetService::fundCreditsAnAddress()
     QVERIFY(fund({alice.address, QStringLiteral("-1")}).first != 0);
     QVERIFY(fund({QStringLiteral("Znot-an-address"), QStringLiteral("1")}).first != 0);
     QCOMPARE(snapshot(alice.address), reply);
+}
+
+TestDevnetService::Run TestDevnetService::runFund(QStringList arguments, const QString &address)
+{
+    for (QString &argument : arguments)
+        argument.replace(QStringLiteral("{ADDRESS}"), address).replace(QStringLiteral("{DIR}"), devnet->dataDir);
+    QProcess tool;
+    tool.start(QStringLiteral(MORVEK_DEVNET_EXECUTABLE), arguments);
+    Run run;
+    if (!tool.waitForFinished(waitMs)) {
+        tool.kill();
+        tool.waitForFinished(waitMs);
+        return run;
+    }
+    run.status = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    run.out = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    run.err = QString::fromUtf8(tool.readAllStandardError()).trimmed();
+    return run;
+}
+
+double TestDevnetService::balanceOf(const QString &address)
+{
+    return snapshot(address)[QLatin1String("balances")][QLatin1String("balance")].toDouble();
+}
+
+void TestDevnetService::fundTakesTheDataOptionAnywhere_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<double>("credited");
+    const QString fund = QStringLiteral("fund");
+    const QString data = QStringLiteral("--data");
+    const QString dir = QStringLiteral("{DIR}");
+    const QString address = QStringLiteral("{ADDRESS}");
+    const QString five = QStringLiteral("5");
+    QTest::newRow("after the amount") << QStringList{fund, address, five, data, dir} << 5.0;
+    QTest::newRow("before the command") << QStringList{data, dir, fund, address, five} << 5.0;
+    QTest::newRow("between command and address") << QStringList{fund, data, dir, address, five} << 5.0;
+    QTest::newRow("between address and amount") << QStringList{fund, address, data, dir, five} << 5.0;
+    QTest::newRow("with =") << QStringList{fund, address, five, QStringLiteral("--data={DIR}")} << 5.0;
+    // Zeros past the eighth decimal change nothing, so they are no reason to refuse.
+    QTest::newRow("zeros past 8 decimals")
+        << QStringList{fund, address, QStringLiteral("1.500000000"), data, dir} << 1.5;
+    QTest::newRow("8 decimals") << QStringList{fund, address, QStringLiteral("0.00000001"), data, dir}
+                                << 0.00000001;
+}
+
+void TestDevnetService::fundTakesTheDataOptionAnywhere()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(double, credited);
+    const Wallet alice = newWallet();
+    const double before = balanceOf(alice.address);
+    const Run run = runFund(arguments, alice.address);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY(!run.out.isEmpty());   // the transaction id
+    QCOMPARE(balanceOf(alice.address), before + credited);
+}
+
+void TestDevnetService::fundRefusesWhatIsNotAnAmount_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<bool>("dataFirst");
+    QTest::newRow("negative") << QStringLiteral("-3") << false;
+    QTest::newRow("negative, options first") << QStringLiteral("-3") << true;
+    QTest::newRow("negative fraction") << QStringLiteral("-0.5") << false;
+    QTest::newRow("minus zero") << QStringLiteral("-0") << false;
+    QTest::newRow("letters") << QStringLiteral("abc") << false;
+    QTest::newRow("exponent") << QStringLiteral("1e999") << false;
+    QTest::newRow("zero") << QStringLiteral("0") << false;
+    QTest::newRow("9 decimals") << QStringLiteral("1.123456789") << false;
+    QTest::newRow("plus sign") << QStringLiteral("+5") << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("past 64 bits") << QStringLiteral("92233720368.54775808") << false;
+}
+
+// Refused as an amount, with the words that say so, a non-zero status and the ledger untouched.
+void TestDevnetService::fundRefusesWhatIsNotAnAmount()
+{
+    QFETCH(QString, amount);
+    QFETCH(bool, dataFirst);
+    const Wallet alice = newWallet();
+    const QJsonObject before = snapshot(alice.address);
+    const QStringList data{QStringLiteral("--data"), QStringLiteral("{DIR}")};
+    const QStringList command{QStringLiteral("fund"), QStringLiteral("{ADDRESS}"), amount};
+    const Run run = runFund(dataFirst ? data + command : command + data, alice.address);
+    QCOMPARE(run.status, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.contains(QStringLiteral("\"%1\" is not a positive amount of MVK with at most 8 decimals")
+                                  .arg(amount)),
+             qPrintable(run.err));
+    QCOMPARE(snapshot(alice.address), before);
 }
 
 void TestDevnetService::orderBookGivesTheRate()

@@ -68,6 +68,7 @@ private slots:
         QVERIFY(loading->movie());
         QCOMPARE(loading->movie()->state(), QMovie::Running);
         QCOMPARE(loading->movie()->scaledSize(), QSize(80, 80));
+        QCOMPARE(loading->movie()->cacheMode(), QMovie::CacheAll);
         QVERIFY(!UiTest::find<QLabel>(&window, QStringLiteral("settingLabel"))->pixmap().isNull());
         QVERIFY(UiTest::mainStack(window)->widget(0)->isHidden());
         for (const char *button : {"showSendButton", "showWalletButton"})

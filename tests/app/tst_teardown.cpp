@@ -2,7 +2,9 @@
 #include "app/message.h"
 #include "app/transaction.h"
 #include "dialogs/firstrun.h"
+#include "dialogs/nftshowform.h"
 #include "dialogs/password.h"
+#include "dialogs/shownftform.h"
 #include "dialogs/settings.h"
 #include "dialogs/showsend.h"
 #include "dialogs/showtokenform.h"
@@ -51,7 +53,8 @@ int pagesAlive()
             || qobject_cast<UnlockWallet *>(widget) || qobject_cast<Message *>(widget)
             || qobject_cast<Transaction *>(widget) || qobject_cast<WalletForm *>(widget)
             || qobject_cast<Settings *>(widget) || qobject_cast<ShowSend *>(widget)
-            || qobject_cast<Tokens *>(widget) || qobject_cast<ShowTokenForm *>(widget))
+            || qobject_cast<Tokens *>(widget) || qobject_cast<ShowTokenForm *>(widget)
+            || qobject_cast<ShowNftForm *>(widget) || qobject_cast<NftShowForm *>(widget))
             ++count;
     }
     return count;
@@ -137,6 +140,29 @@ private slots:
             QTRY_VERIFY(view->viewport()->rect().contains(view->visualRect(row).center()));
             UiTest::doubleClick(view->viewport(), view->visualRect(row).center());
             QVERIFY(UiTest::currentPage<ShowTokenForm>(UiTest::find<QStackedWidget>(
+                view->window()->findChild<Tokens *>(), QStringLiteral("stackedWidget"))));
+        }) << "Tokens";
+        QTest::newRow("NFT gallery on the list's stack") << false << Setup([](MainWindow &window) {
+            MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
+            TokenRecord pixels;
+            pixels.symbol = QStringLiteral("DPIX");
+            pixels.type = QStringLiteral("yrc721");
+            pixels.contract = QStringLiteral("c0ffee");
+            pixels.balance = 1;
+            NftRecord held;
+            held.contract = pixels.contract;
+            held.tokenId = 1;
+            // No gateway is configured here, so its fetch fails and the picture is decoded as nothing.
+            held.uri = QStringLiteral("{'ipfs_url': 'QmYwAPJzv5CZsnA625s3Xf2nemtYgPpHdWEz79ojWnPbdG'}");
+            MainWindowTestAccess::snapshot(window).tokenList = {pixels};
+            MainWindowTestAccess::snapshot(window).nftList = {held};
+            QTest::mouseClick(UiTest::find<QLabel>(&window, QStringLiteral("tokensLablel")), Qt::LeftButton);
+            auto *view = UiTest::find<QTableView>(&window, QStringLiteral("tokenView"));
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const QModelIndex row = view->model()->index(0, 0);
+            QTRY_VERIFY(view->viewport()->rect().contains(view->visualRect(row).center()));
+            UiTest::doubleClick(view->viewport(), view->visualRect(row).center());
+            QVERIFY(UiTest::currentPage<ShowNftForm>(UiTest::find<QStackedWidget>(
                 view->window()->findChild<Tokens *>(), QStringLiteral("stackedWidget"))));
         }) << "Tokens";
     }

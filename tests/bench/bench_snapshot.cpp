@@ -1,4 +1,5 @@
-// How much a snapshot reply of a busy account costs the GUI thread, next to parsing its body alone.
+// How much a snapshot reply of a busy account costs the GUI thread, next to parsing its body alone:
+// with the body in hand, and as it arrives from the in-process HTTPS test service on loopback.
 // Run it from a Release build; see the Benchmark section of README.md.
 
 #include "app/mainwindow.h"
@@ -6,12 +7,18 @@
 #include "support/testmain.h"
 #include "support/uitest.h"
 
+#include "support/testservice.h"
+
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSqlDatabase>
 #include <QTableView>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -19,14 +26,15 @@
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr int transferCount = 10000;
 constexpr int yrc20Count = 15;
 constexpr int yrc721Count = 5;
 constexpr int runs = 21;
+constexpr int deadlineMs = 60 * 1000;   // for one reply over TLS, far more than it ever takes
 
 const QString address = QStringLiteral("ZBenchAddress000000000000000000000");
 const QString password = QStringLiteral("bench-password");
@@ -43,7 +51,7 @@ QString hex64(std::mt19937 &random)
 
 // An account of two years' activity: coin, yrc20 and yrc721 transfers mixed, in no particular time
 // order, so the sort has work to do. `balance` tells two otherwise equal replies apart.
-QByteArray generatedReply(double balance)
+QByteArray generatedReply(int transferCount, double balance)
 {
     std::mt19937 random(20240601);
     const qint32 start = 1672531200;   // 2023-01-01
@@ -145,6 +153,141 @@ long peakRssKb()
     return usage.ru_maxrss;   // kilobytes on Linux
 }
 
+// The medians of one reply size.
+struct Row
+{
+    int transfers = 0;
+    qsizetype bytes = 0;
+    double parseMs = 0;
+    double inHandMs = 0;      // judged and handled, as the builder does with a body it has read
+    double identicalMs = 0;   // the same body in hand again
+    double overTlsMs = 0;     // from the reply's arrival to the handler's return
+    double settledMs = 0;     // the same and what Qt posted meanwhile: the view's layout and paint
+};
+
+class Bench
+{
+public:
+    Bench(MainWindow &window, TestService &service)
+        : m_window(window)
+        , m_service(service)
+        , m_snapshot(MainWindowTestAccess::snapshot(window))
+        , m_view(UiTest::find<QTableView>(&window, QStringLiteral("txTableView")))
+    {
+    }
+
+    // The measurements take turns, so a machine that gets busier meanwhile slows all alike. Each
+    // round's accepted reply differs from the one before it, so it rebuilds everything; the
+    // identical one repeats it; the one over TLS differs from both, and from the next round's.
+    Row measure(int transfers)
+    {
+        const QByteArray first = generatedReply(transfers, 1234.5);
+        const QByteArray second = generatedReply(transfers, 1234.25);
+        const QByteArray third = generatedReply(transfers, 1234.75);
+        Row row;
+        row.transfers = transfers;
+        row.bytes = first.size();
+        std::vector<double> parse, inHand, identical, overTls, settled;
+        for (int round = 0; round < runs; ++round) {
+            const QByteArray &body = round % 2 ? second : first;
+            parse.push_back(elapsedMs([&body] {
+                QJsonParseError error;
+                const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+                if (error.error != QJsonParseError::NoError || document.isEmpty())
+                    qFatal("the generated reply does not parse");
+            }));
+
+            const QAbstractItemModel *before = m_view->model();
+            inHand.push_back(elapsedMs([&] { feed(body); }));
+            const QAbstractItemModel *installed = m_view->model();
+            verifyTaken(before, transfers);
+
+            identical.push_back(elapsedMs([&] { feed(body); }));
+            if (m_view->model() != installed)
+                qFatal("an identical reply rebuilt the history");
+
+            const auto [handled, idle] = fetched(third, transfers);
+            overTls.push_back(handled);
+            settled.push_back(idle);
+        }
+        row.parseMs = median(parse);
+        row.inHandMs = median(inHand);
+        row.identicalMs = median(identical);
+        row.overTlsMs = median(overTls);
+        row.settledMs = median(settled);
+        return row;
+    }
+
+private:
+    // As the request builder delivers a body it has read: judged, then handled.
+    void feed(const QByteArray &body)
+    {
+        MainWindowTestAccess::handleSnapshotReply(
+            m_window, Request::judge(Request::ServicePost, body), address);
+    }
+
+    void verifyTaken(const QAbstractItemModel *before, int transfers) const
+    {
+        const QAbstractItemModel *installed = m_view->model();
+        if (installed == before || installed->rowCount() != transfers
+            || m_snapshot.txList.size() != transfers
+            || m_snapshot.tokenList.size() != yrc20Count + yrc721Count)
+            qFatal("the handler did not take the reply");
+    }
+
+    // One refresh through the real request path. The clock starts at the reply's
+    // readChannelFinished, which Qt emits when the last byte of the body has arrived and been
+    // decrypted, immediately before finished; it stops in a slot on the manager's finished signal
+    // connected after the builder's, which runs once the handler has installed the new model and
+    // returned. What Qt posts meanwhile (the view's layout and paint, the released manager) runs
+    // afterwards, as it does in the wallet; the second time includes it.
+    std::pair<double, double> fetched(const QByteArray &body, int transfers)
+    {
+        m_service.enqueue(QStringLiteral("/api/mvk/getaddressformobile"), body);
+        const QAbstractItemModel *before = m_view->model();
+        MainWindowTestAccess::requestSnapshot(m_window, address);
+        QNetworkAccessManager *manager = MainWindowTestAccess::snapshotManager(m_window);
+        auto *reply = manager ? manager->findChild<QNetworkReply *>() : nullptr;
+        if (!reply)
+            qFatal("the snapshot request was not sent");
+
+        QElapsedTimer clock;
+        double ms = -1;
+        QObject::connect(reply, &QNetworkReply::readChannelFinished, reply, [&] {
+            if (m_view->model() != before)
+                qFatal("the history was installed before the reply arrived");
+            clock.start();
+        });
+        QObject::connect(manager, &QNetworkAccessManager::finished, manager, [&] {
+            if (!clock.isValid())
+                qFatal("the reply finished without its readChannelFinished");
+            ms = clock.nsecsElapsed() / 1e6;
+        });
+        const QDeadlineTimer deadline(deadlineMs);
+        while (ms < 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        if (ms < 0)
+            qFatal("no reply from the test service in time");
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const double settledMs = clock.nsecsElapsed() / 1e6;
+        verifyTaken(before, transfers);
+        return {ms, settledMs};
+    }
+
+    MainWindow &m_window;
+    TestService &m_service;
+    const AccountSnapshot &m_snapshot;
+    const QTableView *m_view;
+};
+
+// The window's five-second refreshes would send requests of their own between the measured ones.
+void stopRefreshTimers(MainWindow &window)
+{
+    for (QTimer *timer : window.findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
+        timer->stop();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -152,59 +295,48 @@ int main(int argc, char *argv[])
     TestEnvironment environment;   // a temporary home: the window opens wallets.db there
     QApplication application(argc, argv);
 
-    const QByteArray first = generatedReply(1234.5);
-    const QByteArray second = generatedReply(1234.25);
-
+    TestService service;
+    service.writeSettings();
     storeWallet();
     MainWindow window;
-    // The refresh timers it starts never fire: the event loop does not run here.
     MainWindowTestAccess::makeWalletReady(window, address, password);
+    stopRefreshTimers(window);
     window.show();
 
-    // As the request builder delivers a reply: parsed and judged, then handled.
-    const auto feed = [&window](const QByteArray &body) {
-        MainWindowTestAccess::handleSnapshotReply(
-            window, Request::judge(Request::ServicePost, body), address);
-    };
-    const AccountSnapshot &snapshot = MainWindowTestAccess::snapshot(window);
-    const auto *view = UiTest::find<QTableView>(&window, QStringLiteral("txTableView"));
-
-    // The three measurements take turns, so a machine that gets busier meanwhile slows all alike.
-    // Each round's accepted reply differs from the one before it, so it rebuilds everything; the
-    // identical one repeats it.
-    std::vector<double> parse, accepted, identical;
-    for (int round = 0; round < runs; ++round) {
-        const QByteArray &body = round % 2 ? second : first;
-        parse.push_back(elapsedMs([&body] {
-            QJsonParseError error;
-            const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-            if (error.error != QJsonParseError::NoError || document.isEmpty())
-                qFatal("the generated reply does not parse");
-        }));
-
-        const QAbstractItemModel *before = view->model();
-        accepted.push_back(elapsedMs([&] { feed(body); }));
-        const QAbstractItemModel *installed = view->model();
-        if (installed == before || installed->rowCount() != transferCount
-            || snapshot.txList.size() != transferCount
-            || snapshot.tokenList.size() != yrc20Count + yrc721Count)
-            qFatal("the handler did not take the reply");
-
-        identical.push_back(elapsedMs([&] { feed(body); }));
-        if (view->model() != installed)
-            qFatal("an identical reply rebuilt the history");
+    // Sizes may be named on the command line, e.g. "bench_snapshot 10000" under a profiler.
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        bool ok = false;
+        const int transfers = QString::fromLocal8Bit(argv[i]).toInt(&ok);
+        if (!ok || transfers < 1)
+            qFatal("usage: bench_snapshot [TRANSFERS...]");
+        sizes.push_back(transfers);
     }
-    const double parseMs = median(parse);
-    const double acceptedMs = median(accepted);
-    const double identicalMs = median(identical);
+    if (sizes.empty())
+        sizes = {1000, 10000, 100000};
 
-    std::printf("reply: %d transfers, %d tokens, %lld bytes\n", transferCount, yrc20Count + yrc721Count,
-                static_cast<long long>(first.size()));
-    std::printf("bare QJsonDocument::fromJson: %8.2f ms\n", parseMs);
-    std::printf("accepted reply:               %8.2f ms  (%.2fx the bare parse)\n", acceptedMs,
-                acceptedMs / parseMs);
-    std::printf("identical reply:              %8.2f ms  (%.2fx the bare parse)\n", identicalMs,
-                identicalMs / parseMs);
-    std::printf("peak RSS:                     %8.1f MB\n", peakRssKb() / 1024.0);
+    Bench bench(window, service);
+    std::vector<Row> rows;
+    long peakAt10k = 0;
+    for (const int transfers : sizes) {
+        rows.push_back(bench.measure(transfers));
+        if (transfers == 10000)
+            peakAt10k = peakRssKb();
+    }
+
+    std::printf("medians of %d rounds; %d tokens in every reply\n\n", runs, yrc20Count + yrc721Count);
+    std::printf("%9s %6s %10s %19s %19s %19s %19s %11s\n", "transfers", "MB", "bare parse",
+                "in hand", "identical", "over TLS", "TLS, settled", "TLS per 1k");
+    for (const Row &row : rows) {
+        std::printf("%9d %6.1f %7.1f ms %8.1f ms (%4.2fx) %8.1f ms (%4.2fx) %8.1f ms (%4.2fx) "
+                    "%8.1f ms (%4.2fx) %8.2f ms\n",
+                    row.transfers, row.bytes / 1e6, row.parseMs, row.inHandMs,
+                    row.inHandMs / row.parseMs, row.identicalMs, row.identicalMs / row.parseMs,
+                    row.overTlsMs, row.overTlsMs / row.parseMs, row.settledMs,
+                    row.settledMs / row.parseMs, row.overTlsMs * 1000 / row.transfers);
+    }
+    if (peakAt10k)
+        std::printf("\npeak RSS: %.1f MB up to the 10k row, ", peakAt10k / 1024.0);
+    std::printf("%.1f MB at the end\n", peakRssKb() / 1024.0);
     return 0;
 }

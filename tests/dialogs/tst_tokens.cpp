@@ -2,6 +2,7 @@
 #include "app/message.h"
 #include "app/qexlabel.h"
 #include "dialogs/showsendtoken.h"
+#include "dialogs/shownftform.h"
 #include "dialogs/showtokenform.h"
 #include "dialogs/tokens.h"
 #include "service/request.h"
@@ -475,16 +476,44 @@ private slots:
         QCOMPARE(view->model()->index(1, 0).data().toString(), QStringLiteral("DUSD"));
     }
 
-    // Collections get their gallery later; until then neither they nor anything else opens a page.
-    void rowsOtherThanTokensOpenNothing_data()
+    void collectionRowOpensItsGalleryOnTheListsStack()
+    {
+        ListFixture f({token(QStringLiteral("DGLD"), 1), token(QStringLiteral("PIX"), 1, "yrc721", pixelContract)});
+        const auto nft = [](const QString &contract, qint32 id, qint32 timestamp, const QString &name) {
+            NftRecord record;
+            record.symbol = QStringLiteral("PIX");
+            record.contract = contract;
+            record.tokenId = id;
+            record.name = name;
+            record.timestamp = timestamp;
+            return record;
+        };
+        // Of this collection only number 2 is still held; number 1 was sent away.
+        f.nfts = {nft(pixelContract, 1, 10, QStringLiteral("Pixels")), nft(pixelContract, 2, 20, QStringLiteral("Pixels")),
+                  nft(pixelContract, -1, 30, QStringLiteral("Pixels")), nft(goldContract, 5, 40, QStringLiteral("Other"))};
+
+        doubleClickRow(f.view(), 1);
+        QPointer<ShowNftForm> gallery = UiTest::currentPage<ShowNftForm>(f.stack());
+        QVERIFY(gallery);
+        QVERIFY(f.stack()->widget(0)->isHidden());
+        // The gallery got this row's contract and the snapshot's own list.
+        QCOMPARE(UiTest::find<QLabel>(gallery.data(), QStringLiteral("nameLabel"))->text(), QStringLiteral("Pixels"));
+
+        UiTest::press(UiTest::find<QPushButton>(gallery.data(), QStringLiteral("pushButton")));
+        QTRY_VERIFY(gallery.isNull());
+        QCOMPARE(f.stack()->count(), 1);
+        QVERIFY(f.stack()->widget(0)->isVisible());
+        QVERIFY(f.page);
+    }
+
+    void rowsOtherThanTokensAndCollectionsOpenNothing_data()
     {
         QTest::addColumn<QString>("type");
-        QTest::newRow("collection") << "yrc721";
         QTest::newRow("unknown type") << "yrc1155";
         QTest::newRow("type in capitals") << "YRC20";
     }
 
-    void rowsOtherThanTokensOpenNothing()
+    void rowsOtherThanTokensAndCollectionsOpenNothing()
     {
         QFETCH(QString, type);
         ListFixture f({token(QStringLiteral("PIX"), 3, type, pixelContract)});

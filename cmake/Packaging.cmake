@@ -1,0 +1,37 @@
+# What `cmake --install` puts where, and the Debian package cpack makes of it. Only the wallet is
+# installed: the devnet and the tests are development tools and stay in the build tree.
+include(GNUInstallDirs)
+
+install(TARGETS morvek-light RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES packaging/morvek-light.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES packaging/morvek-light.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+# The application font is compiled into the program, so its licence travels with the program.
+install(FILES fonts/LICENSE-DejaVu.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/morvek-light)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME morvek-light)
+set(CPACK_PACKAGE_VENDOR "Morvek Light developers")
+set(CPACK_PACKAGE_CONTACT "Morvek Light developers <maintainers@morvek-light.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "light desktop wallet for the MVK coin, its tokens and NFTs")
+# Lines kept short, as Debian's tools show them unwrapped.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "Morvek Light keeps no chain: a remote wallet service does all chain work over"
+    "HTTPS. It shows the MVK balance with its dollar value, the transfer history and"
+    "the yrc20 tokens held, receives with an address and a QR code, and sends coins"
+    "and tokens. The private key is stored sealed under the user's password."
+    "The user interface is in Russian.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+# morvek-light_1.0.0_amd64.deb: Debian's own naming, with the architecture dpkg reports.
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The run-time dependencies are read off the libraries the program links, as Debian's own packages
+# do, so the list cannot drift from the code. The SQLite driver is a plugin Qt loads at run time,
+# which dpkg-shlibdeps cannot see, so it is named here; the X11 platform plugin and the TLS backend
+# come with libqt6gui6 and libqt6network6. Wayland sessions want Qt's Wayland plugin, but X11 (or
+# XWayland) works without it.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+include(CPack)

@@ -1,0 +1,133 @@
+#include "support/testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+// The wallet as a user gets it: installed into a root of its own, from this build tree and, when
+// ./test.sh --package made one, from the Debian package, then started from there.
+class InstallTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Runs a tool to its end; the test fails when it cannot start, hangs, or fails.
+    static QByteArray run(const QString &program, const QStringList &arguments)
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        if (!process.waitForStarted() || !process.waitForFinished(180000)) {
+            qWarning("%s did not run to its end", qPrintable(program));
+            return {};
+        }
+        const QByteArray output = process.readAll();
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            qWarning("%s %s failed:\n%s", qPrintable(program), qPrintable(arguments.join(' ')),
+                     output.constData());
+            return {};
+        }
+        return output.isEmpty() ? QByteArray(" ") : output;
+    }
+
+    // The value of a key of the [Desktop Entry] group.
+    static QString desktopValue(const QString &file, const QString &key)
+    {
+        QFile entry(file);
+        if (!entry.open(QIODevice::ReadOnly))
+            return {};
+        const QString prefix = key + QLatin1Char('=');
+        for (const QString &line : QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'))) {
+            if (line.startsWith(prefix))
+                return line.mid(prefix.size()).trimmed();
+        }
+        return {};
+    }
+
+    static QString deb() { return qEnvironmentVariable("MORVEK_TEST_DEB"); }
+
+private slots:
+    void installedProgramStartsAndEndsWithStatusZero_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("cmake --install of this build") << QString();
+        if (deb().isEmpty())
+            qInfo("no package to check: ./test.sh --package builds one");
+        else
+            QTest::newRow("the .deb") << deb();
+    }
+
+    void installedProgramStartsAndEndsWithStatusZero()
+    {
+        QFETCH(QString, source);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString usr = root.path() + QStringLiteral("/usr");
+        if (source.isEmpty())
+            QVERIFY(!run(QStringLiteral(MORVEK_CMAKE_COMMAND),
+                         {QStringLiteral("--install"), QStringLiteral(MORVEK_BUILD_DIR),
+                          QStringLiteral("--prefix"), usr}).isEmpty());
+        else
+            QVERIFY(!run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), source, root.path()}).isEmpty());
+
+        // The wallet alone: the devnet and the tests are development tools.
+        QCOMPARE(QDir(usr + QStringLiteral("/bin")).entryList(QDir::Files), QStringList{QStringLiteral("morvek-light")});
+        const QString program = usr + QStringLiteral("/bin/morvek-light");
+        QVERIFY(QFileInfo(program).isExecutable());
+
+        // The menu entry is valid and names the installed program and icon.
+        const QString entry = usr + QStringLiteral("/share/applications/morvek-light.desktop");
+        QVERIFY(QFile::exists(entry));
+        const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+        QVERIFY2(!validator.isEmpty(), "desktop-file-validate is missing: run scripts/install-deps.sh");
+        QVERIFY(!run(validator, {entry}).isEmpty());
+        QCOMPARE(desktopValue(entry, QStringLiteral("Exec")), QStringLiteral("morvek-light"));
+        const QString icon = desktopValue(entry, QStringLiteral("Icon"));
+        QCOMPARE(icon, QStringLiteral("morvek-light"));
+        const QImage picture(usr + QStringLiteral("/share/icons/hicolor/256x256/apps/") + icon + QStringLiteral(".png"));
+        QCOMPARE(picture.size(), QSize(256, 256));
+
+        // Started as a user starts it, in an empty home: the first-run page makes the wallet file.
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcess wallet;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        wallet.setProcessEnvironment(environment);
+        wallet.setProcessChannelMode(QProcess::ForwardedChannels);
+        wallet.start(program, {});
+        QVERIFY(wallet.waitForStarted());
+        // The program holds SIGTERM back from its first line, so the request below cannot be lost.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.path() + QStringLiteral("/Documents/wallets.db")), 60000);
+        wallet.terminate();
+        QVERIFY(wallet.waitForFinished(60000));
+        QCOMPARE(wallet.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(wallet.exitCode(), 0);
+    }
+
+    // The package's dependencies come from the libraries the program links, and name the SQLite
+    // driver that Qt loads at run time.
+    void packageNamesItsDependencies()
+    {
+        if (deb().isEmpty())
+            QSKIP("no package: ./test.sh --package builds one");
+        const QString control = QString::fromUtf8(run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb()}));
+        QVERIFY(control.contains(QStringLiteral("Package: morvek-light\n")));
+        QVERIFY(control.contains(QStringLiteral("Version: " MORVEK_VERSION "\n")));
+        QVERIFY(control.contains(QStringLiteral("Section: utils\n")));
+        const QString depends = control.section(QStringLiteral("Depends: "), 1).section(QLatin1Char('\n'), 0, 0);
+        for (const char *library : {"libqt6widgets6", "libqt6network6", "libqt6sql6 ", "libqt6sql6-sqlite",
+                                    "libqt6core5compat6", "libqrcodegencpp", "libc6", "libstdc++6"})
+            QVERIFY2(depends.contains(QLatin1String(library)), qPrintable(depends));
+        QVERIFY(QFileInfo(deb()).fileName().startsWith(QStringLiteral("morvek-light_" MORVEK_VERSION "_")));
+    }
+};
+
+MORVEK_TEST_MAIN(InstallTest)
+#include "tst_install.moc"

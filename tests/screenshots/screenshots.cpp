@@ -1,0 +1,308 @@
+// Renders every page of the wallet into PNG files for the README, driving the real pages against a
+// devnet as a user would. scripts/screenshots.sh starts the devnet, gives this program a home whose
+// settings point at it, and runs it offscreen:
+//   screenshots OUTPUT_FOLDER
+// Not a test: it checks only that each page it needs shows up, and says which one did not.
+
+#include "app/mainwindow.h"
+#include "app/message.h"
+#include "app/qexlabel.h"
+#include "dialogs/firstrun.h"
+#include "dialogs/password.h"
+#include "dialogs/settings.h"
+#include "dialogs/showsend.h"
+#include "dialogs/showsendtoken.h"
+#include "dialogs/showtokenform.h"
+#include "dialogs/tokens.h"
+#include "dialogs/unlockwallet.h"
+#include "dialogs/walletform.h"
+#include "app/transaction.h"
+#include "support/uitest.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTextStream>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Ample for a devnet on loopback, even on a loaded machine; every wait ends by then.
+constexpr int patience = 60000;
+
+class Shooter
+{
+public:
+    explicit Shooter(const QString &folder)
+        : folder(folder)
+    {
+    }
+
+    bool run()
+    {
+        window = std::make_unique<MainWindow>();
+        window->setWindowIcon(QIcon(QStringLiteral(":/resources/images/favicon.png")));
+        window->show();
+        return firstRun() && mainPage() && receive() && send() && transaction() && settings() && tokens()
+               && unlock();
+    }
+
+private:
+    QString folder;
+    std::unique_ptr<MainWindow> window;
+
+    static bool fail(const QString &step)
+    {
+        QTextStream(stderr) << "screenshots: " << step << Qt::endl;
+        return false;
+    }
+
+    static bool waitFor(const std::function<bool()> &condition, const QString &what)
+    {
+        return QTest::qWaitFor(condition, patience) || fail(QStringLiteral("no ") + what);
+    }
+
+    // The page that a stack shows now, once it is of the given class.
+    template <typename Page>
+    Page *waitForPage(const QStackedWidget *stack, const QString &what)
+    {
+        Page *page = nullptr;
+        waitFor([&] { return stack && (page = UiTest::currentPage<Page>(stack)); }, what);
+        return page;
+    }
+
+    QStackedWidget *stack() const { return UiTest::mainStack(*window); }
+
+    template <typename T>
+    T *widget(const QObject *parent, const char *name)
+    {
+        T *found = parent ? parent->findChild<T *>(QLatin1String(name)) : nullptr;
+        if (!found)
+            fail(QStringLiteral("no widget ") + QLatin1String(name));
+        return found;
+    }
+
+    bool press(QAbstractButton *button)
+    {
+        if (!button)
+            return false;
+        UiTest::press(button);
+        return true;
+    }
+
+    bool shoot(const QString &name)
+    {
+        // Lets pending layouts and repaints land, so the picture is what a user would see.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+        if (!window->grab().save(file, "PNG", 0))
+            return fail(QStringLiteral("cannot write ") + file);
+        QTextStream(stdout) << "wrote " << file << Qt::endl;
+        return true;
+    }
+
+    bool backToMainPage(const QString &from)
+    {
+        return waitFor([this] { return stack()->currentIndex() == 0; }, QStringLiteral("main page after ") + from);
+    }
+
+    bool firstRun()
+    {
+        auto *page = waitForPage<FirstRun>(stack(), QStringLiteral("first-run page"));
+        if (!page || !shoot(QStringLiteral("first-run")))
+            return false;
+        if (!press(widget<QRadioButton>(page, "newWallet")) || !press(widget<QPushButton>(page, "nextButton")))
+            return false;
+
+        auto *password = waitForPage<Password>(stack(), QStringLiteral("password page"));
+        if (!password)
+            return false;
+        for (const char *name : {"passwordInput", "passwordInputConfirm"}) {
+            auto *input = widget<QLineEdit>(password, name);
+            if (!input)
+                return false;
+            UiTest::type(input, QStringLiteral("demo-password"));
+        }
+        return shoot(QStringLiteral("password")) && press(widget<QPushButton>(password, "makeWalletButton"));
+    }
+
+    bool mainPage()
+    {
+        auto *loading = widget<QLabel>(window.get(), "loadingLabel");
+        auto *history = widget<QTableView>(window.get(), "txTableView");
+        auto *dollars = widget<QLabel>(window.get(), "dollarsLable");
+        auto *send = widget<QPushButton>(window.get(), "showSendButton");
+        if (!loading || !history || !dollars || !send)
+            return false;
+        // The first snapshot (balance, tokens, the welcome grant in the history) and a rate tick after
+        // it: one before it values a balance of nothing.
+        return backToMainPage(QStringLiteral("set-up"))
+               && waitFor([&] { return loading->isHidden() && history->model() && history->model()->rowCount() > 0
+                                       && dollars->text().section(QLatin1Char(' '), 0, 0).toDouble() > 0
+                                       && send->isEnabled(); },
+                          QStringLiteral("first snapshot and rate"))
+               && shoot(QStringLiteral("main"));
+    }
+
+    bool receive()
+    {
+        if (!press(widget<QPushButton>(window.get(), "showWalletButton")))
+            return false;
+        auto *page = waitForPage<WalletForm>(stack(), QStringLiteral("receive page"));
+        return page && shoot(QStringLiteral("receive")) && press(widget<QPushButton>(page, "pushButton"))
+               && backToMainPage(QStringLiteral("receive"));
+    }
+
+    bool send()
+    {
+        if (!press(widget<QPushButton>(window.get(), "showSendButton")))
+            return false;
+        auto *page = waitForPage<ShowSend>(stack(), QStringLiteral("send page"));
+        if (!page)
+            return false;
+        auto *address = widget<QLineEdit>(page, "addressEdit");
+        auto *amount = widget<QLineEdit>(page, "amountEdit");
+        if (!address || !amount)
+            return false;
+        // An address one character short, so the page answers with its validation message.
+        UiTest::type(address, QStringLiteral("Z9yX3kQ7mN2pR8sT4vW6bC1dF5gH7jK9L"));
+        UiTest::type(amount, QStringLiteral("2.5"));
+        if (!shoot(QStringLiteral("send")) || !press(widget<QPushButton>(page, "sendButton")))
+            return false;
+        auto *pageStack = widget<QStackedWidget>(page, "stackedWidget");
+        auto *message = waitForPage<Message>(pageStack, QStringLiteral("validation message"));
+        if (!message || !shoot(QStringLiteral("send-message")))
+            return false;
+        // The message goes back to the form, which is left with its own cancel button.
+        UiTest::close(message);
+        return waitFor([&] { return pageStack->currentIndex() == 0; }, QStringLiteral("send form after the message"))
+               && press(widget<QPushButton>(page, "cancelButton")) && backToMainPage(QStringLiteral("send"));
+    }
+
+    bool transaction()
+    {
+        auto *history = widget<QTableView>(window.get(), "txTableView");
+        if (!history)
+            return false;
+        UiTest::doubleClick(history->viewport(), history->visualRect(history->model()->index(0, 1)).center());
+        auto *page = waitForPage<Transaction>(stack(), QStringLiteral("transaction page"));
+        return page && shoot(QStringLiteral("transaction")) && press(widget<QPushButton>(page, "closeButton"))
+               && backToMainPage(QStringLiteral("transaction"));
+    }
+
+    bool settings()
+    {
+        auto *gear = widget<QExLabel>(window.get(), "settingLabel");
+        if (!gear)
+            return false;
+        QTest::mouseClick(gear, Qt::LeftButton);
+        auto *page = waitForPage<Settings>(stack(), QStringLiteral("settings page"));
+        if (!page || !press(widget<QPushButton>(page, "showPrivateButton"))
+            || !press(widget<QPushButton>(page, "showMnemoicButton")))
+            return false;
+        auto *phrase = widget<QTextEdit>(page, "mnemonicEdit");
+        auto *key = widget<QTextEdit>(page, "privateEdit");
+        return phrase && key
+               && waitFor([&] { return !phrase->toPlainText().isEmpty() && !key->toPlainText().isEmpty(); },
+                          QStringLiteral("key and phrase on the settings page"))
+               && shoot(QStringLiteral("settings")) && press(widget<QPushButton>(page, "closeButton"))
+               && backToMainPage(QStringLiteral("settings"));
+    }
+
+    // The first row of the token list whose type column says `type`.
+    static int rowOf(const QTableView *view, const QString &type)
+    {
+        const QAbstractItemModel *model = view->model();
+        for (int row = 0; model && row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                if (model->index(row, column).data().toString() == type)
+                    return row;
+            }
+        }
+        return -1;
+    }
+
+    bool openRow(QTableView *view, const QString &type)
+    {
+        const int row = rowOf(view, type);
+        if (row < 0)
+            return fail(QStringLiteral("no ") + type + QStringLiteral(" row in the token list"));
+        const QModelIndex index = view->model()->index(row, 0);
+        view->scrollTo(index);
+        UiTest::doubleClick(view->viewport(), view->visualRect(index).center());
+        return true;
+    }
+
+    bool tokens()
+    {
+        auto *counter = widget<QExLabel>(window.get(), "tokensLablel");
+        if (!counter)
+            return false;
+        QTest::mouseClick(counter, Qt::LeftButton);
+        auto *list = waitForPage<Tokens>(stack(), QStringLiteral("token list"));
+        auto *view = list ? widget<QTableView>(list, "tokenView") : nullptr;
+        auto *listStack = list ? widget<QStackedWidget>(list, "stackedWidget") : nullptr;
+        if (!view || !listStack || !shoot(QStringLiteral("tokens")) || !openRow(view, QStringLiteral("yrc20")))
+            return false;
+
+        auto *details = waitForPage<ShowTokenForm>(listStack, QStringLiteral("token details"));
+        if (!details || !shoot(QStringLiteral("token")) || !press(widget<QPushButton>(details, "sendButton")))
+            return false;
+        auto *detailsStack = widget<QStackedWidget>(details, "stackedWidget");
+        auto *sendToken = waitForPage<ShowSendToken>(detailsStack, QStringLiteral("token send page"));
+        if (!sendToken || !shoot(QStringLiteral("send-token")) || !press(widget<QPushButton>(sendToken, "cancelButton"))
+            || !waitFor([&] { return detailsStack->currentIndex() == 0; }, QStringLiteral("details after the send page"))
+            || !press(widget<QPushButton>(details, "closeButton"))
+            || !waitFor([&] { return listStack->currentIndex() == 0; }, QStringLiteral("token list after the details")))
+            return false;
+
+        // The NFT gallery and the NFT view go here once they exist: open the yrc721 row with
+        // openRow(view, "yrc721"), wait for the gallery on listStack, shoot("nft-gallery"), open a
+        // picture, shoot("nft"), and close both back to the list.
+
+        return press(widget<QPushButton>(list, "pushButton")) && backToMainPage(QStringLiteral("token list"));
+    }
+
+    // A later start: the stored wallet asks for its password.
+    bool unlock()
+    {
+        window.reset();
+        // The window opens the default connection anew, as a new process would.
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        window = std::make_unique<MainWindow>();
+        window->show();
+        return waitForPage<UnlockWallet>(stack(), QStringLiteral("unlock page")) && shoot(QStringLiteral("unlock"));
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    if (argc != 2 || !QDir(QString::fromLocal8Bit(argv[1])).exists()) {
+        QTextStream(stderr) << "usage: screenshots OUTPUT_FOLDER (an existing folder)" << Qt::endl;
+        return 2;
+    }
+    // What the program's own start-up sets, so the pictures look like the wallet.
+    QApplication::setStyle(QStringLiteral("fusion"));
+    const int fontId = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/fantastic_sans_mono.ttf"));
+    const QStringList families = QFontDatabase::applicationFontFamilies(fontId);
+    if (!families.isEmpty())
+        QApplication::setFont(QFont(families.first(), 16, -1, false));
+
+    Shooter shooter(QString::fromLocal8Bit(argv[1]));
+    return shooter.run() ? 0 : 1;
+}
