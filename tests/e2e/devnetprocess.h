@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QList>
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <utility>

@@ -181,7 +181,9 @@ private slots:
         QCOMPARE(phrase.split(QLatin1Char(' ')).size(), 24);
         // The devnet agrees that both belong to the address.
         QCOMPARE(devnet.privToMnemonic(key)[QLatin1String("address")].toString(), address);
-        QCOMPARE(devnet.privToMnemonic(key)[QLatin1String("mnemonic")].toString(), phrase);
+        // Compared without printing: a failure must not put a key or a phrase into the test log.
+        QVERIFY2(devnet.privToMnemonic(key)[QLatin1String("mnemonic")].toString() == phrase,
+                 "the phrase shown is not the key's");
 
         const struct {
             const char *choice;
@@ -201,8 +203,8 @@ private slots:
             QString importedKey;
             QString importedPhrase;
             E2E_STEP(revealSecrets(window, &importedKey, &importedPhrase));
-            QCOMPARE(importedKey, key);
-            QCOMPARE(importedPhrase, phrase);
+            QVERIFY2(importedKey == key, "the imported wallet shows another key");
+            QVERIFY2(importedPhrase == phrase, "the imported wallet shows another phrase");
         }
     }
 
