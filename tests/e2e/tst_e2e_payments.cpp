@@ -1,5 +1,4 @@
 #include "app/mainwindow.h"
-#include "app/message.h"
 #include "app/qexlabel.h"
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"
