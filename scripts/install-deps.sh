@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need. Does nothing when all of
-# them are present, so the two top-level commands can call it every time.
+# them are present, so the two top-level commands can call it every time. With --fuzz it adds what
+# the libFuzzer build needs (scripts/fuzz.sh); the wallet and its tests never need clang.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,9 @@ packages=(
   libssl-dev openssl
   zbar-tools   # the tests read the receive page's QR code back with zbarimg
 )
+if [ "${1:-}" = --fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
