@@ -9,6 +9,9 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QEvent>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QLabel>
 #include <QTableView>
 
@@ -37,6 +40,7 @@ struct Harness
     MainWindow *window = nullptr;   // after the application, and once the wallet is stored
     QTableView *view = nullptr;
     QLabel *tokens = nullptr;
+    QLabel *balance = nullptr;
 };
 
 Harness *harness = nullptr;
@@ -103,12 +107,32 @@ void checkAccepted(const Request::Reply &reply)
                == QString::number(snapshot.tokenList.size()) + QStringLiteral(" токен(ов)"),
            "the token count is not the number of tokens");
     expect(snapshot.lastReply == reply.document, "an accepted reply did not become the last one");
+
+    // Counted straight from the document: every entry makes its record, whatever its members hold.
+    const QJsonObject root = reply.document.object();
+    const QJsonObject balances = root.value(QLatin1String("balances")).toObject();
+    const QJsonObject transactions = root.value(QLatin1String("transactions")).toObject();
+    const QJsonArray txsToken = transactions.value(QLatin1String("txs_token")).toArray();
+    expect(snapshot.tokenList.size()
+               == balances.value(QLatin1String("tokens_yrc20")).toArray().size()
+                      + balances.value(QLatin1String("tokens_yrc721")).toArray().size(),
+           "a token entry made no record, or two");
+    expect(snapshot.txList.size()
+               == transactions.value(QLatin1String("txs")).toArray().size() + txsToken.size(),
+           "a transfer made no record, or two");
+    const auto nfts = std::count_if(txsToken.begin(), txsToken.end(), [](const QJsonValue &entry) {
+        return entry.toObject().value(QLatin1String("type")) == QJsonValue(QStringLiteral("yrc721"));
+    });
+    expect(snapshot.nftList.size() == nfts, "a yrc721 transfer made no NFT record, or another did");
+    expect(harness->balance->text()
+               == QString::number(snapshot.coinBalance, 'f', 8) + QStringLiteral(" MVK"),
+           "the balance label is not the balance");
 }
 
 } // namespace
 
-// Painting the page the first time makes fontconfig build its font set, which it holds where the
-// leak checker cannot see it; Qt frees it with the platform integration, long after the input
+// The first input that measures a text makes fontconfig build its font set, which it holds where
+// the leak checker cannot see it; Qt frees it with the platform integration, long after the input
 // whose leak check reports it. That one library is not the wallet's leak to report.
 extern "C" const char *__lsan_default_suppressions()
 {
@@ -132,7 +156,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     MainWindowTestAccess::makeWalletReady(*harness->window, address, password);
     harness->view = UiTest::find<QTableView>(harness->window, QStringLiteral("txTableView"));
     harness->tokens = UiTest::find<QLabel>(harness->window, QStringLiteral("tokensLablel"));
-    expect(harness->view && harness->tokens, "the main page has no history table or token label");
+    harness->balance = UiTest::find<QLabel>(harness->window, QStringLiteral("balanceLabel"));
+    expect(harness->view && harness->tokens && harness->balance,
+           "the main page lacks its history table or a label");
     settle();
     return 0;
 }
