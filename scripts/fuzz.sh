@@ -11,6 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 targets=(snapshot request)
+# Mutations use a target's dictionary, when it has one, to build whole members of its input.
+declare -A dictionaries=([snapshot]=fuzz/json.dict [request]=fuzz/json.dict)
 seconds=${MORVEK_FUZZ_SECONDS:-30}
 build=${MORVEK_FUZZ_BUILD_DIR:-build/fuzz}
 
@@ -51,9 +53,10 @@ for target in "${targets[@]}"; do
     cp -r "fuzz/corpus/$target" "$corpus"
     echo "fuzz_$target: ${seconds} s over $(ls "$corpus" | wc -l) seed inputs"
     # The outer limit only guards against a fuzzer that cannot stop; -timeout bounds one input.
-    if timeout --signal=KILL "$((seconds + 120))" "$build/fuzz/fuzz_$target" \
-            -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -dict=fuzz/json.dict \
-            -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1; then
+    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$artifacts/")
+    [ -z "${dictionaries[$target]:-}" ] || options+=(-dict="${dictionaries[$target]}")
+    if timeout --signal=KILL "$((seconds + 120))" "$build/fuzz/fuzz_$target" "${options[@]}" \
+            "$corpus" >"$log" 2>&1; then
         grep -E '^Done [0-9]+ runs' "$log" || true
     else
         tail -n 60 "$log"
