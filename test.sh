@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds Morvek Light with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test.
-#   ./test.sh [ctest arguments]             every test, or those the arguments pick
+# Builds Morvek Light with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test; a
+# whole run then fuzzes each libFuzzer harness for 30 s (scripts/fuzz.sh).
+#   ./test.sh [ctest arguments]             every test, or those the arguments pick; a run with
+#                                           arguments skips the fuzzing, and so does MORVEK_SKIP_FUZZ=1
 #   ./test.sh --package [ctest arguments]   also builds the release .deb (scripts/package.sh), which
 #                                           tst_install then unpacks and starts besides the build tree
 # CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL set the number of jobs (all cores by default).
@@ -11,6 +13,11 @@ package=false
 if [ "${1:-}" = --package ]; then
     package=true
     shift
+fi
+
+fuzz=false
+if [ $# -eq 0 ] && [ "${MORVEK_SKIP_FUZZ:-0}" != 1 ]; then
+    fuzz=true
 fi
 
 ./scripts/install-deps.sh
@@ -24,3 +31,8 @@ build=${MORVEK_TEST_BUILD_DIR:-build/test}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DMORVEK_SANITIZE=ON -DBUILD_TESTING=ON
 cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}" "$@"
+
+# Installs clang and its fuzzer runtime first when they are missing.
+if $fuzz; then
+    ./scripts/fuzz.sh
+fi

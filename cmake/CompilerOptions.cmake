@@ -9,3 +9,20 @@ if(MORVEK_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Coverage-guided fuzzing (fuzz/): the harnesses link libFuzzer, and everything they call is built
+# with its coverage counters, so the fuzzer learns from the wallet's own branches. Needs clang; the
+# sanitizers make any memory fault or undefined behaviour the fuzzer reaches a reported crash.
+option(MORVEK_FUZZ "Build the libFuzzer harnesses in fuzz/ (clang only)" OFF)
+if(MORVEK_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "MORVEK_FUZZ needs clang: configure a build folder of its own with CXX=clang++")
+    endif()
+    if(MORVEK_SANITIZE)
+        message(FATAL_ERROR "MORVEK_FUZZ brings its own sanitizers; leave MORVEK_SANITIZE off")
+    endif()
+    # -O1 keeps the runs fast enough to explore while asserts stay on in a Debug build.
+    add_compile_options(-O1 -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need. Does nothing when all of
-# them are present, so the two top-level commands can call it every time.
+# them are present, so the two top-level commands can call it every time. With --fuzz it adds what
+# the libFuzzer build needs (scripts/fuzz.sh); the wallet and its tests never need clang.
 set -euo pipefail
 
 packages=(
@@ -14,6 +15,9 @@ packages=(
   dpkg-dev file        # cpack's .deb takes its dependencies from dpkg-shlibdeps, which needs both
   desktop-file-utils   # the package test validates the installed .desktop entry
 )
+if [ "${1:-}" = --fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

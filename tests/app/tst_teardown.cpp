@@ -60,6 +60,19 @@ int pagesAlive()
     return count;
 }
 
+// With the wallet ready and `record` its one token, opens the token list and double-clicks the row;
+// returns the page that the list then shows on its own stack.
+QWidget *openFromTheTokenList(MainWindow &window, const TokenRecord &record, const QList<NftRecord> &nfts = {})
+{
+    MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
+    MainWindowTestAccess::snapshot(window).tokenList = {record};
+    MainWindowTestAccess::snapshot(window).nftList = nfts;
+    QTest::mouseClick(UiTest::find<QLabel>(&window, QStringLiteral("tokensLablel")), Qt::LeftButton);
+    UiTest::doubleClickRow(UiTest::find<QTableView>(&window, QStringLiteral("tokenView")), 0);
+    auto *list = window.findChild<Tokens *>();
+    return list ? UiTest::find<QStackedWidget>(list, QStringLiteral("stackedWidget"))->currentWidget() : nullptr;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::function<void(MainWindow &)>)
@@ -127,23 +140,13 @@ private slots:
             QTest::mouseClick(UiTest::find<QLabel>(&window, QStringLiteral("tokensLablel")), Qt::LeftButton);
         }) << "Tokens";
         QTest::newRow("token details on the list's stack") << false << Setup([](MainWindow &window) {
-            MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
             TokenRecord gold;
             gold.symbol = QStringLiteral("DGLD");
             gold.type = QStringLiteral("yrc20");
             gold.balance = 1;
-            MainWindowTestAccess::snapshot(window).tokenList = {gold};
-            QTest::mouseClick(UiTest::find<QLabel>(&window, QStringLiteral("tokensLablel")), Qt::LeftButton);
-            auto *view = UiTest::find<QTableView>(&window, QStringLiteral("tokenView"));
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
-            const QModelIndex row = view->model()->index(0, 0);
-            QTRY_VERIFY(view->viewport()->rect().contains(view->visualRect(row).center()));
-            UiTest::doubleClick(view->viewport(), view->visualRect(row).center());
-            QVERIFY(UiTest::currentPage<ShowTokenForm>(UiTest::find<QStackedWidget>(
-                view->window()->findChild<Tokens *>(), QStringLiteral("stackedWidget"))));
+            QVERIFY(qobject_cast<ShowTokenForm *>(openFromTheTokenList(window, gold)));
         }) << "Tokens";
         QTest::newRow("NFT gallery on the list's stack") << false << Setup([](MainWindow &window) {
-            MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
             TokenRecord pixels;
             pixels.symbol = QStringLiteral("DPIX");
             pixels.type = QStringLiteral("yrc721");
@@ -154,16 +157,7 @@ private slots:
             held.tokenId = 1;
             // No gateway is configured here, so its fetch fails and the picture is decoded as nothing.
             held.uri = QStringLiteral("{'ipfs_url': 'QmYwAPJzv5CZsnA625s3Xf2nemtYgPpHdWEz79ojWnPbdG'}");
-            MainWindowTestAccess::snapshot(window).tokenList = {pixels};
-            MainWindowTestAccess::snapshot(window).nftList = {held};
-            QTest::mouseClick(UiTest::find<QLabel>(&window, QStringLiteral("tokensLablel")), Qt::LeftButton);
-            auto *view = UiTest::find<QTableView>(&window, QStringLiteral("tokenView"));
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
-            const QModelIndex row = view->model()->index(0, 0);
-            QTRY_VERIFY(view->viewport()->rect().contains(view->visualRect(row).center()));
-            UiTest::doubleClick(view->viewport(), view->visualRect(row).center());
-            QVERIFY(UiTest::currentPage<ShowNftForm>(UiTest::find<QStackedWidget>(
-                view->window()->findChild<Tokens *>(), QStringLiteral("stackedWidget"))));
+            QVERIFY(qobject_cast<ShowNftForm *>(openFromTheTokenList(window, pixels, {held})));
         }) << "Tokens";
     }
 

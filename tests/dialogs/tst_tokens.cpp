@@ -118,16 +118,6 @@ struct DetailsFixture : UiTest::PageFixture<ShowTokenForm>
     }
 };
 
-// A double click on a row of a shown table, where a user would make it.
-void doubleClickRow(QTableView *view, int row)
-{
-    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
-    const QModelIndex index = view->model()->index(row, 0);
-    // The row is where it is drawn only once the page's layout has settled.
-    QTRY_VERIFY(view->viewport()->rect().contains(view->visualRect(index).center()));
-    UiTest::doubleClick(view->viewport(), view->visualRect(index).center());
-}
-
 // Types a recipient and an amount into the send page on top and presses its send button.
 void send(ShowSendToken *page, const QString &amount)
 {
@@ -408,7 +398,7 @@ private slots:
         auto *listStack = UiTest::find<QStackedWidget>(list.data(), QStringLiteral("stackedWidget"));
         QWidget *tokenPage = listStack->widget(0);
         for (int round = 0; round < 2; ++round) {
-            doubleClickRow(view, 0);
+            UiTest::doubleClickRow(view, 0);
             QPointer<ShowTokenForm> details = UiTest::currentPage<ShowTokenForm>(listStack);
             QVERIFY(details);
             QCOMPARE(listStack->count(), 2);
@@ -492,7 +482,7 @@ private slots:
         f.nfts = {nft(pixelContract, 1, 10, QStringLiteral("Pixels")), nft(pixelContract, 2, 20, QStringLiteral("Pixels")),
                   nft(pixelContract, -1, 30, QStringLiteral("Pixels")), nft(goldContract, 5, 40, QStringLiteral("Other"))};
 
-        doubleClickRow(f.view(), 1);
+        UiTest::doubleClickRow(f.view(), 1);
         QPointer<ShowNftForm> gallery = UiTest::currentPage<ShowNftForm>(f.stack());
         QVERIFY(gallery);
         QVERIFY(f.stack()->widget(0)->isHidden());
@@ -517,7 +507,7 @@ private slots:
     {
         QFETCH(QString, type);
         ListFixture f({token(QStringLiteral("PIX"), 3, type, pixelContract)});
-        doubleClickRow(f.view(), 0);
+        UiTest::doubleClickRow(f.view(), 0);
         QVERIFY(f.view()->selectionModel()->isRowSelected(0, QModelIndex()));
         QCOMPARE(f.stack()->count(), 1);
         QVERIFY(f.stack()->widget(0)->isVisible());
@@ -598,7 +588,7 @@ private slots:
     {
         service->setDefault(tokenPath, R"({"status":"ok","tx_id":"ab"})");
         ListFixture f({token(QStringLiteral("DGLD"), 2.5, "yrc20", goldContract, QStringLiteral("Devnet gold"))});
-        doubleClickRow(f.view(), 0);
+        UiTest::doubleClickRow(f.view(), 0);
         QPointer<ShowTokenForm> details = UiTest::currentPage<ShowTokenForm>(f.stack());
         QVERIFY(details);
         auto *contractBox = UiTest::find<QTextEdit>(details.data(), QStringLiteral("contract"));

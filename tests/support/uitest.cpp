@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -51,6 +52,16 @@ void doubleClick(QWidget *widget, QPoint position)
     QTest::mouseClick(widget, Qt::LeftButton, {}, position);
     QTest::mouseDClick(widget, Qt::LeftButton, {}, position);
     QTest::mouseRelease(widget, Qt::LeftButton, {}, position);
+}
+
+void doubleClickRow(QTableView *view, int row)
+{
+    QVERIFY(view);
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    const QModelIndex index = view->model()->index(row, 0);
+    // The row is where it is drawn only once the page's layout has settled.
+    QTRY_VERIFY(view->viewport()->rect().contains(view->visualRect(index).center()));
+    doubleClick(view->viewport(), view->visualRect(index).center());
 }
 
 QString text(const Message *message)

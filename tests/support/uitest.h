@@ -12,6 +12,7 @@
 #include <functional>
 
 class Message;
+class QTableView;
 
 // The tests' view into the main window's state. Tests drive the window through its widgets; this
 // only lets them see what the widgets cannot show (the wallet state held in memory).
@@ -70,6 +71,9 @@ void type(QWidget *widget, const QString &text);
 // A double click as the window system delivers it: press, release, double-click, release.
 // QTest::mouseDClick alone sends only the double-click event, which an item view takes for a press.
 void doubleClick(QWidget *widget, QPoint position);
+
+// A double click on a row of a table in a shown window, where a user would make it.
+void doubleClickRow(QTableView *view, int row);
 
 // A page alone, as its opener makes it: deleted when it closes, and shown.
 template <typename Page>
