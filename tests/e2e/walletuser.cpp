@@ -133,16 +133,10 @@ void closeResultMessage(QWidget *sendPage, QString *text)
 void doubleClickRow(QTableView *view, const QString &text)
 {
     QVERIFY(view);
-    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
     const QAbstractItemModel *model = view->model();
-    int row = 0;
-    while (row < model->rowCount() && model->index(row, 0).data().toString() != text)
-        ++row;
-    QVERIFY2(row < model->rowCount(), qPrintable(QStringLiteral("no row reads %1").arg(text)));
-    const QModelIndex index = model->index(row, 0);
-    // The row is where it is drawn only once the page's layout has settled.
-    QTRY_VERIFY(view->viewport()->rect().contains(view->visualRect(index).center()));
-    UiTest::doubleClick(view->viewport(), view->visualRect(index).center());
+    const QModelIndexList rows = model->match(model->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
+    QVERIFY2(!rows.isEmpty(), qPrintable(QStringLiteral("no row reads %1").arg(text)));
+    UiTest::doubleClickRow(view, rows.first().row());
 }
 
 } // namespace WalletUser
