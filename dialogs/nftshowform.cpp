@@ -69,19 +69,19 @@ QImage squareImage(const QImage &image, int side)
     QImage canvas(side, side, QImage::Format_ARGB32);
     canvas.fill(0);
 
-    QImage scaled = image;
-    if (image.width() > image.height()) {
-        if (image.height() != side)
-            scaled = image.scaledToHeight(side, Qt::SmoothTransformation);
-    } else if (image.width() != side) {
-        scaled = image.scaledToWidth(side, Qt::SmoothTransformation);
-    }
+    // The square is cut before it is scaled: scaled first, a long thin picture (a few bytes of GIF
+    // can say 20000 × 1) would become gigabytes at its full length only to lose nearly all of it.
+    // Integer division rounds down, so an odd excess loses its extra pixel at the far end.
+    const int width = image.width();
+    const int height = image.height();
+    const QRect centre = width > height ? QRect((width - height) / 2, 0, height, height)
+                                        : QRect(0, (height - width) / 2, width, width);
+    QImage cut = image.copy(centre);
+    if (cut.width() != side)
+        cut = cut.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
-    // Integer division truncates toward zero, so an odd excess loses its extra pixel at the far end.
-    const QPoint at = scaled.width() > scaled.height() ? QPoint((side - scaled.width()) / 2, 0)
-                                                       : QPoint(0, (side - scaled.height()) / 2);
     QPainter painter(&canvas);
-    painter.drawImage(at, scaled);
+    painter.drawImage(0, 0, cut);
     painter.end();
     return canvas;
 }

@@ -17,9 +17,9 @@ namespace Ui {
 class NftShowForm;
 }
 
-// The picture of an NFT cut to a square of `side` pixels: scaled until its shorter side fits, the
-// excess of the longer side cut off about evenly (one pixel more at the far end when it is odd), on
-// a transparent canvas. A null image stays null, one of exactly side × side is returned as it is.
+// The picture of an NFT cut to a square of `side` pixels: the excess of its longer side cut off about
+// evenly (one pixel more at the far end when it is odd), the rest scaled to fit, on a transparent
+// canvas. A null image stays null, one of exactly side × side is returned as it is.
 QImage squareImage(const QImage &image, int side);
 
 // The IPFS content identifier of an NFT's picture, read from the record's uri (a JSON object written

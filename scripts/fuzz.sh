@@ -10,9 +10,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(snapshot request)
+targets=(snapshot request nfturi squareimage)
 # Mutations use a target's dictionary, when it has one, to build whole members of its input.
-declare -A dictionaries=([snapshot]=fuzz/json.dict [request]=fuzz/json.dict)
+declare -A dictionaries=([snapshot]=fuzz/json.dict [request]=fuzz/json.dict [nfturi]=fuzz/json.dict)
 seconds=${MORVEK_FUZZ_SECONDS:-30}
 build=${MORVEK_FUZZ_BUILD_DIR:-build/fuzz}
 

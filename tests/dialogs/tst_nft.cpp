@@ -539,6 +539,40 @@ private slots:
         QVERIFY(squareImage(QImage(), 150).isNull());
     }
 
+    // A few bytes of GIF can say 20000 × 1: scaled before it is cut, such a picture took gigabytes.
+    void squareImageOfALongThinPictureCutsBeforeScaling_data()
+    {
+        QTest::addColumn<QSize>("source");
+        QTest::addColumn<int>("side");
+        QTest::newRow("20001 x 1 at 250") << QSize(20001, 1) << 250;
+        QTest::newRow("1 x 20001 at 250") << QSize(1, 20001) << 250;
+        QTest::newRow("30000 x 2 at 80") << QSize(30000, 2) << 80;
+        QTest::newRow("3 x 25000 at 150") << QSize(3, 25000) << 150;
+    }
+
+    void squareImageOfALongThinPictureCutsBeforeScaling()
+    {
+        QFETCH(QSize, source);
+        QFETCH(int, side);
+        // Green exactly where the centred square is cut, red around it: the square is all green.
+        const bool wide = source.width() > source.height();
+        const int shorter = qMin(source.width(), source.height());
+        const int excess = (qMax(source.width(), source.height()) - shorter) / 2;
+        QImage picture(source, QImage::Format_RGB32);
+        picture.fill(red);
+        QPainter(&picture).fillRect(wide ? QRect(excess, 0, shorter, shorter) : QRect(0, excess, shorter, shorter),
+                                    QColor(green));
+        const QImage square = squareImage(picture, side);
+        QCOMPARE(square.size(), QSize(side, side));
+        QCOMPARE(square.format(), QImage::Format_ARGB32);
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                if (!samePixel(square.pixel(x, y), green))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1, %2 is not the centre's").arg(x).arg(y)));
+            }
+        }
+    }
+
     void viewShowsTitleAndSquareAsWideAsItself_data()
     {
         QTest::addColumn<QSize>("source");

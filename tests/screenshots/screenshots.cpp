@@ -8,8 +8,10 @@
 #include "app/message.h"
 #include "app/qexlabel.h"
 #include "dialogs/firstrun.h"
+#include "dialogs/nftshowform.h"
 #include "dialogs/password.h"
 #include "dialogs/settings.h"
+#include "dialogs/shownftform.h"
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"
 #include "dialogs/showtokenform.h"
@@ -268,11 +270,46 @@ private:
             || !waitFor([&] { return listStack->currentIndex() == 0; }, QStringLiteral("token list after the details")))
             return false;
 
-        // The NFT gallery and the NFT view go here once they exist: open the yrc721 row with
-        // openRow(view, "yrc721"), wait for the gallery on listStack, shoot("nft-gallery"), open a
-        // picture, shoot("nft"), and close both back to the list.
+        return nfts(view, listStack) && press(widget<QPushButton>(list, "pushButton"))
+               && backToMainPage(QStringLiteral("token list"));
+    }
 
-        return press(widget<QPushButton>(list, "pushButton")) && backToMainPage(QStringLiteral("token list"));
+    // The picture cells a gallery has placed: each is named after its NFT's position, the waiting
+    // cells they cover are not named at all.
+    static QList<QExLabel *> placedPictures(const ShowNftForm *gallery)
+    {
+        QList<QExLabel *> placed;
+        for (QExLabel *label : gallery->findChildren<QExLabel *>()) {
+            bool numbered = false;
+            label->objectName().toInt(&numbered);
+            if (numbered && !label->pixmap().isNull())
+                placed.append(label);
+        }
+        return placed;
+    }
+
+    // The devnet's DPIX collection: its gallery once all three pictures are in, then one of them.
+    bool nfts(QTableView *view, QStackedWidget *listStack)
+    {
+        if (!openRow(view, QStringLiteral("yrc721")))
+            return false;
+        auto *gallery = waitForPage<ShowNftForm>(listStack, QStringLiteral("NFT gallery"));
+        auto *galleryStack = gallery ? widget<QStackedWidget>(gallery, "stackedWidget") : nullptr;
+        if (!galleryStack
+            || !waitFor([&] { return placedPictures(gallery).size() == 3; },
+                        QStringLiteral("three pictures in the NFT gallery"))
+            || !shoot(QStringLiteral("nft-gallery")))
+            return false;
+
+        QTest::mouseClick(placedPictures(gallery).first(), Qt::LeftButton);
+        auto *nft = waitForPage<NftShowForm>(galleryStack, QStringLiteral("NFT view"));
+        auto *picture = nft ? widget<QLabel>(nft, "labelNft") : nullptr;
+        return picture
+               && waitFor([&] { return !picture->pixmap().isNull(); }, QStringLiteral("picture in the NFT view"))
+               && shoot(QStringLiteral("nft-view")) && press(widget<QPushButton>(nft, "pushButton"))
+               && waitFor([&] { return galleryStack->currentIndex() == 0; }, QStringLiteral("gallery after the NFT view"))
+               && press(widget<QPushButton>(gallery, "pushButton"))
+               && waitFor([&] { return listStack->currentIndex() == 0; }, QStringLiteral("token list after the gallery"));
     }
 
     // A later start: the stored wallet asks for its password.
