@@ -6,6 +6,7 @@
 #   ./run.sh --own   the wallet alone, with your own home, settings and wallet, and no devnet
 set -euo pipefail
 cd "$(dirname "$0")"
+. scripts/devnet.sh
 
 own=false
 case "${1:-}" in
@@ -34,28 +35,10 @@ mkdir -p "$home/.config/morvek-light"
 devnet=$!
 trap 'kill "$devnet" 2>/dev/null || true; wait "$devnet" 2>/dev/null || true' EXIT
 
-# The devnet prints its URL once it is listening; ten seconds is ample even on a slow machine.
-url=
-for _ in $(seq 100); do
-    url=$(sed -n 's/^listening on //p' "$log")
-    [ -n "$url" ] && break
-    kill -0 "$devnet" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -z "$url" ]; then
-    echo "The devnet did not start:" >&2
-    cat "$log" >&2
-    exit 1
-fi
+url=$(devnet_url "$devnet" "$log")
 echo "Devnet at $url (ledger and log in $data)"
 
-# Written on every start, so a changed port or token is always the one the wallet uses.
-cat >"$home/.config/morvek-light/settings.ini" <<EOF
-walletApiBaseUrl=$url
-apiToken=$(cat "$data/api-token")
-ratesUrl=$url
-ipfsGatewayUrl=$url/ipfs/
-EOF
+write_devnet_settings "$home" "$url" "$data"
 
 # Every per-user folder points into the demo home, so neither the wallet database (in Documents) nor
 # the settings of the user's own wallet are touched.

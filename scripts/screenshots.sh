@@ -5,6 +5,7 @@
 # CMAKE_BUILD_PARALLEL_LEVEL sets the number of compile jobs (all cores by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/devnet.sh
 
 ./scripts/install-deps.sh
 
@@ -31,25 +32,9 @@ mkdir -p "$data" "$home/.config/morvek-light" "$home/Documents"
 # Port 0: the system picks a free one, which the devnet prints once it listens.
 "$build/devnet/morvek-devnet" --host 127.0.0.1 --port 0 --data "$data" >"$log" 2>&1 &
 devnet=$!
-url=
-for _ in $(seq 100); do
-    url=$(sed -n 's/^listening on //p' "$log")
-    [ -n "$url" ] && break
-    kill -0 "$devnet" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -z "$url" ]; then
-    echo "The devnet did not start:" >&2
-    cat "$log" >&2
-    exit 1
-fi
+url=$(devnet_url "$devnet" "$log")
 
-cat >"$home/.config/morvek-light/settings.ini" <<SETTINGS
-walletApiBaseUrl=$url
-apiToken=$(cat "$data/api-token")
-ratesUrl=$url
-ipfsGatewayUrl=$url/ipfs/
-SETTINGS
+write_devnet_settings "$home" "$url" "$data"
 
 out=docs/screenshots
 mkdir -p "$out"

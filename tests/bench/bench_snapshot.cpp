@@ -10,8 +10,8 @@
 #include "support/testservice.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -258,14 +258,16 @@ private:
                 qFatal("the history was installed before the reply arrived");
             clock.start();
         });
+        // The loop sleeps until the reply is handled or the deadline passes.
+        QEventLoop loop;
         QObject::connect(manager, &QNetworkAccessManager::finished, manager, [&] {
             if (!clock.isValid())
                 qFatal("the reply finished without its readChannelFinished");
             ms = clock.nsecsElapsed() / 1e6;
+            loop.quit();
         });
-        const QDeadlineTimer deadline(deadlineMs);
-        while (ms < 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        QTimer::singleShot(deadlineMs, &loop, &QEventLoop::quit);
+        loop.exec();
         if (ms < 0)
             qFatal("no reply from the test service in time");
         QCoreApplication::sendPostedEvents();

@@ -107,7 +107,6 @@ private:
     {
         // Lets pending layouts and repaints land, so the picture is what a user would see.
         QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
         const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
         if (!window->grab().save(file, "PNG", 0))
             return fail(QStringLiteral("cannot write ") + file);
