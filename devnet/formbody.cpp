@@ -4,6 +4,17 @@
 
 namespace FormBody {
 
+namespace {
+
+QString decoded(QByteArray part)
+{
+    // Spaces first: a "%2B" must still become a "+" that stays one.
+    part.replace('+', ' ');
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(part));
+}
+
+}   // namespace
+
 bool parse(const QByteArray &body, QHash<QString, QString> *fields)
 {
     fields->clear();
@@ -14,9 +25,9 @@ bool parse(const QByteArray &body, QHash<QString, QString> *fields)
         const qsizetype equals = pair.indexOf('=');
         if (equals < 0)
             return false;
-        const QString name = QString::fromUtf8(QByteArray::fromPercentEncoding(pair.left(equals)));
+        const QString name = decoded(pair.left(equals));
         if (!fields->contains(name))
-            fields->insert(name, QString::fromUtf8(QByteArray::fromPercentEncoding(pair.mid(equals + 1))));
+            fields->insert(name, decoded(pair.mid(equals + 1)));
     }
     return true;
 }

@@ -7,10 +7,11 @@
 
 namespace FormBody {
 
-// "name=value" pairs joined by "&". The wallet percent-encodes only what would break the form ("%",
-// "&", "+", "=" and control characters), so values are percent-decoded, but a "+" stays a "+": a
-// phrase travels with its spaces as they are. The first of repeated names counts. False for a pair
-// without "=".
+// "name=value" pairs joined by "&", decoded as application/x-www-form-urlencoded: a "+" is a space
+// and "%XX" the byte it names, so a "+" that means itself comes as "%2B". The wallet sends its spaces
+// as they are and percent-encodes only what would break the form ("%", "&", "+", "=" and control
+// characters); curl --data-urlencode and browsers send a space as "+"; both read alike. The first of
+// repeated names counts. False for a pair without "=".
 bool parse(const QByteArray &body, QHash<QString, QString> *fields);
 
 // A non-negative decimal number, digits with at most one point between them, as an integer count of

@@ -185,17 +185,31 @@ void NftShowForm::loadNft()
         return;
     ui->idLabel->setText(r->symbol + QStringLiteral(" ID: ") + QString::number(r->tokenId, 10));
 
-    // Without an identifier there is nothing to ask for; the animation stays while the view is open.
+    // Without an identifier there is nothing to ask for: shown at once as a picture that cannot be
+    // had, and the send button works all the same.
     const QString pictureId = nftPictureId(*r);
-    if (pictureId.isEmpty())
+    if (pictureId.isEmpty()) {
+        showPicture(NftPicture());
         return;
+    }
     Request::send(Request::GatewayGet, pictureId, {}, this, nullptr,
                   [this](const Request::Reply &reply) {
-                      // As wide as the view is when the picture comes; a later resize does not
-                      // fetch or scale it again.
-                      squarePictureLater(reply.body, width(), this,
+                      // Sized as the view is when the picture comes; a later resize does not fetch
+                      // or scale it again.
+                      squarePictureLater(reply.body, pictureSide(), this,
                                          [this](const NftPicture &picture) { showPicture(picture); });
                   });
+}
+
+int NftShowForm::pictureSide() const
+{
+    // The picture's place runs from under the title to above the send button, less the layout's
+    // gap on either side of the picture; the spacer under it takes whatever the picture leaves,
+    // so the place is the same whatever labelNft shows now.
+    const int gap = ui->verticalLayout->spacing();
+    const int height = ui->sendButton->geometry().top() - ui->idLabel->geometry().bottom() - 1 - 2 * gap;
+    // Wider than high, the whole square must still fit above the buttons.
+    return qMax(1, qMin(width(), height));
 }
 
 void NftShowForm::showPicture(const NftPicture &picture)

@@ -41,8 +41,9 @@ struct NftPicture
 void squarePictureLater(const QByteArray &data, int side, QObject *context,
                         std::function<void(const NftPicture &picture)> done);
 
-// One NFT large: its symbol and id, its picture as a square as wide as the page, and a button that
-// sends it. Its opener, the gallery, hands it the gallery's list and the NFT's position in it.
+// One NFT large: its symbol and id, its picture as the largest square the page shows whole, and a
+// button that sends it. Its opener, the gallery, hands it the gallery's list and the NFT's position
+// in it.
 class NftShowForm : public QDialog
 {
     Q_OBJECT
@@ -65,6 +66,9 @@ private slots:
 
 private:
     const NftRecord *record() const;
+    // The side of the largest square the view shows whole: its width, or less when the height left
+    // between the title and the buttons is smaller.
+    int pictureSide() const;
     void showPicture(const NftPicture &picture);
 
     int nftIndex = 0;

@@ -15,6 +15,8 @@
 namespace {
 
 constexpr int pictureSide = 150;
+// The not-supported picture keeps the 4:3 of its own 320 × 240 at the cell's width.
+constexpr int notSupportedHeight = 113;
 constexpr int columns = 2;
 constexpr int cellMargin = 5;
 
@@ -68,7 +70,7 @@ void ShowNftForm::loadNfts(const QString &contract)
     std::stable_sort(nftList->begin(), nftList->end(),
                      [](const NftRecord &a, const NftRecord &b) { return a.timestamp < b.timestamp; });
     collectionNfts.clear();
-    QList<qint32> heldIds;
+    QList<qint64> heldIds;
     for (const NftRecord &r : std::as_const(*nftList)) {
         if (r.contract != contract)
             continue;
@@ -78,7 +80,7 @@ void ShowNftForm::loadNfts(const QString &contract)
             continue;
         }
         // An id of 0 never matches: only positive ids are held.
-        const qsizetype k = heldIds.indexOf(-qint64(r.tokenId));
+        const qsizetype k = heldIds.indexOf(-r.tokenId);
         if (k >= 0) {
             collectionNfts.removeAt(k);
             heldIds.removeAt(k);
@@ -101,8 +103,12 @@ void ShowNftForm::loadNfts(const QString &contract)
     for (int i = 0; i < collectionNfts.size(); ++i) {
         const NftRecord r = collectionNfts.at(i);
         const QString pictureId = nftPictureId(r);
-        if (pictureId.isEmpty())
+        // Nothing to ask the gateway for: the NFT shows at once as one whose picture cannot be had,
+        // so that it can still be opened and sent.
+        if (pictureId.isEmpty()) {
+            addPictureCell(r, i, NftPicture());
             continue;
+        }
         Request::send(Request::GatewayGet, pictureId, {}, this, nullptr,
                       [this, r, i](const Request::Reply &reply) { pictureArrived(r, i, reply.body); });
     }
@@ -148,7 +154,7 @@ void ShowNftForm::addPictureCell(const NftRecord &record, int index, const NftPi
         pictureLabel->setPixmap(QPixmap::fromImage(picture.square));
     else
         pictureLabel->setPixmap(QPixmap(QStringLiteral(":/resources/images/not_support.png"))
-                                    .scaled(pictureSide, 113, Qt::IgnoreAspectRatio,
+                                    .scaled(pictureSide, notSupportedHeight, Qt::IgnoreAspectRatio,
                                             Qt::FastTransformation));
 
     QVBoxLayout *cell = newCell();

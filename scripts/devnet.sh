@@ -19,11 +19,15 @@ devnet_url() {
 }
 
 # Writes the four settings of the wallet in home $1 for the devnet at URL $2 with data folder $3.
-# Written on every start, so a changed port or token is always the one the wallet uses.
+# Written on every start, so a changed port or token is always the one the wallet uses. The file holds
+# the API token, so it is its owner's alone, also when an earlier one was left readable by others.
 write_devnet_settings() {
     local home=$1 url=$2 data=$3
+    local file=$home/.config/morvek-light/settings.ini
     mkdir -p "$home/.config/morvek-light"
-    cat >"$home/.config/morvek-light/settings.ini" <<SETTINGS
+    (umask 077 && : >"$file")
+    chmod 600 "$file"
+    cat >"$file" <<SETTINGS
 walletApiBaseUrl=$url
 apiToken=$(cat "$data/api-token")
 ratesUrl=$url

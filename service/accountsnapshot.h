@@ -33,7 +33,7 @@ struct NftRecord
 {
     QString symbol;
     QString contract;
-    qint32 tokenId = 0;
+    qint64 tokenId = 0;     // negative for a send; 0 when "value" is no usable id (nftTokenId)
     QString uri;
     QString name;
     QString dateText;

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "service/nfttokenid.h"
 #include "store/walletdatabase.h"
 
 #include <QDateTime>
@@ -173,7 +174,7 @@ void MainWindow::handleSnapshotReply(const Request::Reply &reply, const QString 
             NftRecord nft;
             nft.symbol = tx.symbol;
             nft.contract = entry.value(QLatin1String("contract")).toString();
-            nft.tokenId = tx.value.toInt(nullptr, 10);
+            nft.tokenId = nftTokenId(tx.value);
             nft.uri = entry.value(QLatin1String("uri")).toString();
             nft.name = entry.value(QLatin1String("name")).toString();
             nft.dateText = tx.dateText;

@@ -1,11 +1,15 @@
-// The devnet's building blocks on their own: key texts, phrases, form bodies, amounts and pictures.
+// The devnet's building blocks on their own: key texts, phrases, form bodies, amounts and pictures,
+// and the settings file that points a demo wallet at it.
 
 #include "formbody.h"
 #include "keys.h"
 #include "pictures.h"
 
+#include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestDevnetParts : public QObject
@@ -23,11 +27,12 @@ private slots:
     void mnemonicToleratesHowPeopleType();
     void mnemonicRejectsBadPhrases_data();
     void mnemonicRejectsBadPhrases();
-    void formBodyDecodesPercentButKeepsPlus();
+    void formBodyDecodesPercentAndPlus();
     void formBodyRejectsPairWithoutEquals();
     void amountParsing_data();
     void amountParsing();
     void picturesComeInThreeShapes();
+    void demoSettingsAreTheOwnersAlone();
 };
 
 namespace {
@@ -169,16 +174,18 @@ void TestDevnetParts::mnemonicRejectsBadPhrases()
     QVERIFY(!Keys::secretFromMnemonic(phrase, &secret));
 }
 
-void TestDevnetParts::formBodyDecodesPercentButKeepsPlus()
+void TestDevnetParts::formBodyDecodesPercentAndPlus()
 {
     QHash<QString, QString> fields;
     QVERIFY(
-        FormBody::parse("mnemonic=one two+three%26four%3Dfive%25%0Asix&amount=1.5&amount=2&empty=", &fields));
-    QCOMPARE(fields.value(QStringLiteral("mnemonic")), QStringLiteral("one two+three&four=five%\nsix"));
+        FormBody::parse("mnemonic=one two+three%26four%3Dfive%25%0Asix%2Bseven&amount=1.5&amount=2&empty=&a+b=c",
+                        &fields));
+    QCOMPARE(fields.value(QStringLiteral("mnemonic")), QStringLiteral("one two three&four=five%\nsix+seven"));
     QCOMPARE(fields.value(QStringLiteral("amount")), QStringLiteral("1.5"));
     QVERIFY(fields.contains(QStringLiteral("empty")));
     QCOMPARE(fields.value(QStringLiteral("empty")), QString());
-    QCOMPARE(fields.size(), 3);
+    QCOMPARE(fields.value(QStringLiteral("a b")), QStringLiteral("c"));
+    QCOMPARE(fields.size(), 4);
 }
 
 void TestDevnetParts::formBodyRejectsPairWithoutEquals()
@@ -256,6 +263,50 @@ void TestDevnetParts::picturesComeInThreeShapes()
     QVERIFY(std::count_if(sizes.begin(), sizes.end(), portrait) == 1);
     QVERIFY(std::count_if(sizes.begin(), sizes.end(), square) == 1);
     QVERIFY(Pictures::nftPicture(1) != Pictures::nftPicture(4));
+}
+
+void TestDevnetParts::demoSettingsAreTheOwnersAlone()
+{
+#if defined(Q_OS_UNIX)
+    const QString script = QFINDTESTDATA("../../scripts/devnet.sh");
+    QVERIFY(!script.isEmpty());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString data = dir.filePath(QStringLiteral("data"));
+    const QString home = dir.filePath(QStringLiteral("home"));
+    const QByteArray token = "0123456789abcdef0123456789abcdef01234567";
+    QVERIFY(QDir().mkpath(data));
+    QFile tokenFile(data + QStringLiteral("/api-token"));
+    QVERIFY(tokenFile.open(QIODevice::WriteOnly));
+    tokenFile.write(token + '\n');
+    tokenFile.close();
+    const QString settings = home + QStringLiteral("/.config/morvek-light/settings.ini");
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                            | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                            | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+    // A fresh file, then one an earlier run left readable by everyone.
+    for (int run = 0; run < 2; ++run) {
+        QProcess bash;
+        bash.start(QStringLiteral("bash"),
+                   {QStringLiteral("-c"), QStringLiteral(". \"$0\" && write_devnet_settings \"$1\" \"$2\" \"$3\""),
+                    script, home, QStringLiteral("http://127.0.0.1:1"), data});
+        QVERIFY(bash.waitForFinished(30000));
+        QCOMPARE(bash.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(bash.exitCode(), 0);
+        const QFileDevice::Permissions permissions = QFile::permissions(settings);
+        QVERIFY(permissions & QFileDevice::ReadOwner);
+        QVERIFY(permissions & QFileDevice::WriteOwner);
+        QCOMPARE(permissions & others, QFileDevice::Permissions());
+        QFile written(settings);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().contains("apiToken=" + token + '\n'));
+        QVERIFY(QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                    | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    }
+#else
+    QSKIP("The devnet scripts are for POSIX shells.");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestDevnetParts)

@@ -315,6 +315,11 @@ void TestDevnetService::conversionsAreInverses()
     QByteArray encoded = phrase.toUtf8();
     encoded.replace(0, 1, "%" + encoded.left(1).toHex());
     QCOMPARE(call(QStringLiteral("mnemonictopriv"), "mnemonic=" + encoded).member("priv_key"), wallet.key);
+
+    // As a form encoder (curl --data-urlencode, a browser) sends it: every space a "+".
+    QByteArray formEncoded = phrase.toUtf8();
+    formEncoded.replace(' ', '+');
+    QCOMPARE(call(QStringLiteral("mnemonictopriv"), "mnemonic=" + formEncoded).member("priv_key"), wallet.key);
 }
 
 void TestDevnetService::invalidConversionIsRefused_data()
@@ -332,10 +337,10 @@ void TestDevnetService::invalidConversionIsRefused_data()
                                   << mnemonic(phraseOf(23, QStringLiteral("artful")));
     QTest::newRow("bad checksum") << QStringLiteral("mnemonictopriv")
                                   << mnemonic(phraseOf(23, QStringLiteral("zoo")));
-    // "+" is not a space in these bodies: a phrase joined by it is one long unknown word.
-    QTest::newRow("plus for spaces")
+    // An encoded "+" is a plus, not a space: a phrase joined by it is one long unknown word.
+    QTest::newRow("encoded plus for spaces")
         << QStringLiteral("mnemonictopriv")
-        << mnemonic(phraseOf(23, QStringLiteral("art")).replace(QLatin1Char(' '), QLatin1Char('+')));
+        << mnemonic(phraseOf(23, QStringLiteral("art")).replace(QLatin1Char(' '), QStringLiteral("%2B")));
     QTest::newRow("no phrase field") << QStringLiteral("mnemonictopriv") << QByteArray("phrase=x");
     QTest::newRow("malformed key") << QStringLiteral("privtomnemonic")
                                    << QByteArray("priv_key=Kx3XDruzMyry68A1dCxaKMV27JNiuB47ui");

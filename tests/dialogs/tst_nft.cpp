@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include <memory>
 #include <optional>
@@ -58,7 +59,7 @@ QString gatewayPath(const QString &id)
     return QStringLiteral("/ipfs/") + id;
 }
 
-NftRecord nft(qint32 id, qint32 timestamp, const QString &uri = QString(),
+NftRecord nft(qint64 id, qint32 timestamp, const QString &uri = QString(),
               const QString &contract = collection)
 {
     NftRecord r;
@@ -255,7 +256,7 @@ struct Gallery
 // A view alone, as the gallery opens it, over a list of its own.
 struct View
 {
-    explicit View(const QList<NftRecord> &list, int index = 0, int width = 480)
+    explicit View(const QList<NftRecord> &list, int index = 0, int width = 480, int height = 700)
         : records(list)
         , fixture(new NftShowForm)
     {
@@ -263,13 +264,14 @@ struct View
         fixture.page->setNftIndex(index);
         fixture.page->setPrivateKey(walletKey);
         fixture.page->setOwnerAddress(walletAddress);
-        fixture.page->resize(width, 700);
+        fixture.page->resize(width, height);
         fixture.page->loadNft();
     }
 
     NftShowForm *page() const { return fixture.page; }
     QLabel *picture() const { return fixture.widget<QLabel>("labelNft"); }
     QLabel *title() const { return fixture.widget<QLabel>("idLabel"); }
+    QMovie *movie() const { return page()->findChild<QMovie *>(); }
     QStackedWidget *stack() const { return fixture.widget<QStackedWidget>("stackedWidget"); }
 
     QList<NftRecord> records;
@@ -338,6 +340,9 @@ private slots:
         QTest::newRow("what remains keeps time order")
             << QList<NftRecord>{nft(3, 30), nft(1, 10), nft(2, 20), nft(-1, 40)}
             << QStringList{"2@20", "3@30"};
+        QTest::newRow("ids beyond 32 bits cancel only their own")
+            << QList<NftRecord>{nft(3000000000, 10), nft(3000000000 + 4294967296, 20), nft(-3000000000, 30)}
+            << QStringList{"7294967296@20"};
         QTest::newRow("everything sent away")
             << QList<NftRecord>{nft(1, 1), nft(2, 2), nft(-2, 3), nft(-1, 4)} << QStringList{};
     }
@@ -353,12 +358,14 @@ private slots:
             kept << QStringLiteral("%1@%2").arg(r.tokenId).arg(r.timestamp);
         QCOMPARE(kept, held);
 
-        // One waiting cell per held NFT, two to a row, and the title of the first one held.
-        QCOMPARE(gallery.grid()->count(), held.size());
+        // One place per held NFT, two to a row, and the title of the first one held. These have no
+        // picture to fetch, so each place's waiting cell is covered at once by the NFT's own cell.
+        QCOMPARE(gallery.grid()->count(), 2 * held.size());
         for (int j = 0; j < held.size(); ++j) {
             const QList<QLayout *> cells = cellsAt(gallery.grid(), j / 2, j % 2);
-            QCOMPARE(cells.size(), 1);
+            QCOMPARE(cells.size(), 2);
             QVERIFY(isWaiting(cells.first()));
+            QCOMPARE(labelOf(cells.last(), 0)->objectName(), QString::number(j));
         }
         const QString title =
             held.isEmpty() ? QStringLiteral("NFT") : QStringLiteral("Pixels ") + held.first().section('@', 0, 0);
@@ -401,8 +408,11 @@ private slots:
     void aQuickPictureWaitsForOneThatCameFirst()
     {
         // The first to arrive takes long to decode; the second, which does not decode at all, is
-        // done at once. Places follow arrival, not the end of decoding.
-        Gallery gallery({nft(1, 1), nft(2, 2)});
+        // done at once. Places follow arrival, not the end of decoding. The gateway keeps quiet:
+        // the replies are handed over here.
+        service->setDefault(gatewayPath(contentId(0)), TestService::Reply::never());
+        service->setDefault(gatewayPath(contentId(1)), TestService::Reply::never());
+        Gallery gallery({nft(1, 1, uriWith(contentId(0))), nft(2, 2, uriWith(contentId(1)))});
         NftTestAccess::pictureArrived(*gallery.page(), 0, png(4000, 4000));
         NftTestAccess::pictureArrived(*gallery.page(), 1, "not a picture");
 
@@ -413,40 +423,53 @@ private slots:
         QCOMPARE(labelOf(gallery.topCell(0, 1), 0)->pixmap().size(), QSize(150, 113));
     }
 
-    void anUnusableIdLeavesItsWaitingCell_data() { addUnusableUriRows(); }
+    void anUnusableIdShowsNotSupportedAtOnce_data() { addUnusableUriRows(); }
 
-    void anUnusableIdLeavesItsWaitingCell()
+    void anUnusableIdShowsNotSupportedAtOnce()
     {
         QFETCH(QString, uri);
-        // A fetch for the bad one would be answered at once, long before the third picture comes.
+        // A fetch for the bad one would be answered at once; the good ones come later.
         TestService::Reply late = TestService::Reply::data(png(200, 200), "image/png");
         late.delayMs = 300;
-        service->enqueue(gatewayPath(contentId(0)), TestService::Reply::data(png(200, 200), "image/png"));
+        service->enqueue(gatewayPath(contentId(0)), late);
         service->enqueue(gatewayPath(contentId(2)), late);
         Gallery gallery({nft(1, 1, uriWith(contentId(0))), nft(2, 2, uri), nft(3, 3, uriWith(contentId(2)))});
 
-        QTRY_COMPARE(gallery.pictureCount(), 2);
-        QVERIFY(gallery.picture(0));
-        QVERIFY(!gallery.picture(1));
-        QVERIFY(gallery.picture(2));
-        QCOMPARE(service->requests().size(), 2);
-        // Places 0 and 1 hold the two pictures; place 2 keeps its animation.
-        QVERIFY(!labelOf(gallery.topCell(0, 0), 0)->objectName().isEmpty());
-        QVERIFY(!labelOf(gallery.topCell(0, 1), 0)->objectName().isEmpty());
-        QVERIFY(isWaiting(gallery.topCell(1, 0)));
-        QCOMPARE(cellsAt(gallery.grid(), 1, 0).size(), 1);
+        // Before any reply: the bad one already has its cell, in the first place, with its caption.
+        QCOMPARE(gallery.pictureCount(), 1);
+        QCOMPARE(labelOf(gallery.topCell(0, 0), 0), gallery.picture(1));
+        QCOMPARE(gallery.picture(1)->pixmap().size(), QSize(150, 113));
+        QCOMPARE(labelOf(gallery.topCell(0, 0), 1)->text(), QStringLiteral("ABC ID: 2"));
 
-        // The view of the same NFT asks for nothing either: its title shows, its animation runs.
+        // The other two fill the places after it; no place is left waiting.
+        QTRY_COMPARE(gallery.pictureCount(), 3);
+        QCOMPARE(service->requests().size(), 2);
+        for (int k = 1; k < 3; ++k) {
+            QLayout *cell = gallery.topCell(k / 2, k % 2);
+            QVERIFY(!isWaiting(cell));
+            QCOMPARE(labelOf(cell, 0)->pixmap().size(), QSize(150, 150));
+        }
+
+        // It opens its view like any other; the view asks for nothing, shows the not-supported
+        // picture at its own size at once, stops its animation and sends the NFT.
         service->clearRequests();
-        service->enqueue(gatewayPath(contentId(2)), late);
-        View bad(gallery.records, 1);
-        View control(gallery.records, 2);
-        QCOMPARE(bad.title()->text(), QStringLiteral("ABC ID: 2"));
-        QTRY_VERIFY(!control.picture()->pixmap().isNull());
-        QCOMPARE(service->requests().size(), 1);
-        QVERIFY(bad.picture()->movie());
-        QCOMPARE(bad.picture()->movie()->state(), QMovie::Running);
-        QVERIFY(bad.fixture.widget<QPushButton>("sendButton")->isEnabled());
+        QTest::mouseClick(gallery.picture(1), Qt::LeftButton);
+        auto *view = UiTest::currentPage<NftShowForm>(gallery.stack());
+        QVERIFY(view);
+        QCOMPARE(UiTest::find<QLabel>(view, QStringLiteral("idLabel"))->text(), QStringLiteral("ABC ID: 2"));
+        auto *picture = UiTest::find<QLabel>(view, QStringLiteral("labelNft"));
+        QCOMPARE(picture->pixmap().size(), QSize(320, 240));
+        QVERIFY(!picture->movie());
+        QCOMPARE(view->findChild<QMovie *>()->state(), QMovie::NotRunning);
+
+        UiTest::press(UiTest::find<QPushButton>(view, QStringLiteral("sendButton")));
+        auto *send = UiTest::currentPage<ShowSendToken>(UiTest::find<QStackedWidget>(view, QStringLiteral("stackedWidget")));
+        QVERIFY(send);
+        service->enqueue(QStringLiteral("/api/mvk/sendtoken"), R"({"status":"ok","tx_id":"ab12"})");
+        UiTest::type(UiTest::find<QLineEdit>(send, QStringLiteral("addressEdit")), recipient);
+        UiTest::press(UiTest::find<QPushButton>(send, QStringLiteral("sendButton")));
+        QTRY_COMPARE(service->requests().size(), 1);
+        QVERIFY(service->requests().at(0).body.contains("&amount_or_id=2.000000&"));
     }
 
     void aPictureThatDoesNotDecodeShowsNotSupported_data()
@@ -608,6 +631,81 @@ private slots:
         QCOMPARE(service->requests().size(), 1);
     }
 
+    void viewShowsTheWholeSquareWhenWiderThanHigh_data()
+    {
+        QTest::addColumn<QSize>("viewSize");
+        QTest::newRow("the main window's size") << QSize(746, 538);
+        QTest::newRow("far wider than high") << QSize(900, 320);
+    }
+
+    void viewShowsTheWholeSquareWhenWiderThanHigh()
+    {
+        QFETCH(QSize, viewSize);
+        service->enqueue(gatewayPath(contentId(4)),
+                         TestService::Reply::data(png(markedPicture(300, 200)), "image/png"));
+        View view({nft(12, 1, uriWith(contentId(4)))}, 0, viewSize.width(), viewSize.height());
+
+        QTRY_VERIFY(!view.picture()->pixmap().isNull());
+        const QImage shown = view.picture()->pixmap().toImage();
+        const int side = shown.width();
+        QCOMPARE(shown.height(), side);
+        QVERIFY(side < viewSize.width());
+        verifyMarkedSquare(shown, true);
+
+        // Laid out around the picture, all of it sits between the title and the buttons, the
+        // buttons stay on the page, and the spacer has nothing left: no larger square would fit.
+        QTRY_COMPARE(view.picture()->height(), side);
+        const QRect title = view.title()->geometry();
+        const QRect picture = view.picture()->geometry();
+        QVERIFY(title.bottom() < picture.top());
+        QVERIFY(picture.bottom() < view.fixture.widget<QPushButton>("sendButton")->geometry().top());
+        QVERIFY(view.fixture.widget<QPushButton>("pushButton")->geometry().bottom() < viewSize.height());
+        QCOMPARE(view.page()->size(), viewSize);
+        const auto *column = view.fixture.widget<QVBoxLayout>("verticalLayout");
+        QCOMPARE(column->itemAt(2)->spacerItem()->geometry().height(), 0);
+    }
+
+    void largeIdsAreShownAndSentExactly_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::newRow("beyond 32 bits") << qint64(3000000000);
+        QTest::newRow("2^53 - 1, odd") << (qint64(1) << 53) - 1;
+        QTest::newRow("2^53") << (qint64(1) << 53);
+    }
+
+    void largeIdsAreShownAndSentExactly()
+    {
+        QFETCH(qint64, id);
+        const QString digits = QString::number(id);
+        service->setDefault(gatewayPath(contentId(0)), TestService::Reply::data(png(64, 64), "image/png"));
+        Gallery gallery({nft(id, 1, uriWith(contentId(0)))});
+        QTRY_VERIFY(gallery.picture(0));
+        QCOMPARE(labelOf(gallery.topCell(0, 0), 1)->text(), QStringLiteral("ABC ID: ") + digits);
+
+        QTest::mouseClick(gallery.picture(0), Qt::LeftButton);
+        auto *view = UiTest::currentPage<NftShowForm>(gallery.stack());
+        QVERIFY(view);
+        QCOMPARE(UiTest::find<QLabel>(view, QStringLiteral("idLabel"))->text(), QStringLiteral("ABC ID: ") + digits);
+        UiTest::press(UiTest::find<QPushButton>(view, QStringLiteral("sendButton")));
+        auto *send = UiTest::currentPage<ShowSendToken>(UiTest::find<QStackedWidget>(view, QStringLiteral("stackedWidget")));
+        QVERIFY(send);
+        QCOMPARE(UiTest::find<QLineEdit>(send, QStringLiteral("amountEdit"))->text(), digits);
+
+        service->enqueue(QStringLiteral("/api/mvk/sendtoken"), R"({"status":"ok","tx_id":"ab12"})");
+        UiTest::type(UiTest::find<QLineEdit>(send, QStringLiteral("addressEdit")), recipient);
+        UiTest::press(UiTest::find<QPushButton>(send, QStringLiteral("sendButton")));
+        // Besides the gallery's and the view's fetches of the picture, in whatever order they came.
+        const auto sent = [this] {
+            for (const TestService::Request &request : service->requests()) {
+                if (request.target == QStringLiteral("/api/mvk/sendtoken"))
+                    return request.body;
+            }
+            return QByteArray();
+        };
+        QTRY_VERIFY(!sent().isEmpty());
+        QVERIFY(sent().contains("&amount_or_id=" + digits.toUtf8() + ".000000&"));
+    }
+
     void sendButtonOpensTheNftOnTheViewsOwnStack()
     {
         View view({nft(17, 1)});
@@ -672,10 +770,14 @@ private slots:
         QCOMPARE(view->parentWidget(), gallery.stack());
         QVERIFY(gallery.stack()->widget(0)->isHidden());
         QCOMPARE(UiTest::find<QLabel>(view, QStringLiteral("idLabel"))->text(), QStringLiteral("ABC ID: 22"));
-        // The view fetches the picture again and squares it to its own width.
+        // The view fetches the picture again and squares it to what it shows whole: here less than
+        // its width, the view being only a little higher than wide.
         auto *picture = UiTest::find<QLabel>(view, QStringLiteral("labelNft"));
         QTRY_VERIFY(!picture->pixmap().isNull());
-        QCOMPARE(picture->pixmap().width(), view->width());
+        QCOMPARE(picture->pixmap().height(), picture->pixmap().width());
+        QVERIFY(picture->pixmap().width() < view->width());
+        QTRY_VERIFY(picture->geometry().bottom()
+                    < UiTest::find<QPushButton>(view, QStringLiteral("sendButton"))->geometry().top());
         QCOMPARE(service->requests().size(), 1);
         QCOMPARE(service->requests().at(0).target, gatewayPath(contentId(1)));
 

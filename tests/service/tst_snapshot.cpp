@@ -260,23 +260,38 @@ private slots:
         QVERIFY(MainWindowTestAccess::snapshot(window).nftList.isEmpty());
     }
 
-    void nftIdIsTheValueAsA32BitInteger_data()
+    void nftIdIsTheValueAsAnExactInteger_data()
     {
         QTest::addColumn<QString>("value");
-        QTest::addColumn<int>("tokenId");
-        QTest::newRow("17") << "17" << 17;
-        QTest::newRow("sent away") << "-17" << -17;
-        QTest::newRow("largest") << "2147483647" << 2147483647;
-        QTest::newRow("beyond 32 bits") << "2147483648" << 0;
-        QTest::newRow("not whole") << "1.5" << 0;
-        QTest::newRow("not a number") << "x17" << 0;
-        QTest::newRow("empty") << "" << 0;
+        QTest::addColumn<qint64>("tokenId");
+        const qint64 largest = qint64(1) << 53;   // the largest a double carries exactly
+        QTest::newRow("17") << "17" << qint64(17);
+        QTest::newRow("sent away") << "-17" << qint64(-17);
+        QTest::newRow("beyond 32 bits") << "3000000000" << qint64(3000000000);
+        QTest::newRow("sent away beyond 32 bits") << "-3000000000" << qint64(-3000000000);
+        QTest::newRow("2^53") << "9007199254740992" << largest;
+        QTest::newRow("2^53 sent away") << "-9007199254740992" << -largest;
+        QTest::newRow("2^53 + 1, no longer exact as a double") << "9007199254740993" << qint64(0);
+        QTest::newRow("beyond 64 bits") << "99999999999999999999999" << qint64(0);
+        QTest::newRow("leading zeros") << "007" << qint64(7);
+        QTest::newRow("zero") << "0" << qint64(0);
+        QTest::newRow("a lone minus") << "-" << qint64(0);
+        QTest::newRow("a plus sign") << "+17" << qint64(0);
+        QTest::newRow("a blank before") << " 17" << qint64(0);
+        QTest::newRow("a blank after") << "17 " << qint64(0);
+        QTest::newRow("not whole") << "1.5" << qint64(0);
+        QTest::newRow("a whole number with a point") << "17.0" << qint64(0);
+        QTest::newRow("an exponent") << "1e3" << qint64(0);
+        QTest::newRow("hexadecimal") << "0x11" << qint64(0);
+        QTest::newRow("Arabic-Indic digits") << QStringLiteral("\u0661\u0667") << qint64(0);
+        QTest::newRow("not a number") << "x17" << qint64(0);
+        QTest::newRow("empty") << "" << qint64(0);
     }
 
-    void nftIdIsTheValueAsA32BitInteger()
+    void nftIdIsTheValueAsAnExactInteger()
     {
         QFETCH(QString, value);
-        QFETCH(int, tokenId);
+        QFETCH(qint64, tokenId);
         MainWindow window;
         feed(window, withTransfers({}, R"({"timestamp":1700000000,"hash":"h","value":")" + value.toUtf8()
                                            + R"(","symbol":"ART","type":"yrc721","contract":"Zart",)"
@@ -301,8 +316,8 @@ private slots:
             {"timestamp":1,"hash":"c","value":"9","symbol":"ART","type":"yrc721","contract":"Zart"})"));
         const QList<NftRecord> &nfts = MainWindowTestAccess::snapshot(window).nftList;
         QCOMPARE(nfts.size(), 2);
-        QCOMPARE(nfts.at(0).tokenId, -9);   // reply order, not sorted like the history
-        QCOMPARE(nfts.at(1).tokenId, 9);
+        QCOMPARE(nfts.at(0).tokenId, qint64(-9));   // reply order, not sorted like the history
+        QCOMPARE(nfts.at(1).tokenId, qint64(9));
     }
 
     void datesAreLocalTime_data()
