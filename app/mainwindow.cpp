@@ -152,8 +152,11 @@ void MainWindow::closeShowWalletSlot()
 
 QString MainWindow::storedPrivateKey()
 {
-    // The window keeps no plain key once the wallet is set up; each page that needs one gets a copy
-    // of its own, unsealed when it opens.
+    // The plain key stays in memory only while set-up holds it: an import, and a wallet whose row
+    // could not be written, which has no other copy for this run. Otherwise each page that needs
+    // the key gets a copy of its own, unsealed when it opens.
+    if (!walletPrivateKey.isEmpty())
+        return walletPrivateKey;
     return unsealPrivateKey(readSealedPrivateKey(database), walletPassword);
 }
 

@@ -263,7 +263,7 @@ QHttpServerResponse DevnetServer::getAddressForMobile(const Fields &fields)
 namespace {
 
 // The checks both sends make before the ledger is asked: the key owns the sender, the recipient
-// has the shape of an address. Empty when they pass.
+// is an address that could have been issued. Empty when they pass.
 std::optional<QHttpServerResponse> refuseParties(const QString &from, const QString &to,
                                                  const QString &privateKey)
 {
@@ -273,6 +273,11 @@ std::optional<QHttpServerResponse> refuseParties(const QString &from, const QStr
         return error(Status::Forbidden, QStringLiteral("the private key does not own the sending address"));
     if (!Keys::isAddress(to))
         return error(Status::BadRequest, QStringLiteral("the recipient address is malformed"));
+    // A real chain takes no payment to an address that fails its checksum: one mistyped character
+    // would otherwise open an account nobody holds the key to.
+    if (!Keys::isCheckedAddress(to))
+        return error(Status::BadRequest,
+                     QStringLiteral("the recipient address fails its Base58Check decoding, version or checksum"));
     return std::nullopt;
 }
 
@@ -281,8 +286,8 @@ using Outcome = std::variant<QHttpServerResponse, Ledger::SendResult>;
 using Transfer = std::function<Outcome(const QString &from, const QString &to)>;
 
 // What both sends share: every field is there; a repetition of a send accepted within the window
-// gets its tx id again without paying twice; the key owns the sender and the recipient has the
-// shape of an address; then the transfer runs and its outcome becomes the reply.
+// gets its tx id again without paying twice; the key owns the sender and the recipient is a whole
+// Base58Check address; then the transfer runs and its outcome becomes the reply.
 QHttpServerResponse send(Ledger *ledger, const QHash<QString, QString> &fields,
                          std::initializer_list<const char *> names, const QString &requestKey,
                          const Transfer &transfer)

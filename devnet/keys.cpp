@@ -20,6 +20,8 @@ constexpr char compressedFlag = char(0x01);
 // A version byte whose 25-byte payloads all encode to 34 characters starting with "Z" (0x51 would
 // do as well).
 constexpr char addressVersion = char(0x50);
+// The BLAKE2b-160 hash an address carries after its version.
+constexpr int addressHashSize = 20;
 
 QByteArray randomBytes(int size)
 {
@@ -156,6 +158,14 @@ bool isAddress(const QString &text)
 {
     static const QRegularExpression pattern(QStringLiteral("\\A(Z)[a-zA-HJ-NP-Z0-9]{33}\\z"));
     return pattern.match(text).hasMatch();
+}
+
+bool isCheckedAddress(const QString &text)
+{
+    QByteArray payload;
+    if (!isAddress(text) || !base58CheckDecode(text, &payload))
+        return false;
+    return payload.size() == 1 + addressHashSize && payload.front() == addressVersion;
 }
 
 QString mnemonicOf(const QByteArray &secret)

@@ -30,6 +30,9 @@ bool secretFromPrivateKey(const QString &text, QByteArray *secret);
 QString addressOf(const QByteArray &secret);
 // The shape a recipient address must have; says nothing about its checksum.
 bool isAddress(const QString &text);
+// The shape, and Base58Check with the address version and a 20-byte hash: what addressOf can have
+// produced. A mistyped address fails it, as it would on a real chain.
+bool isCheckedAddress(const QString &text);
 
 // BIP39 with the English list: 256 bits of secret and 8 bits of checksum, 24 words.
 QString mnemonicOf(const QByteArray &secret);

@@ -1,27 +1,24 @@
 #include "dialogs/showsend.h"
 #include "ui_showsend.h"
 
-#include "app/message.h"
-#include "app/waitprocessingevents.h"
 #include "service/payment.h"
-
-#include <QPointer>
-#include <QtDebug>
 
 namespace {
 
 // Coin amounts travel with eight decimals: one satoshi is the smallest unit.
 constexpr int coinDecimals = 8;
-constexpr qint32 maxRetries = 5;
+
+// A refused send is asked again five times, a second apart; the count goes to the debug log.
+constexpr SendPage::RetryRule coinRetries{5, 1, true};
 
 } // namespace
 
 ShowSend::ShowSend(QWidget *parent)
-    : QDialog(parent)
+    : SendPage(coinRetries, parent)
     , ui(new Ui::ShowSend)
 {
     ui->setupUi(this);
-    pages.setStack(ui->stackedWidget);
+    setForm(ui->stackedWidget, ui->addressEdit, ui->amountEdit, ui->sendButton, ui->cancelButton);
     ui->addressEdit->clear();
     ui->amountEdit->clear();
     retryCount = 0;
@@ -54,11 +51,7 @@ void ShowSend::on_cancelButton_pressed()
 
 void ShowSend::closeMessageSlot()
 {
-    ui->sendButton->setEnabled(true);
-    ui->cancelButton->setEnabled(true);
-    ui->addressEdit->clear();
-    ui->amountEdit->clear();
-    close();
+    finishSend();
 }
 
 void ShowSend::on_sendButton_pressed()
@@ -77,64 +70,20 @@ void ShowSend::on_sendButton_pressed()
         {recipient.isEmpty(), Payment::emptyAddressText()},
         {!Payment::isAddress(recipient), Payment::wrongAddressText()},
     });
-    if (!failure.isEmpty()) {
-        // Covers the form until it is closed; the typed values stay for the user to correct.
-        messagePage = pages.showMessage(failure);
-        return;
-    }
-
-    requestSendToAddress(recipient, amount.value);
-    ui->sendButton->setEnabled(false);
-    ui->cancelButton->setEnabled(false);
+    validateAndSend(failure, recipient, amount.value);
 }
 
 void ShowSend::requestSendToAddress(const QString &recipient, double amount)
 {
-    sendManager = Request::send(
-        Request::ServicePost, QStringLiteral("sendtoaddress"),
-        {{QStringLiteral("from_address"), fromAddress},
-         {QStringLiteral("to_address"), recipient},
-         {QStringLiteral("amount"), QString::number(amount, 'f', coinDecimals)},
-         {QStringLiteral("priv_key"), privateKey}},
-        this, nullptr,
-        [this, recipient, amount](const Request::Reply &reply) {
-            handleSendReply(reply, recipient, amount);
-        });
+    sendManager = post(QStringLiteral("sendtoaddress"),
+                       {{QStringLiteral("from_address"), fromAddress},
+                        {QStringLiteral("to_address"), recipient},
+                        {QStringLiteral("amount"), QString::number(amount, 'f', coinDecimals)},
+                        {QStringLiteral("priv_key"), privateKey}},
+                       recipient, amount);
 }
 
-void ShowSend::handleSendReply(const Request::Reply &reply, const QString &recipient, double amount)
+void ShowSend::sendRequest(const QString &recipient, double amount)
 {
-    qDebug() << retryCount;
-
-    const Payment::Verdict verdict = Payment::judge(reply);
-    switch (verdict.outcome) {
-    case Payment::Outcome::Created:
-        retryCount = 0;
-        showResult(Payment::createdText(verdict.txId));
-        return;
-    case Payment::Outcome::Refused:
-        if (retryCount < maxRetries) {
-            // The wait runs the event loop, in which the window and this page with it can go.
-            const QPointer<ShowSend> alive(this);
-            waitProcessingEvents(1);
-            if (!alive)
-                return;
-            requestSendToAddress(recipient, amount);
-            ++retryCount;
-            return;
-        }
-        retryCount = 0;
-        showResult(Payment::failedText());
-        return;
-    case Payment::Outcome::Unknown:
-        // Asking again could pay twice; the user has to look at the history first.
-        retryCount = 0;
-        showResult(Payment::unknownText());
-        return;
-    }
-}
-
-void ShowSend::showResult(const QString &text)
-{
-    messagePage = pages.showMessage(text, this, &ShowSend::closeMessageSlot);
+    requestSendToAddress(recipient, amount);
 }

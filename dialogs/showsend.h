@@ -1,12 +1,9 @@
 #pragma once
 
-#include "app/pagestack.h"
-#include "service/request.h"
+#include "dialogs/sendpage.h"
 
-#include <QDialog>
 #include <QString>
 
-class Message;
 class QNetworkAccessManager;
 
 namespace Ui {
@@ -14,7 +11,7 @@ class ShowSend;
 }
 
 // Sends MVK from the wallet's address to another one; its messages cover the form on its own stack.
-class ShowSend : public QDialog
+class ShowSend : public SendPage
 {
     Q_OBJECT
 
@@ -30,23 +27,18 @@ public:
 
 private slots:
     void on_cancelButton_pressed();
-    void closeMessageSlot();
+    void closeMessageSlot() override;
     void on_sendButton_pressed();
 
 private:
-    void handleSendReply(const Request::Reply &reply, const QString &recipient, double amount);
-    void showResult(const QString &text);
+    void sendRequest(const QString &recipient, double amount) override;
 
     friend struct SendTestAccess;
 
-    Message *messagePage = nullptr;
+    // messagePage and retryCount are the shared flow's (SendPage).
     QNetworkAccessManager *sendManager = nullptr;
-    qint32 retryCount = 0;
     double availableBalance = 0;
     QString privateKey;
     QString fromAddress;
     Ui::ShowSend *ui;
-
-    // Last, so it is destroyed first: see PageStack.
-    PageStack pages;
 };

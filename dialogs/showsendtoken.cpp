@@ -1,23 +1,24 @@
 #include "dialogs/showsendtoken.h"
 #include "ui_showsendtoken.h"
 
-#include "app/message.h"
 #include "service/payment.h"
 
 namespace {
 
 // Token quantities and NFT ids travel with six decimals.
 constexpr int tokenDecimals = 6;
-constexpr qint32 maxRetries = 6;
+
+// A refused send is asked again six times, at once, without a log line.
+constexpr SendPage::RetryRule tokenRetries{6, 0, false};
 
 } // namespace
 
 ShowSendToken::ShowSendToken(QWidget *parent, bool nftMode, double nftId)
-    : QDialog(parent)
+    : SendPage(tokenRetries, parent)
     , ui(new Ui::ShowSendToken)
 {
     ui->setupUi(this);
-    pages.setStack(ui->stackedWidget);
+    setForm(ui->stackedWidget, ui->addressEdit, ui->amountEdit, ui->sendButton, ui->cancelButton);
     ui->addressEdit->clear();
     ui->amountEdit->clear();
     retryCount = 0;
@@ -61,11 +62,7 @@ void ShowSendToken::on_cancelButton_pressed()
 
 void ShowSendToken::closeMessageSlot()
 {
-    ui->addressEdit->clear();
-    ui->amountEdit->clear();
-    ui->sendButton->setEnabled(true);
-    ui->cancelButton->setEnabled(true);
-    close();
+    finishSend();
 }
 
 void ShowSendToken::on_sendButton_pressed()
@@ -84,58 +81,21 @@ void ShowSendToken::on_sendButton_pressed()
         {!Payment::isAddress(recipient), Payment::wrongAddressText()},
         {amount.value > availableBalance, QStringLiteral("У вас недостаточно бланаса токенов!")},
     });
-    if (!failure.isEmpty()) {
-        // Covers the form until it is closed; the typed values stay for the user to correct.
-        messagePage = pages.showMessage(failure);
-        return;
-    }
-
-    ui->sendButton->setEnabled(false);
-    ui->cancelButton->setEnabled(false);
-    requestSendToken(recipient, amount.value);
+    validateAndSend(failure, recipient, amount.value);
 }
 
 void ShowSendToken::requestSendToken(const QString &recipient, double amount)
 {
-    Request::send(Request::ServicePost, QStringLiteral("sendtoken"),
-                  {{QStringLiteral("contract"), contractAddress},
-                   {QStringLiteral("from_address"), fromAddress},
-                   {QStringLiteral("to_address"), recipient},
-                   {QStringLiteral("amount_or_id"), QString::number(amount, 'f', tokenDecimals)},
-                   {QStringLiteral("priv_key"), privateKey}},
-                  this, nullptr, [this, recipient, amount](const Request::Reply &reply) {
-                      handleSendReply(reply, recipient, amount);
-                  });
+    post(QStringLiteral("sendtoken"),
+         {{QStringLiteral("contract"), contractAddress},
+          {QStringLiteral("from_address"), fromAddress},
+          {QStringLiteral("to_address"), recipient},
+          {QStringLiteral("amount_or_id"), QString::number(amount, 'f', tokenDecimals)},
+          {QStringLiteral("priv_key"), privateKey}},
+         recipient, amount);
 }
 
-void ShowSendToken::handleSendReply(const Request::Reply &reply, const QString &recipient, double amount)
+void ShowSendToken::sendRequest(const QString &recipient, double amount)
 {
-    const Payment::Verdict verdict = Payment::judge(reply);
-    switch (verdict.outcome) {
-    case Payment::Outcome::Created:
-        showResult(Payment::createdText(verdict.txId));
-        retryCount = 0;
-        return;
-    case Payment::Outcome::Refused:
-        // Asked again at once: the request builder never runs the handler inside send(), so this
-        // does not recurse.
-        if (retryCount < maxRetries) {
-            ++retryCount;
-            requestSendToken(recipient, amount);
-            return;
-        }
-        showResult(Payment::failedText());
-        retryCount = 0;
-        return;
-    case Payment::Outcome::Unknown:
-        // Asking again could pay twice; the user has to look at the history first.
-        showResult(Payment::unknownText());
-        retryCount = 0;
-        return;
-    }
-}
-
-void ShowSendToken::showResult(const QString &text)
-{
-    messagePage = pages.showMessage(text, this, &ShowSendToken::closeMessageSlot);
+    requestSendToken(recipient, amount);
 }

@@ -1,12 +1,8 @@
 #pragma once
 
-#include "app/pagestack.h"
-#include "service/request.h"
+#include "dialogs/sendpage.h"
 
-#include <QDialog>
 #include <QString>
-
-class Message;
 
 namespace Ui {
 class ShowSendToken;
@@ -15,7 +11,7 @@ class ShowSendToken;
 // Sends a quantity of a yrc20 token, or in NFT mode one yrc721 token by its id, from the wallet's
 // address to another one. Its opener hands it the token and the wallet; its messages cover the form
 // on its own stack.
-class ShowSendToken : public QDialog
+class ShowSendToken : public SendPage
 {
     Q_OBJECT
 
@@ -32,23 +28,18 @@ public:
 
 private slots:
     void on_cancelButton_pressed();
-    void closeMessageSlot();
+    void closeMessageSlot() override;
     void on_sendButton_pressed();
 
 private:
-    void handleSendReply(const Request::Reply &reply, const QString &recipient, double amount);
-    void showResult(const QString &text);
+    void sendRequest(const QString &recipient, double amount) override;
 
     friend struct SendTestAccess;
 
+    // retryCount and messagePage are the shared flow's (SendPage).
     double availableBalance = 0;
     QString contractAddress;
     QString fromAddress;
     QString privateKey;
-    qint32 retryCount = 0;
-    Message *messagePage = nullptr;
     Ui::ShowSendToken *ui;
-
-    // Last, so it is destroyed first: see PageStack.
-    PageStack pages;
 };

@@ -1,7 +1,9 @@
-// The request builder's two pure halves on arbitrary bytes: judging a reply body for every kind,
-// and the form text of a service POST. Both are held to what request.h promises, so a wrong verdict
-// or a value that could add or change a field is a finding, not only a crash.
+// The request builder's two pure halves on arbitrary bytes: judging a reply body for every kind
+// (and a send's verdict on it), and the form text of a service POST. Both are held to what
+// request.h and payment.h promise, so a wrong verdict or a value that could add or change a field
+// is a finding, not only a crash.
 
+#include "service/payment.h"
 #include "service/request.h"
 
 #include <QByteArray>
@@ -47,6 +49,29 @@ void judgeEveryKind(const QByteArray &body)
     }
 }
 
+// A send's verdict: created only from a whole 2xx answer with a short id of letters and digits,
+// which is all of the reply that a message will show; refused only by a 2xx or 4xx "error".
+void verdictIsBounded(const QByteArray &body)
+{
+    for (const int status : {200, 307, 400, 502}) {
+        Request::Reply reply = Request::judge(Request::ServicePost, body);
+        reply.httpStatus = status;
+        const Payment::Verdict verdict = Payment::judge(reply);
+        if (verdict.outcome == Payment::Outcome::Created) {
+            expect(status == 200, "created from a status that is not 2xx");
+            expect(!verdict.txId.isEmpty() && verdict.txId.size() <= Payment::maxTxIdLength,
+                   "a created id is empty or too long");
+            for (const QChar c : verdict.txId)
+                expect(c.unicode() < 0x80 && c.isLetterOrNumber(), "a created id has an odd character");
+        } else {
+            expect(verdict.txId.isEmpty(), "an id came with another outcome");
+        }
+        if (verdict.outcome == Payment::Outcome::Refused)
+            expect((status == 200 || status == 400) && !reply.success,
+                   "refused without an \"error\" in a 2xx or 4xx answer");
+    }
+}
+
 // Fields of names the wallet really sends; only values come from the input, as they come from
 // typing. The input's 0xff bytes, never valid UTF-8, separate the values.
 void formTextKeepsFields(const QByteArray &input)
@@ -84,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     judgeEveryKind(input);
+    verdictIsBounded(input);
     formTextKeepsFields(input);
     return 0;
 }

@@ -52,6 +52,9 @@ void MainWindow::requestNewAddress()
             const bool stored = insertWallet(database, address, sealPrivateKey(privateKey, walletPassword),
                                              passwordDigest(walletPassword));
             walletAddress = address;
+            // Unstored, the key would be lost at once: every later use reads it from the row.
+            if (!stored)
+                walletPrivateKey = privateKey;
             walletReady(stored);
         });
 }

@@ -25,7 +25,9 @@ Amount readAmount(const QString &text, int decimals)
 
 bool isAddress(const QString &text)
 {
-    static const QRegExp pattern(QStringLiteral("^(Z)[a-zA-HJ-NP-Z0-9]{33}$"));
+    // The ASCII letters and digits but the four Base58 leaves out: a 0 typed for an O, or an l for
+    // a 1, would otherwise pay to an address nobody owns.
+    static const QRegExp pattern(QStringLiteral("^(Z)[a-km-zA-HJ-NP-Z1-9]{33}$"));
     return pattern.exactMatch(text);
 }
 
@@ -38,20 +40,50 @@ QString firstFailure(std::initializer_list<std::pair<bool, QString>> checks)
     return QString();
 }
 
+namespace {
+
+bool isTxId(const QJsonValue &value)
+{
+    if (!value.isString())
+        return false;
+    const QString text = value.toString();
+    if (text.isEmpty() || text.size() > maxTxIdLength)
+        return false;
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        const bool letterOrDigit = (code >= u'0' && code <= u'9') || (code >= u'a' && code <= u'z')
+                                   || (code >= u'A' && code <= u'Z');
+        if (!letterOrDigit)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 Verdict judge(const Request::Reply &reply)
 {
     Verdict verdict;
-    if (!reply.readable) {
-        verdict.outcome = reply.neverSent ? Outcome::Refused : Outcome::Unknown;
-        return verdict;
-    }
-    const QString txId = reply.document.object().value(QLatin1String("tx_id")).toString();
-    if (!reply.success || txId.isEmpty()) {
+    if (reply.neverSent) {
         verdict.outcome = Outcome::Refused;
         return verdict;
     }
+    const int status = reply.httpStatus;
+    const bool successStatus = status >= 200 && status < 300;
+    const bool clientErrorStatus = status >= 400 && status < 500;
+    // A 3xx or 5xx says nothing certain: a proxy or gateway answers so also after the service paid.
+    if (!reply.readable || !(successStatus || clientErrorStatus))
+        return verdict;
+    const QJsonObject object = reply.document.object();
+    if (object.value(QLatin1String("status")) == QJsonValue(QStringLiteral("error"))) {
+        verdict.outcome = Outcome::Refused;
+        return verdict;
+    }
+    const QJsonValue txId = object.value(QLatin1String("tx_id"));
+    if (!successStatus || !isTxId(txId))
+        return verdict;
     verdict.outcome = Outcome::Created;
-    verdict.txId = txId;
+    verdict.txId = txId.toString();
     return verdict;
 }
 

@@ -28,7 +28,8 @@ struct Amount
 
 Amount readAmount(const QString &text, int decimals);
 
-// A capital Z and 33 of the ASCII letters and digits but the capitals I and O, nothing around them.
+// A capital Z and 33 characters of the coin's Base58 alphabet (the ASCII letters and digits but 0,
+// O, I and l), nothing around them.
 bool isAddress(const QString &text);
 
 // The first message whose condition holds, or an empty text when none does. A page lists its checks
@@ -38,10 +39,15 @@ QString firstFailure(std::initializer_list<std::pair<bool, QString>> checks);
 // The answer to sendtoaddress or sendtoken.
 enum class Outcome {
     Created,   // the transaction exists: its id is in `txId`
-    Refused,   // certainly not carried out, so it may be asked again: a readable "error" or an
-               // empty id, or no connection could be made at all
-    Unknown,   // it may have been carried out: timed out, connection lost, a body that is not JSON
+    Refused,   // certainly not carried out, so it may be asked again: a 2xx or 4xx answer whose
+               // JSON object says "status" "error", or no connection could be made at all
+    Unknown,   // it may have been carried out: anything else, among it a broken transfer, a 3xx or
+               // 5xx answer (a gateway's 502 can come after the service paid), a body that is not a
+               // JSON object, or a success without a well-formed id
 };
+
+// The longest transaction id taken as one; the id is shown to the user.
+constexpr int maxTxIdLength = 128;
 
 struct Verdict
 {

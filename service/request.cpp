@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QUrl>
+#include <QVariant>
 #include <QtDebug>
 
 #include <cstring>
@@ -89,15 +90,42 @@ bool isSend(Kind kind, const QString &method)
            && (method == QLatin1String("sendtoaddress") || method == QLatin1String("sendtoken"));
 }
 
-// Errors below HTTP level (connection, TLS, proxy, protocol, abort): whatever body arrived is a
-// fragment. HTTP error statuses are not among them; their body is judged like any other.
-bool transferBroken(QNetworkReply::NetworkError error)
+// The errors Qt makes of an HTTP error status once the whole answer has come (400 becomes
+// ProtocolInvalidOperationError, 404 ContentNotFoundError, 5xx the server range...). Any other error
+// is a transfer that broke: reset, lost, timed out, TLS, cut short, or a ProtocolFailure, even when
+// a status line had already arrived. A proxy's 407 is not the service's answer and is not among them.
+bool errorOfHttpStatus(QNetworkReply::NetworkError error)
 {
-    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
-           || (error >= QNetworkReply::ProtocolUnknownError
-               && error <= QNetworkReply::ProtocolFailure);
+    switch (error) {
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::ContentOperationNotPermittedError:
+    case QNetworkReply::ContentConflictError:
+    case QNetworkReply::ContentGoneError:
+    case QNetworkReply::UnknownContentError:
+    case QNetworkReply::InternalServerError:
+    case QNetworkReply::OperationNotImplementedError:
+    case QNetworkReply::ServiceUnavailableError:
+    case QNetworkReply::UnknownServerError:
+        return true;
+    default:
+        return false;
+    }
 }
 
+// The HTTP status of a whole answer, or 0 when the transfer broke before one was complete.
+int completeAnswerStatus(QNetworkReply *network)
+{
+    const QVariant status = network->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        return 0;
+    const QNetworkReply::NetworkError error = network->error();
+    if (error != QNetworkReply::NoError && !errorOfHttpStatus(error))
+        return 0;
+    return status.toInt();
+}
 
 // Errors that come before a single byte of the request could leave for the service.
 bool connectionNeverMade(QNetworkReply::NetworkError error)
@@ -120,18 +148,21 @@ Reply readReply(Kind kind, QNetworkReply *network, bool cut)
     Reply reply;
     if (cut)
         return reply;
-    if (transferBroken(network->error())) {
+    const int status = completeAnswerStatus(network);
+    if (status == 0) {
         reply.neverSent = connectionNeverMade(network->error());
         return reply;
     }
     reply.body = network->readAll();
+    reply.httpStatus = status;
     if (kind == GatewayGet) {
-        const int status = network->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         reply.success = network->error() == QNetworkReply::NoError && status >= 200 && status < 300
                         && !reply.body.isEmpty();
         return reply;
     }
-    return judge(kind, reply.body);
+    Reply judged = judge(kind, reply.body);
+    judged.httpStatus = status;
+    return judged;
 }
 
 void setHeaders(Kind kind, QNetworkRequest &request, const ServiceSettings &settings)

@@ -30,7 +30,8 @@ struct Field
 using Fields = QList<Field>;
 
 // What a handler gets. A transfer that failed, timed out, was refused by the transport rule or grew
-// past the size cap arrives with an empty body, so it is unreadable and a failure.
+// past the size cap arrives with an empty body and no status, so it is unreadable and a failure. A
+// whole HTTP answer is judged by its body whatever its status, an error status (400 included) too.
 struct Reply
 {
     QByteArray body;          // the whole body (picture data for a gateway GET)
@@ -43,6 +44,9 @@ struct Reply
     // connection could be made (host not found, connection refused, TLS handshake failed). Not set
     // when it may have arrived and only the answer was lost: timed out, connection dropped, cut.
     bool neverSent = false;
+    // The HTTP status of a whole answer; 0 when none came (broken, cut, refused, or a body judged
+    // on its own).
+    int httpStatus = 0;
 };
 
 using Handler = std::function<void(const Reply &reply)>;

@@ -131,7 +131,7 @@ void MainWindow::handleSnapshotReply(const Request::Reply &reply, const QString 
     ui->balanceLabel->setText(QString::number(snapshot.coinBalance, 'f', 8) + QStringLiteral(" MVK"));
 
     // Once per reply, not per token: every record carries the same key.
-    const QString privateKey = unsealPrivateKey(readSealedPrivateKey(database), walletPassword);
+    const QString privateKey = storedPrivateKey();
 
     const QJsonArray yrc20 = balances.value(QLatin1String("tokens_yrc20")).toArray();
     const QJsonArray yrc721 = balances.value(QLatin1String("tokens_yrc721")).toArray();

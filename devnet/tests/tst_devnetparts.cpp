@@ -22,6 +22,8 @@ private slots:
     void keysHaveTheWalletsShapes();
     void privateKeyRejectsWhatWasNotIssued_data();
     void privateKeyRejectsWhatWasNotIssued();
+    void checkedAddressRejectsWhatWasNotIssued_data();
+    void checkedAddressRejectsWhatWasNotIssued();
     void mnemonicMatchesBip39Vectors_data();
     void mnemonicMatchesBip39Vectors();
     void mnemonicToleratesHowPeopleType();
@@ -84,6 +86,7 @@ void TestDevnetParts::keysHaveTheWalletsShapes()
         QVERIFY2(keyPattern.match(key).hasMatch(), qPrintable(key));
         QVERIFY2(addressPattern.match(address).hasMatch(), qPrintable(address));
         QVERIFY(Keys::isAddress(address));
+        QVERIFY(Keys::isCheckedAddress(address));
         QByteArray back;
         QVERIFY(Keys::secretFromPrivateKey(key, &back));
         QCOMPARE(back, secret);
@@ -113,6 +116,33 @@ void TestDevnetParts::privateKeyRejectsWhatWasNotIssued()
     QFETCH(QString, text);
     QByteArray secret;
     QVERIFY(!Keys::secretFromPrivateKey(text, &secret));
+}
+
+void TestDevnetParts::checkedAddressRejectsWhatWasNotIssued_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("checked");
+    const QString good = Keys::addressOf(QByteArray(32, '\x11'));
+    QString changed = good;
+    changed[20] = changed.at(20) == QLatin1Char('a') ? QLatin1Char('b') : QLatin1Char('a');
+    QString zero = good;
+    zero[20] = QLatin1Char('0');
+    QTest::newRow("issued") << good << true;
+    QTest::newRow("one character changed") << changed << false;
+    QTest::newRow("a 0, outside base58") << zero << false;
+    QTest::newRow("one character short") << good.left(33) << false;
+    // Base58Check and "Z" in front, but another version (0x51 also encodes so) or length.
+    QTest::newRow("wrong version") << Keys::base58CheckEncode(QByteArray(1, '\x51') + QByteArray(20, '\x11'))
+                                   << false;
+    QTest::newRow("key payload") << Keys::privateKeyText(QByteArray(32, '\x11')) << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestDevnetParts::checkedAddressRejectsWhatWasNotIssued()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, checked);
+    QCOMPARE(Keys::isCheckedAddress(text), checked);
 }
 
 void TestDevnetParts::mnemonicMatchesBip39Vectors_data()

@@ -611,6 +611,19 @@ void TestDevnetService::badSendChangesNothing_data()
     QTest::newRow("recipient with small z")
         << QStringLiteral("sendtoaddress")
         << QByteArray("from_address={from}&to_address={toSmall}&priv_key={key}&amount=1");
+    // A real chain refuses what fails Base58Check: nothing is paid to an account nobody owns.
+    QTest::newRow("recipient with one character changed")
+        << QStringLiteral("sendtoaddress")
+        << QByteArray("from_address={from}&to_address={toChanged}&priv_key={key}&amount=1");
+    QTest::newRow("recipient with a 0, outside base58")
+        << QStringLiteral("sendtoaddress")
+        << QByteArray("from_address={from}&to_address={toZero}&priv_key={key}&amount=1");
+    QTest::newRow("recipient of another version")
+        << QStringLiteral("sendtoaddress")
+        << QByteArray("from_address={from}&to_address={toVersion}&priv_key={key}&amount=1");
+    QTest::newRow("token to a recipient with one character changed")
+        << QStringLiteral("sendtoken")
+        << QByteArray("from_address={from}&to_address={toChanged}&priv_key={key}&contract={gold}&amount_or_id=1");
     QTest::newRow("sender never seen")
         << QStringLiteral("sendtoaddress")
         << QByteArray("from_address={stranger}&to_address={to}&priv_key={strangerKey}&amount=1");
@@ -643,10 +656,18 @@ void TestDevnetService::badSendChangesNothing()
     const QByteArray stranger = Keys::randomSecret();
     QString smallZ = bob.address;
     smallZ[0] = QLatin1Char('z');
+    // One character swapped for another of the alphabet: the shape holds, the checksum does not.
+    QString changed = bob.address;
+    changed[10] = changed.at(10) == QLatin1Char('a') ? QLatin1Char('b') : QLatin1Char('a');
+    QString zero = bob.address;
+    zero[10] = QLatin1Char('0');
     const QList<std::pair<QByteArray, QString>> fills = {
         {"{from}", alice.address},
         {"{to}", bob.address},
         {"{toSmall}", smallZ},
+        {"{toChanged}", changed},
+        {"{toZero}", zero},
+        {"{toVersion}", Keys::base58CheckEncode(QByteArray(1, '\x51') + QByteArray(20, '\x22'))},
         {"{key}", alice.key},
         {"{toKey}", bob.key},
         {"{stranger}", Keys::addressOf(stranger)},

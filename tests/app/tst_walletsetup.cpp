@@ -1,7 +1,10 @@
 #include "app/mainwindow.h"
 #include "app/message.h"
+#include "app/qexlabel.h"
 #include "dialogs/firstrun.h"
 #include "dialogs/password.h"
+#include "dialogs/settings.h"
+#include "dialogs/showsend.h"
 #include "dialogs/unlockwallet.h"
 #include "store/walletdatabase.h"
 #include "support/testmain.h"
@@ -597,6 +600,80 @@ private slots:
             UiTest::close(message);
         QTRY_VERIFY(mainPageShown(window));
         QCOMPARE(UiTest::mainStack(window)->count(), 1);
+    }
+
+    // The message says the wallet lasts for this run: then its key must, too. Every later use used
+    // to read it from the row that was never written, and the funds sent to the shown address were
+    // lost.
+    void unstoredWalletKeepsItsKeyForTheRun_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("new wallet") << "newWallet" << "" << "" << serviceKey;
+        QTest::newRow("private key") << "importPrivate" << "privateEdit" << typedKey << typedKey;
+    }
+
+    void unstoredWalletKeepsItsKeyForTheRun()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, key);
+        // A file where the documents folder should be: it cannot be made, also for root.
+        QVERIFY(QDir().rename(documentsFolder(), keptDocumentsFolder()));
+        {
+            QFile blocker(documentsFolder());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        const QByteArray reply = json(QStringLiteral(R"({"status":"ok","address":"%1","priv_key":"%2","mnemonic":"one two"})")
+                                          .arg(serviceAddress, serviceKey));
+        service->enqueue(newAddressPath, reply);
+        service->setDefault(keyPath, reply);
+        service->setDefault(QStringLiteral("/api/mvk/getaddressformobile"),
+                            R"({"status":"ok","balances":{"balance":5,)"
+                            R"("tokens_yrc20":[{"contract":"Zc","symbol":"TK","balance":1,"description":"d"}]}})");
+        service->setDefault(QStringLiteral("/api/mvk/sendtoaddress"), R"({"status":"ok","tx_id":"ab12"})");
+
+        MainWindow window;
+        window.show();
+        chooseOnFirstRun(window, choice, field, typed);
+        QTRY_VERIFY(UiTest::currentPage<Password>(UiTest::mainStack(window)));
+        enterNewPassword(window, password);
+        QTRY_VERIFY(UiTest::currentPage<Message>(UiTest::mainStack(window)));
+        UiTest::close(UiTest::currentPage<Message>(UiTest::mainStack(window)));
+        QTRY_VERIFY(mainPageShown(window));
+
+        // The settings page shows it, and the phrase is asked for with it.
+        QTest::mouseClick(UiTest::find<QExLabel>(&window, QStringLiteral("settingLabel")), Qt::LeftButton);
+        QPointer<Settings> settings = UiTest::currentPage<Settings>(UiTest::mainStack(window));
+        QVERIFY(settings);
+        UiTest::press(UiTest::find<QPushButton>(settings.data(), QStringLiteral("showPrivateButton")));
+        QCOMPARE(UiTest::find<QTextEdit>(settings.data(), QStringLiteral("privateEdit"))->toPlainText(), key);
+        service->clearRequests();
+        UiTest::press(UiTest::find<QPushButton>(settings.data(), QStringLiteral("showMnemoicButton")));
+        QTRY_COMPARE(service->requestsTo(keyPath).size(), 1);
+        QCOMPARE(service->requestsTo(keyPath).at(0).body, "priv_key=" + key.toUtf8());
+        UiTest::press(UiTest::find<QPushButton>(settings.data(), QStringLiteral("closeButton")));
+        QTRY_VERIFY(settings.isNull());
+
+        // The token pages get it from the snapshot's records.
+        const AccountSnapshot &snapshot = MainWindowTestAccess::snapshot(window);
+        QTRY_VERIFY_WITH_TIMEOUT(!snapshot.tokenList.isEmpty(), 15000);
+        QCOMPARE(snapshot.tokenList.at(0).privateKey, key);
+
+        // A send carries it.
+        UiTest::press(UiTest::find<QPushButton>(&window, QStringLiteral("showSendButton")));
+        QPointer<ShowSend> send = UiTest::currentPage<ShowSend>(UiTest::mainStack(window));
+        QVERIFY(send);
+        UiTest::type(UiTest::find<QLineEdit>(send.data(), QStringLiteral("addressEdit")), serviceAddress);
+        UiTest::type(UiTest::find<QLineEdit>(send.data(), QStringLiteral("amountEdit")), QStringLiteral("1"));
+        UiTest::press(UiTest::find<QPushButton>(send.data(), QStringLiteral("sendButton")));
+        QTRY_COMPARE(service->requestsTo(QStringLiteral("/api/mvk/sendtoaddress")).size(), 1);
+        QVERIFY(service->requestsTo(QStringLiteral("/api/mvk/sendtoaddress"))
+                    .at(0)
+                    .body.endsWith("&priv_key=" + key.toUtf8()));
     }
 
     void rightPasswordUnlocks_data()

@@ -41,7 +41,7 @@ const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz
 const QString walletKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
 const QString collection = QStringLiteral("ZcollectionPixels00000000000000000");
 const QString otherCollection = QStringLiteral("ZcollectionOther000000000000000000");
-const QString recipient = QStringLiteral("Zrecipient0l23456789abcdefghjkmnpq");
+const QString recipient = QStringLiteral("Zrecipient1L23456789abcdefghjkmnpq");
 
 // A content identifier of 46 ASCII letters and digits, one per NFT.
 QString contentId(int n)

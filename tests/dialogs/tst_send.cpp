@@ -19,6 +19,7 @@
 #include <QTcpServer>
 
 #include <optional>
+#include <tuple>
 
 Q_DECLARE_METATYPE(TestService::Reply)
 
@@ -37,11 +38,18 @@ const QString tokenPath = QStringLiteral("/api/mvk/sendtoken");
 const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
 const QString walletKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
 const QString contract = QStringLiteral("Zc0ntractDGLDxxxxxxxxxxxxxxxxxxxxx");
-const QString recipient = QStringLiteral("Zrecipient0l23456789abcdefghjkmnpq");
+const QString recipient = QStringLiteral("Zrecipient1L23456789abcdefghjkmnpq");
+// What a user typed: a 0 for the O of an address.
+const QString zeroForO = QStringLiteral("ZFB01QEfc2EN6LHinkg7VKzJ9Fx6rw39XH");
 const QString password = QStringLiteral("Secret1");
 
 const QByteArray created = R"({"status":"ok","tx_id":"9f8e7d"})";
 const QByteArray refused = R"({"status":"error"})";
+
+QByteArray createdWith(const QByteArray &txId)
+{
+    return QByteArray("{\"status\":\"ok\",\"tx_id\":\"") + txId + "\"}";
+}
 
 
 const QString unreadable = QStringLiteral("Неверно указана сумма!");
@@ -161,6 +169,9 @@ void addAddressRows()
         << 10.0 << recipient.left(33) + "O" << "1.5" << wrongAddress << "";
     QTest::newRow("address with a Cyrillic letter")
         << 10.0 << recipient.left(33) + QStringLiteral("д") << "1.5" << wrongAddress << "";
+    // Base58 leaves out 0, O, I and l.
+    QTest::newRow("address with a 0 typed for an O") << 10.0 << zeroForO << "1.5" << wrongAddress << "";
+    QTest::newRow("address with a small l") << 10.0 << recipient.left(33) + "l" << "1.5" << wrongAddress << "";
 }
 
 } // namespace
@@ -296,7 +307,9 @@ private slots:
         QTest::newRow("two and a half") << 10.0 << recipient << "2.5" << "" << "2.50000000";
         QTest::newRow("eight decimals") << 10.0 << recipient << "1.23456789" << "" << "1.23456789";
         addAddressRows();
-        QTest::newRow("address with 0 and l") << 10.0 << recipient << "1.5" << "" << "1.50000000";
+        QTest::newRow("address with 1 and L") << 10.0 << recipient << "1.5" << "" << "1.50000000";
+        // The balance still comes before the address.
+        QTest::newRow("address with a 0, over the balance") << 10.0 << zeroForO << "11" << coinsShort << "";
     }
 
     void coinsAreChecked()
@@ -334,7 +347,10 @@ private slots:
         QTest::newRow("the whole balance") << 10.0 << recipient << "10" << "" << "10.000000";
         QTest::newRow("six decimals") << 10.0 << recipient << "1.234567" << "" << "1.234567";
         addAddressRows();
-        QTest::newRow("address with 0 and l") << 10.0 << recipient << "1.5" << "" << "1.500000";
+        QTest::newRow("address with 1 and L") << 10.0 << recipient << "1.5" << "" << "1.500000";
+        // The address still comes before the balance.
+        QTest::newRow("address with an l, over the balance")
+            << 10.0 << recipient.left(33) + "l" << "11" << wrongAddress << "";
     }
 
     void tokensAreChecked()
@@ -383,11 +399,11 @@ private slots:
         QTest::addColumn<int>("requests");
 
         QTest::newRow("coins, status error") << false << TestService::Reply::json(refused) << 6;
-        QTest::newRow("coins, no transaction id")
-            << false << TestService::Reply::json(R"({"status":"ok","tx_id":""})") << 6;
+        QTest::newRow("coins, status error with HTTP 400")
+            << false << TestService::Reply::json(refused, 400) << 6;
         QTest::newRow("tokens, status error") << true << TestService::Reply::json(refused) << 7;
-        QTest::newRow("tokens, error status with a JSON body")
-            << true << TestService::Reply::json(refused, 500) << 7;
+        QTest::newRow("tokens, status error with HTTP 404")
+            << true << TestService::Reply::json(refused, 404) << 7;
     }
 
     void refusedSendsAreRepeatedThenReported()
@@ -567,43 +583,205 @@ private slots:
         QVERIFY(service->requests().isEmpty());
     }
 
+    // The verdict through the real request path: what the service answers, how many requests one
+    // press leads to, and what the user is told.
     void verdictOnTheServicesAnswer_data()
     {
+        QTest::addColumn<bool>("token");
+        QTest::addColumn<TestService::Reply>("answer");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<QString>("message");
+
+        using R = TestService::Reply;
+        const QByteArray hexId(64, 'a');
+        R redirect = R::json(created, 307);
+        redirect.headers = {{"Location", "https://127.0.0.1:1/api/mvk/sendtoaddress"}};
+        const QList<std::tuple<const char *, R, QString>> answers = {
+            {"400 and status error", R::json(refused, 400), failedText},
+            {"200 and status error", R::json(refused), failedText},
+            {"502 and status error", R::json(refused, 502), unknownText},
+            {"307 and a created answer", redirect, unknownText},
+            {"numeric tx_id", R::json(R"({"status":"ok","tx_id":123456789})"), unknownText},
+            {"empty tx_id", R::json(R"({"status":"ok","tx_id":""})"), unknownText},
+            {"no tx_id", R::json(R"({"status":"ok"})"), unknownText},
+            {"tx_id of 129 characters",
+             R::json(createdWith(QByteArray(129, 'a'))), unknownText},
+            {"tx_id of 1 MiB",
+             R::json(createdWith(QByteArray(1024 * 1024, 'a'))), unknownText},
+            {"tx_id with a character outside letters and digits",
+             R::json(R"({"status":"ok","tx_id":"ab-cd"})"), unknownText},
+            {"tx_id of 64 hex characters",
+             R::json(createdWith(hexId)),
+             QStringLiteral("Создана транзакция:\n") + QString::fromLatin1(hexId)},
+        };
+        for (const bool token : {false, true}) {
+            for (const auto &[name, answer, message] : answers) {
+                const int requests = message == failedText ? (token ? 7 : 6) : 1;
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(token ? "tokens" : "coins", name)))
+                    << token << answer << requests << message;
+            }
+        }
+    }
+
+    void verdictOnTheServicesAnswer()
+    {
+        QFETCH(bool, token);
+        QFETCH(TestService::Reply, answer);
+        QFETCH(int, requests);
+        QFETCH(QString, message);
+        const QString path = token ? tokenPath : coinPath;
+        service->setDefault(path, answer);
+
+        EitherPage f(token);
+        QElapsedTimer sinceLastRequest;
+        connect(&*service, &TestService::requestReceived, this, [&] { sinceLastRequest.start(); });
+        f.send(recipient, QStringLiteral("1.5"));
+        Message *shown = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((shown = f.message()), 15000);
+        // A reply's text never reaches the message unbounded: laying out a huge one froze the window.
+        QVERIFY2(sinceLastRequest.elapsed() < 1000, qPrintable(QString::number(sinceLastRequest.elapsed())));
+        QCOMPARE(UiTest::text(shown), message);
+        QSignalSpy more(&*service, &TestService::requestReceived);
+        QVERIFY(!more.wait(token ? 300 : 1500));
+        QCOMPARE(service->requestsTo(path).size(), requests);
+    }
+
+    // The verdict on a reply as the request builder hands it over.
+    void verdictRules_data()
+    {
         QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("httpStatus");
         QTest::addColumn<bool>("neverSent");
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("txId");
         const int createdOutcome = int(Payment::Outcome::Created);
         const int refusedOutcome = int(Payment::Outcome::Refused);
         const int unknownOutcome = int(Payment::Outcome::Unknown);
-        QTest::newRow("id and status ok") << QByteArray(R"({"status":"ok","tx_id":"ab"})") << false
+        const QByteArray longestId = createdWith(QByteArray(128, 'Z'));
+        QTest::newRow("id and status ok") << QByteArray(R"({"status":"ok","tx_id":"ab"})") << 200 << false
                                           << createdOutcome << "ab";
         QTest::newRow("id and any other status") << QByteArray(R"({"status":"queued","tx_id":"ab"})")
-                                                 << false << createdOutcome << "ab";
-        QTest::newRow("id without status") << QByteArray(R"({"tx_id":"ab"})") << false << createdOutcome
+                                                 << 201 << false << createdOutcome << "ab";
+        QTest::newRow("id without status") << QByteArray(R"({"tx_id":"ab"})") << 200 << false << createdOutcome
                                            << "ab";
-        QTest::newRow("error with an id") << QByteArray(R"({"status":"error","tx_id":"ab"})") << false
+        QTest::newRow("id of 128 characters") << longestId << 200 << false << createdOutcome
+                                              << QString(128, QLatin1Char('Z'));
+        QTest::newRow("id with a non-ASCII letter") << QByteArray(R"({"tx_id":"ab\u00e9"})") << 200 << false
+                                                    << unknownOutcome << "";
+        QTest::newRow("error with an id") << QByteArray(R"({"status":"error","tx_id":"ab"})") << 200 << false
                                           << refusedOutcome << "";
-        QTest::newRow("no id") << QByteArray(R"({"status":"ok"})") << false << refusedOutcome << "";
-        QTest::newRow("id not a text") << QByteArray(R"({"status":"ok","tx_id":17})") << false
-                                       << refusedOutcome << "";
-        QTest::newRow("no connection made") << QByteArray() << true << refusedOutcome << "";
-        QTest::newRow("nothing readable arrived") << QByteArray() << false << unknownOutcome << "";
-        QTest::newRow("not JSON") << QByteArray("<html>") << false << unknownOutcome << "";
-        QTest::newRow("a JSON array") << QByteArray(R"([{"tx_id":"ab"}])") << false << unknownOutcome << "";
+        QTest::newRow("error, HTTP 404") << QByteArray(R"({"status":"error"})") << 404 << false
+                                         << refusedOutcome << "";
+        QTest::newRow("error, HTTP 500") << QByteArray(R"({"status":"error"})") << 500 << false
+                                         << unknownOutcome << "";
+        QTest::newRow("error, HTTP 302") << QByteArray(R"({"status":"error"})") << 302 << false
+                                         << unknownOutcome << "";
+        QTest::newRow("id, HTTP 400") << QByteArray(R"({"status":"ok","tx_id":"ab"})") << 400 << false
+                                      << unknownOutcome << "";
+        QTest::newRow("id, HTTP 504") << QByteArray(R"({"status":"ok","tx_id":"ab"})") << 504 << false
+                                      << unknownOutcome << "";
+        QTest::newRow("no id") << QByteArray(R"({"status":"ok"})") << 200 << false << unknownOutcome << "";
+        QTest::newRow("id not a text") << QByteArray(R"({"status":"ok","tx_id":17})") << 200 << false
+                                       << unknownOutcome << "";
+        QTest::newRow("no connection made") << QByteArray() << 0 << true << refusedOutcome << "";
+        QTest::newRow("nothing readable arrived") << QByteArray() << 0 << false << unknownOutcome << "";
+        QTest::newRow("not JSON") << QByteArray("<html>") << 400 << false << unknownOutcome << "";
+        QTest::newRow("a JSON array") << QByteArray(R"([{"status":"error"}])") << 400 << false
+                                      << unknownOutcome << "";
     }
 
-    void verdictOnTheServicesAnswer()
+    void verdictRules()
     {
         QFETCH(QByteArray, body);
+        QFETCH(int, httpStatus);
         QFETCH(bool, neverSent);
         QFETCH(int, outcome);
         QFETCH(QString, txId);
         Request::Reply reply = Request::judge(Request::ServicePost, body);
+        reply.httpStatus = httpStatus;
         reply.neverSent = neverSent;
         const Payment::Verdict verdict = Payment::judge(reply);
         QCOMPARE(int(verdict.outcome), outcome);
         QCOMPARE(verdict.txId, txId);
+    }
+
+    // Escape or reject() while the answer is out would leave it to nobody, and let the opener start a
+    // second send that could pay twice.
+    void sendInFlightKeepsThePage_data()
+    {
+        QTest::addColumn<bool>("token");
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("coins, Escape") << false << true;
+        QTest::newRow("coins, reject()") << false << false;
+        QTest::newRow("tokens, Escape") << true << true;
+        QTest::newRow("tokens, reject()") << true << false;
+    }
+
+    void sendInFlightKeepsThePage()
+    {
+        QFETCH(bool, token);
+        QFETCH(bool, escape);
+        const QString path = token ? tokenPath : coinPath;
+        TestService::Reply held = TestService::Reply::json(created);
+        held.delayMs = 1500;
+        service->setDefault(path, held);
+
+        EitherPage f(token);
+        f.send(recipient, QStringLiteral("1.5"));
+        QTRY_COMPARE(service->requestsTo(path).size(), 1);
+        if (escape)
+            QTest::keyClick(UiTest::find<QLineEdit>(f.page.data(), QStringLiteral("addressEdit")), Qt::Key_Escape);
+        else
+            f.page->reject();
+        QVERIFY(f.page);
+        QVERIFY(f.page->isVisible());
+        QVERIFY(!f.message());
+
+        // Still there when the answer comes, and it is shown as always.
+        Message *shown = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((shown = f.message()), 10000);
+        QVERIFY(f.page);
+        QCOMPARE(UiTest::text(shown), QStringLiteral("Создана транзакция:\n9f8e7d"));
+        UiTest::close(shown);
+        QTRY_VERIFY(f.page.isNull());
+    }
+
+    // The main window's send button stays off while its page waits for an answer, Escape or not.
+    void mainWindowButtonStaysOffWhileTheSendIsOut()
+    {
+        UiTest::storeWallet(walletAddress, MainWindow::sealPrivateKey(walletKey, password),
+                            MainWindow::passwordDigest(password));
+        TestService::Reply held = TestService::Reply::json(created);
+        held.delayMs = 1500;
+        service->setDefault(coinPath, held);
+        {
+            MainWindow window;
+            window.show();
+            MainWindowTestAccess::makeWalletReady(window, walletAddress, password);
+            MainWindowTestAccess::snapshot(window).coinBalance = 3;
+            auto *sendButton = UiTest::find<QPushButton>(&window, QStringLiteral("showSendButton"));
+            UiTest::press(sendButton);
+            QPointer<ShowSend> page = UiTest::currentPage<ShowSend>(UiTest::mainStack(window));
+            QVERIFY(page);
+            UiTest::type(UiTest::find<QLineEdit>(page.data(), QStringLiteral("addressEdit")), recipient);
+            UiTest::type(UiTest::find<QLineEdit>(page.data(), QStringLiteral("amountEdit")), QStringLiteral("1"));
+            UiTest::press(UiTest::find<QPushButton>(page.data(), QStringLiteral("sendButton")));
+            QTRY_COMPARE(service->requestsTo(coinPath).size(), 1);
+            QTest::keyClick(page.data(), Qt::Key_Escape);
+            page->reject();
+
+            auto *own = UiTest::find<QStackedWidget>(page.data(), QStringLiteral("stackedWidget"));
+            QVERIFY(!UiTest::currentPage<Message>(own));
+            QCOMPARE(UiTest::currentPage<ShowSend>(UiTest::mainStack(window)), page.data());
+            QVERIFY(!sendButton->isEnabled());
+            QTRY_VERIFY_WITH_TIMEOUT(UiTest::currentPage<Message>(own), 10000);
+            QVERIFY(!sendButton->isEnabled());
+            UiTest::close(UiTest::currentPage<Message>(own));
+            QTRY_VERIFY(page.isNull());
+            QVERIFY(sendButton->isEnabled());
+        }
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        QFile::remove(UiTest::walletFile());
     }
 
     void mainWindowOpensTheCoinPageWithTheWallet()

@@ -33,7 +33,7 @@ const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz
 const QString walletKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
 const QString goldContract = QStringLiteral("Zc0ntractDGLDxxxxxxxxxxxxxxxxxxxxx");
 const QString pixelContract = QStringLiteral("Zc0ntractP1XExxxxxxxxxxxxxxxxxxxxx");
-const QString recipient = QStringLiteral("Zrecipient0l23456789abcdefghjkmnpq");
+const QString recipient = QStringLiteral("Zrecipient1L23456789abcdefghjkmnpq");
 
 
 TokenRecord token(const QString &symbol, double balance, const QString &type = QStringLiteral("yrc20"),

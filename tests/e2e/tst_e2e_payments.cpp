@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/message.h"
 #include "app/qexlabel.h"
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"
@@ -21,6 +22,16 @@ namespace {
 
 const QString password = QStringLiteral("Secret1");
 const QString createdPrefix = QStringLiteral("Создана транзакция:\n");
+const QString failedText = QStringLiteral("Ошибка отправки монет! Попробуйте еще раз!");
+
+// The address with one character swapped for another of the Base58 alphabet: the shape holds, the
+// checksum does not.
+QString mistyped(const QString &address)
+{
+    QString changed = address;
+    changed[10] = changed.at(10) == QLatin1Char('a') ? QLatin1Char('b') : QLatin1Char('a');
+    return changed;
+}
 
 // The recipient and the amount typed into a send page, then its send button.
 void fillAndSend(QWidget *page, const QString &recipient, const QString &amount)
@@ -127,6 +138,70 @@ private slots:
         QCOMPARE(WalletUser::historyAmounts(window).size(), 7);
         QTRY_COMPARE_WITH_TIMEOUT(UiTest::find<QLabel>(&window, QStringLiteral("dollarsLable"))->text(),
                                   QStringLiteral("41.37 $"), WalletUser::snapshotMs);
+    }
+
+    void mistypedAddressMovesNothing()
+    {
+        MainWindow window;
+        QString address;
+        E2E_STEP(openNewWallet(window, &address));
+
+        QStackedWidget *stack = UiTest::mainStack(window);
+        UiTest::press(UiTest::find<QPushButton>(&window, QStringLiteral("showSendButton")));
+        QPointer<ShowSend> page = UiTest::currentPage<ShowSend>(stack);
+        QVERIFY2(page, "the send page did not open");
+
+        // A 0 typed for an O is outside the alphabet: the page refuses it before anything is sent.
+        QString zero = recipient;
+        zero[10] = QLatin1Char('0');
+        fillAndSend(page, zero, QStringLiteral("1.5"));
+        Message *refused = WalletUser::messageOn(page);
+        QVERIFY2(refused, "no message for an address with a 0");
+        QCOMPARE(UiTest::text(refused), QStringLiteral("Адрес указан не верно!"));
+        UiTest::close(refused);
+        QTRY_VERIFY(!WalletUser::messageOn(page));
+
+        // A valid character in the wrong place passes the page; the service refuses it, so the page
+        // asks again and then reports the failure.
+        UiTest::find<QLineEdit>(page.data(), QStringLiteral("addressEdit"))->clear();
+        UiTest::find<QLineEdit>(page.data(), QStringLiteral("amountEdit"))->clear();
+        fillAndSend(page, mistyped(recipient), QStringLiteral("1.5"));
+        QString text;
+        E2E_STEP(WalletUser::closeResultMessage(page, &text));
+        QCOMPARE(text, failedText);
+
+        QCOMPARE(devnet.coinBalance(address), 100.0);
+        QCOMPARE(devnet.coinBalance(recipient), 100.0);
+        QCOMPARE(devnet.coinBalance(mistyped(recipient)), -1.0);
+    }
+
+    // DGLD has two decimals: the service refuses 1.555 with HTTP 400 and "error".
+    void tokenAmountTheServiceRefusesMovesNothing()
+    {
+        MainWindow window;
+        QString address;
+        E2E_STEP(openNewWallet(window, &address));
+
+        QPointer<Tokens> list = openTokenList(window);
+        QVERIFY2(list, "the token list did not open");
+        auto *listStack = UiTest::find<QStackedWidget>(list.data(), QStringLiteral("stackedWidget"));
+        E2E_STEP(WalletUser::doubleClickRow(UiTest::find<QTableView>(list.data(), QStringLiteral("tokenView")),
+                                            QStringLiteral("DGLD")));
+        QPointer<ShowTokenForm> details = UiTest::currentPage<ShowTokenForm>(listStack);
+        QVERIFY2(details, "the token details did not open");
+        UiTest::press(UiTest::find<QPushButton>(details.data(), QStringLiteral("sendButton")));
+        auto *detailsStack = UiTest::find<QStackedWidget>(details.data(), QStringLiteral("stackedWidget"));
+        QPointer<ShowSendToken> page = UiTest::currentPage<ShowSendToken>(detailsStack);
+        QVERIFY2(page, "the token send page did not open");
+
+        fillAndSend(page, recipient, QStringLiteral("1.555"));
+        QString text;
+        E2E_STEP(WalletUser::closeResultMessage(page, &text));
+        QCOMPARE(text, failedText);
+
+        QCOMPARE(devnet.tokenBalance(address, QStringLiteral("DGLD")), 1000.0);
+        QCOMPARE(devnet.tokenBalance(recipient, QStringLiteral("DGLD")), 1000.0);
+        QCOMPARE(devnet.coinBalance(address), 100.0);
     }
 
     void tokenSentFromItsDetailsReachesTheOtherWallet()

@@ -80,6 +80,8 @@ private slots:
 
     void commonRule_data();
     void commonRule();
+    void wholeAnswerIsJudgedByItsBodyWhateverItsStatus_data();
+    void wholeAnswerIsJudgedByItsBodyWhateverItsStatus();
     void requestShape_data();
     void requestShape();
     void formText_data();
@@ -203,6 +205,59 @@ void TestRequest::commonRule()
     QCOMPARE(reply->document.isNull(), !readable);
     if (readable)
         QCOMPARE(reply->body, answer.body);
+}
+
+// Qt turns an error status into a network error of its own (400 into one of its protocol range):
+// the body still came whole and is judged like any other. A transfer that broke stays broken, also
+// after a status line.
+void TestRequest::wholeAnswerIsJudgedByItsBodyWhateverItsStatus_data()
+{
+    QTest::addColumn<Request::Kind>("kind");
+    QTest::addColumn<TestService::Reply>("answer");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<bool>("success");
+    QTest::addColumn<int>("httpStatus");   // 0: no whole answer
+
+    using R = TestService::Reply;
+    const QByteArray error = R"({"status":"error"})";
+    const auto post = Request::ServicePost;
+    for (const int status : {200, 400, 401, 403, 404, 405, 409, 410, 418, 422, 500, 501, 502, 503, 504}) {
+        QTest::addRow("service POST, %d, status error", status)
+            << post << R::json(error, status) << true << false << status;
+    }
+    QTest::newRow("service POST, 400, status ok") << post << R::json(okBody, 400) << true << true << 400;
+    R redirect = R::json(okBody, 307);
+    redirect.headers = {{"Location", "https://127.0.0.1:1/api/mvk/getaddressformobile"}};
+    QTest::newRow("service POST, 307, not followed") << post << redirect << true << true << 307;
+    QTest::newRow("service POST, 400, HTML page")
+        << post << R::data("<html>Bad Request</html>", "text/html", 400) << false << false << 400;
+    QTest::newRow("service GET, 400, status error")
+        << Request::ServiceGet << R::json(error, 400) << true << false << 400;
+    QTest::newRow("order book, 400, JSON object")
+        << Request::OrderBookGet << R::json(R"({"rate_bid":0.5})", 400) << true << true << 400;
+
+    R cut = R::json(error, 400);
+    cut.declareLength = false;
+    cut.headers = {{"Content-Length", "100"}};
+    QTest::newRow("service POST, 400, body shorter than announced") << post << cut << false << false << 0;
+}
+
+void TestRequest::wholeAnswerIsJudgedByItsBodyWhateverItsStatus()
+{
+    QFETCH(Request::Kind, kind);
+    QFETCH(TestService::Reply, answer);
+    QFETCH(bool, readable);
+    QFETCH(bool, success);
+    QFETCH(int, httpStatus);
+
+    const QString path = kind == Request::OrderBookGet ? QStringLiteral("/orderbook") : snapshotPath;
+    service->enqueue(path, answer);
+    const auto reply = call(kind, QStringLiteral("getaddressformobile"), {{"address", "Z"}});
+    QVERIFY(reply);
+    QCOMPARE(reply->readable, readable);
+    QCOMPARE(reply->success, success);
+    QCOMPARE(reply->httpStatus, httpStatus);
+    QVERIFY(!reply->neverSent);
 }
 
 void TestRequest::requestShape_data()

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/pagestack.h"
+#include "service/request.h"
+
+#include <QDialog>
+#include <QString>
+
+class Message;
+class QLineEdit;
+class QNetworkAccessManager;
+class QPushButton;
+class QStackedWidget;
+
+// The flow both send pages share: the checks, the request and its repetitions, the verdict on the
+// answer and the message that ends it. A page adds its form, its checks in their order, its request
+// and the rule by which a refused request is asked again.
+class SendPage : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // How a page repeats a send that the service certainly refused.
+    struct RetryRule
+    {
+        qint32 maxRetries = 0;      // repetitions after the first request
+        int pauseSeconds = 0;       // waited before each, with events processed; 0 for none
+        bool logRetryCount = false; // a debug line with the count at every answer
+    };
+
+    // While a send is out the page stays: its outcome would reach nobody, and with the page gone the
+    // opener would let a second send start that could pay twice.
+    void reject() override;
+
+protected:
+    SendPage(const RetryRule &rule, QWidget *parent);
+
+    // The form's parts, once the page's setupUi has made them.
+    void setForm(QStackedWidget *stack, QLineEdit *addressEdit, QLineEdit *amountEdit,
+                 QPushButton *sendButton, QPushButton *cancelButton);
+
+    // `failure` is the message of the first check that failed, empty when all passed: it covers the
+    // form until it is closed, with the typed values kept. Otherwise the buttons go off and the send
+    // starts.
+    void validateAndSend(const QString &failure, const QString &recipient, double amount);
+
+    // One request of the send: the page's own method and fields, sent through post().
+    virtual void sendRequest(const QString &recipient, double amount) = 0;
+    QNetworkAccessManager *post(const QString &method, const Request::Fields &fields,
+                                const QString &recipient, double amount);
+
+    // The page's slot for the result message going away; it calls finishSend().
+    virtual void closeMessageSlot() = 0;
+    // Fields emptied, buttons back, the page closed.
+    void finishSend();
+
+    Message *messagePage = nullptr;
+    qint32 retryCount = 0;
+
+private:
+    void handleSendReply(const Request::Reply &reply, const QString &recipient, double amount);
+    void showResult(const QString &text);
+
+    RetryRule retryRule;
+    bool sending = false;
+    QLineEdit *addressField = nullptr;
+    QLineEdit *amountField = nullptr;
+    QPushButton *sendControl = nullptr;
+    QPushButton *cancelControl = nullptr;
+
+    // Last, so it is destroyed first: see PageStack. Being the base's, it also goes before the
+    // widget tree, which QWidget tears down after every member.
+    PageStack pages;
+};
