@@ -19,14 +19,20 @@ devnet_url() {
 }
 
 # Writes the four settings of the wallet in home $1 for the devnet at URL $2 with data folder $3.
-# Written on every start, so a changed port or token is always the one the wallet uses.
+# Written on every start, so a changed port or token is always the one the wallet uses (the wallet
+# itself never rewrites a settings file it finds). It holds the token, so it is the owner's alone,
+# as the wallet's own template is.
 write_devnet_settings() {
-    local home=$1 url=$2 data=$3
+    local home=$1 url=$2 data=$3 file=$1/.config/morvek-light/settings.ini
     mkdir -p "$home/.config/morvek-light"
-    cat >"$home/.config/morvek-light/settings.ini" <<SETTINGS
+    (
+        umask 077
+        cat >"$file" <<SETTINGS
 walletApiBaseUrl=$url
 apiToken=$(cat "$data/api-token")
 ratesUrl=$url
 ipfsGatewayUrl=$url/ipfs/
 SETTINGS
+    )
+    chmod 600 "$file"
 }
