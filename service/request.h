@@ -59,9 +59,9 @@ using Handler = std::function<void(const Reply &reply)>;
 //
 // A URL that is not https (plain http only to 127.0.0.0/8, ::1 or localhost) sends nothing: the
 // handler gets a failure, refusals() announces the setting to blame, and stderr gets a warning
-// naming it (once per refused value, so a repeating request does not flood it). Service requests follow no redirects, so the token and
-// private keys go only to the configured host; the other kinds follow redirects that pass the same
-// transport rule.
+// naming it (once per refused value, so a repeating request does not flood it). Service requests
+// follow no redirects, so the token and private keys go only to the configured host; the other
+// kinds follow redirects that pass the same transport rule.
 QNetworkAccessManager *send(Kind kind, const QString &method, const Fields &fields,
                             QObject *issuer, QObject *managerParent, Handler handler);
 
