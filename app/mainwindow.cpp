@@ -11,12 +11,15 @@
 #include "dialogs/tokens.h"
 #include "dialogs/unlockwallet.h"
 #include "dialogs/walletform.h"
+#include "service/servicesettings.h"
 #include "store/walletdatabase.h"
 
+#include <QDir>
 #include <QMovie>
 #include <QPixmap>
 #include <QStandardItemModel>
 #include <QStandardPaths>
+#include <QtDebug>
 
 #include <cstdlib>
 #include <utility>
@@ -52,11 +55,23 @@ MainWindow::MainWindow(QWidget *parent)
     const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
     database.setDatabaseName(documents.value(0) + QStringLiteral("/wallets.db"));
 
-    openWalletDatabase(database);
+    ServiceSettings::writeTemplateIfMissing();
+
+    // The file may be the only copy of a wallet: no set-up may write over it, so the run ends here.
+    if (openWalletDatabase(database) == WalletFileState::Damaged) {
+        showStartFailure(QStringLiteral("Файл кошелька поврежден или не читается: %1. Файл не изменен. "
+                                        "Восстановите его из резервной копии или удалите, чтобы "
+                                        "создать новый кошелек.")
+                             .arg(QDir::toNativeSeparators(database.databaseName())));
+        return;
+    }
     const QString address = readWalletAddress(database);
     if (!address.isEmpty()) {
         walletAddress = address;
         openUnlockPage();
+    } else if (const Request::SettingProblem problem = Request::settingProblem(Request::ServiceGet)) {
+        // Nobody is to make a password for a wallet that the service cannot create.
+        showStartFailure(SettingsNotice::text(problem));
     } else {
         firstRunPage = new FirstRun(nullptr, &importMnemonic, &importPrivateKey);
         pages.push(firstRunPage, this, &MainWindow::closeFirstRunSlot, PageStack::KeepMainPage);
@@ -66,6 +81,18 @@ MainWindow::MainWindow(QWidget *parent)
 MainWindow::~MainWindow()
 {
     delete ui;
+}
+
+void MainWindow::showStartFailure(const QString &text)
+{
+    qWarning().noquote() << text;
+    pages.showMessage(text, this, &MainWindow::closeStartFailureSlot);
+}
+
+void MainWindow::closeStartFailureSlot()
+{
+    // The window is the last one, so the event loop returns with status 0.
+    close();
 }
 
 void MainWindow::openUnlockPage()

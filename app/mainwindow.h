@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/pagestack.h"
+#include "app/settingsnotice.h"
 #include "service/accountsnapshot.h"
 #include "service/request.h"
 
@@ -61,10 +62,14 @@ private slots:
     void closeFirstRunSlot();
     void closeSettingsSlot();
     void closeTokensSlot();
+    void closeStartFailureSlot();
 
 private:
     void openUnlockPage();
     void openPasswordPage();
+    // What keeps the wallet from starting, told in the window (and on stderr, for a terminal start);
+    // closing the message ends the run.
+    void showStartFailure(const QString &text);
     QString storedPrivateKey();
 
     // Key and address conversions of the first run.
@@ -124,4 +129,6 @@ private:
 
     // Last, so it is destroyed first: see PageStack.
     PageStack pages;
+    // After the stack it shows its messages on, so it stops listening before the stack goes.
+    SettingsNotice settingsNotice{&pages};
 };

@@ -19,8 +19,9 @@ devnet_url() {
 }
 
 # Writes the four settings of the wallet in home $1 for the devnet at URL $2 with data folder $3.
-# Written on every start, so a changed port or token is always the one the wallet uses. The file holds
-# the API token, so it is its owner's alone, also when an earlier one was left readable by others.
+# Written on every start, so a changed port or token is always the one the wallet uses (the wallet
+# itself never rewrites a settings file it finds). The file holds the API token, so it is its owner's
+# alone, also when an earlier one was left readable by others.
 write_devnet_settings() {
     local home=$1 url=$2 data=$3
     local file=$home/.config/morvek-light/settings.ini

@@ -26,11 +26,12 @@ namespace {
 
 Limits currentLimits;
 
-// The URL text of a request and the setting it came from, for the warning when it is refused.
+// The URL text of a request and the setting it came from, for telling why it is refused.
 struct Target
 {
     QString text;
     QString settingName;
+    QString settingValue;
 };
 
 Target targetOf(Kind kind, const QString &method, const ServiceSettings &settings)
@@ -39,12 +40,13 @@ Target targetOf(Kind kind, const QString &method, const ServiceSettings &setting
     case ServicePost:
     case ServiceGet:
         return {settings.walletApiBaseUrl + QStringLiteral("/api/mvk/") + method,
-                QStringLiteral("walletApiBaseUrl")};
+                QStringLiteral("walletApiBaseUrl"), settings.walletApiBaseUrl};
     case OrderBookGet:
         return {settings.ratesUrl + QStringLiteral("/orderbook?pair=MVK/TUSDT"),
-                QStringLiteral("ratesUrl")};
+                QStringLiteral("ratesUrl"), settings.ratesUrl};
     case GatewayGet:
-        return {settings.ipfsGatewayUrl + method, QStringLiteral("ipfsGatewayUrl")};
+        return {settings.ipfsGatewayUrl + method, QStringLiteral("ipfsGatewayUrl"),
+                settings.ipfsGatewayUrl};
     }
     return {};
 }
@@ -62,6 +64,17 @@ bool transportAllowed(const QUrl &url)
         return false;
     return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
            || QHostAddress(host).isLoopback();
+}
+
+SettingProblem problemOf(const Target &target)
+{
+    SettingProblem problem;
+    if (transportAllowed(QUrl(target.text, QUrl::TolerantMode)))
+        return problem;
+    problem.setting = target.settingName;
+    problem.reason = target.settingValue.trimmed().isEmpty() ? SettingProblem::Missing
+                                                             : SettingProblem::NotHttps;
+    return problem;
 }
 
 // Names the setting, never its value: a URL can carry credentials, and the token is never printed.
@@ -284,6 +297,17 @@ bool needsEncoding(char byte)
 
 } // namespace
 
+SettingProblem settingProblem(Kind kind, const QString &method)
+{
+    return problemOf(targetOf(kind, method, ServiceSettings::load()));
+}
+
+Refusals *refusals()
+{
+    static Refusals announcer;
+    return &announcer;
+}
+
 Reply judge(Kind kind, const QByteArray &body)
 {
     Reply reply;
@@ -356,7 +380,7 @@ QNetworkAccessManager *send(Kind kind, const QString &method, const Fields &fiel
 
     auto *manager = new QNetworkAccessManager(managerParent);
 
-    if (!transportAllowed(url)) {
+    if (const SettingProblem problem = problemOf(target)) {
         warnRefused(target);
         // Later, from the event loop, like any reply: the caller stores the manager after send()
         // returns, and a handler that repeats the request must not recurse inside send(). Posted to
@@ -364,7 +388,8 @@ QNetworkAccessManager *send(Kind kind, const QString &method, const Fields &fiel
         const QPointer<QObject> issuerAlive(issuer);
         QMetaObject::invokeMethod(
             manager,
-            [manager, issuerAlive, handler] {
+            [manager, issuerAlive, handler, problem] {
+                emit refusals()->settingRefused(problem);
                 if (issuerAlive) {
                     keepUntilReleased(manager);
                     Reply refused;

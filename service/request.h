@@ -3,12 +3,12 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <functional>
 
 class QNetworkAccessManager;
-class QObject;
 
 // The one convention every remote call follows. A caller names the kind, the method and the fields;
 // the builder adds URL, headers, a manager of its own, the issuer as context, a timeout and a size
@@ -62,12 +62,44 @@ using Handler = std::function<void(const Reply &reply)>;
 // releases the manager with deleteLater. The caller never deletes it.
 //
 // A URL that is not https (plain http only to 127.0.0.0/8, ::1 or localhost) sends nothing: the
-// handler gets a failure, and stderr gets a warning naming the setting (once per refused value, so
-// a repeating request does not flood it). Service requests follow no redirects, so the token and
-// private keys go only to the configured host; the other kinds follow redirects that pass the same
-// transport rule.
+// handler gets a failure, refusals() announces the setting to blame, and stderr gets a warning
+// naming it (once per refused value, so a repeating request does not flood it). Service requests
+// follow no redirects, so the token and private keys go only to the configured host; the other
+// kinds follow redirects that pass the same transport rule.
 QNetworkAccessManager *send(Kind kind, const QString &method, const Fields &fields,
                             QObject *issuer, QObject *managerParent, Handler handler);
+
+// Why requests of a kind are kept back with the settings as they are now: the setting they are built
+// on is empty, or its URL is not one the transport rule lets a request go to.
+struct SettingProblem
+{
+    enum Reason {
+        None,       // the request would be sent
+        Missing,    // the setting is empty or absent
+        NotHttps,   // not https, nor plain http to this machine (or no URL at all)
+    };
+
+    Reason reason = None;
+    QString setting;   // "walletApiBaseUrl", "ratesUrl" or "ipfsGatewayUrl"; empty for None
+
+    explicit operator bool() const { return reason != None; }
+};
+
+// `method` is the method name, or the content identifier of a gateway GET.
+SettingProblem settingProblem(Kind kind, const QString &method = QString());
+
+// Announces every request that send() keeps back, so the window can tell the user which setting to
+// fix; a request layer has no window to show it in. The signal is emitted from the event loop, just
+// before the request's handler runs (also when its issuer is gone), never inside send().
+class Refusals : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void settingRefused(const Request::SettingProblem &problem);
+};
+
+Refusals *refusals();
 
 // The common rule on a whole JSON body: readable when it is one JSON object; a service reply is then
 // a failure only when "status" is the JSON string "error", an order-book reply never is.

@@ -1,7 +1,27 @@
 #include "service/servicesettings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+
+namespace {
+
+// Comment lines start with ";", which QSettings skips; the keys come before any group, where load()
+// reads them.
+constexpr char settingsTemplate[] =
+    "; Настройки Morvek Light. Впишите значения после «=», сохраните файл и перезапустите программу.\n"
+    "; Адрес сервиса кошелька, https://…, без «/» в конце.\n"
+    "walletApiBaseUrl=\n"
+    "; Ключ доступа к сервису кошелька: 40 шестнадцатеричных знаков.\n"
+    "apiToken=\n"
+    "; Адрес сервиса курса MVK, https://…, без «/» в конце.\n"
+    "ratesUrl=\n"
+    "; Адрес шлюза IPFS для картинок NFT, https://…, оканчивается на /ipfs/.\n"
+    "ipfsGatewayUrl=\n";
+
+} // namespace
 
 QString ServiceSettings::filePath()
 {
@@ -20,4 +40,21 @@ ServiceSettings ServiceSettings::load()
     settings.ratesUrl = file.value(QStringLiteral("ratesUrl")).toString();
     settings.ipfsGatewayUrl = file.value(QStringLiteral("ipfsGatewayUrl")).toString();
     return settings;
+}
+
+bool ServiceSettings::writeTemplateIfMissing()
+{
+    const QString path = filePath();
+    // A dangling link counts as a file: what it points at is not ours to create.
+    if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+        return false;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    // NewOnly: should another start write the file between the check and here, it stays as it is.
+    // The file will hold the API token, so it is made private before anything is in it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    const qint64 size = qint64(sizeof(settingsTemplate)) - 1;
+    return file.write(settingsTemplate, size) == size;
 }

@@ -14,4 +14,9 @@ struct ServiceSettings
 
     static QString filePath();
     static ServiceSettings load();
+
+    // When there is no settings file, writes one with the four keys empty, each under a comment
+    // saying what it holds, readable by its owner only, so a new user finds what to fill in and
+    // where. An existing file, even an empty one, is never touched. Returns whether it wrote one.
+    static bool writeTemplateIfMissing();
 };

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -29,19 +30,58 @@ QString readFirstRow(QSqlDatabase &database, const QString &statement)
     return result;
 }
 
+#ifdef Q_OS_UNIX
+// Links are followed as far as the system itself would follow them before giving up.
+constexpr int maxLinkHops = 40;
+
+// The file that a path names in the end, links followed; the path itself when it is no link.
+QString finalTarget(const QString &fileName)
+{
+    QString target = fileName;
+    for (int hop = 0; hop < maxLinkHops; ++hop) {
+        const QFileInfo info(target);
+        if (!info.isSymLink())
+            break;
+        target = info.symLinkTarget();
+    }
+    return target;
+}
+
+// Whether SQLite takes the file for a database: its 16-byte header, or no content yet (SQLite then
+// makes it one).
+bool isDatabaseFile(const QString &fileName)
+{
+    static constexpr char header[] = "SQLite format 3";   // with its NUL, the 16 bytes
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray start = file.read(sizeof header);
+    return start.isEmpty() || start == QByteArray(header, sizeof header);
+}
+#endif
+
 // The file holds the sealed key and the digest of the password: anyone who can copy it can try
 // passwords at leisure. Only its owner may read it; the format stays exactly as it is.
 void keepPrivate(const QString &fileName)
 {
 #ifdef Q_OS_UNIX
     constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    QFile file(fileName);
-    if (!file.exists()) {
+    // SQLite follows a link and would create a missing target itself, so what is made or narrowed
+    // here is the file the path names in the end.
+    const QString target = finalTarget(fileName);
+    const QFileInfo info(target);
+    if (info.isSymLink())
+        return;   // a loop of links: SQLite cannot open it either
+    QFile file(target);
+    if (!info.exists()) {
         // Made here rather than by SQLite, which would create it with the default mode; SQLite takes
         // an empty file for a new database, and gives its journal the mode of the file.
         file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly);
         return;
     }
+    // A link may point at any file of the user's; only a database is the wallet's to narrow.
+    if (!info.isFile() || !isDatabaseFile(target))
+        return;
     constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
                                                 | QFileDevice::ReadOther | QFileDevice::WriteOther;
     if (file.permissions() & others)
@@ -52,19 +92,46 @@ void keepPrivate(const QString &fileName)
 #endif
 }
 
+// Reads what the wallet will read, before anything could write: the list of tables, which fails on
+// a file that is no database, and row 1 of WALLETS when there is such a table.
+bool walletTableReadable(QSqlDatabase &database)
+{
+    QSqlQuery tables(database);
+    if (!tables.exec(QStringLiteral(
+            "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='WALLETS'"))
+        || !tables.next())
+        return false;
+    if (tables.value(0).toInt() == 0)
+        return true;
+    QSqlQuery row(database);
+    if (!row.exec(QStringLiteral("SELECT WALLET, ENC_PRIV_KEY, ENC_PASSWORD FROM WALLETS WHERE ID=1")))
+        return false;
+    while (row.next()) {
+    }
+    // A damaged page shows only while the rows are stepped through.
+    return !row.lastError().isValid();
+}
+
 } // namespace
 
-void openWalletDatabase(QSqlDatabase &database)
+WalletFileState openWalletDatabase(QSqlDatabase &database)
 {
-    const QString folder = QFileInfo(database.databaseName()).absolutePath();
-    QDir().mkpath(folder);
-    keepPrivate(database.databaseName());
+    const QString fileName = database.databaseName();
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    // A dangling link is no file yet: its target is made below, as a new file would be.
+    const bool existed = QFileInfo::exists(fileName);
+    keepPrivate(fileName);
     if (!database.open())
-        return;
+        return existed ? WalletFileState::Damaged : WalletFileState::Usable;
+    if (existed && !walletTableReadable(database)) {
+        database.close();
+        return WalletFileState::Damaged;
+    }
     // Fails harmlessly when the table is already there, so it runs at every start.
     QSqlQuery(database).exec(QStringLiteral(
         "CREATE TABLE WALLETS (ID INTEGER PRIMARY KEY AUTOINCREMENT, WALLET TEXT, ENC_PRIV_KEY TEXT, "
         "ENC_PASSWORD TEXT);"));
+    return WalletFileState::Usable;
 }
 
 QString readWalletAddress(QSqlDatabase &database)

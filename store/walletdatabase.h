@@ -7,9 +7,17 @@ class QSqlDatabase;
 // The wallet's one row lives in table WALLETS of wallets.db; only the row with ID 1 is ever read.
 // Failures are silent: a reader that cannot open the file returns an empty text.
 
+// What opening found.
+enum class WalletFileState {
+    Usable,    // opened, a new file included; or no file is there and none could be made
+    Damaged,   // a file is there, but it cannot be opened as a database or its table be read
+};
+
 // Opens the connection and creates the table in a new file. The folder of the file is created
 // first when it is missing: SQLite would otherwise fail to open and the wallet would not be kept.
-void openWalletDatabase(QSqlDatabase &database);
+// A damaged file is left exactly as it is, and the connection closed: it may be the only copy of a
+// wallet, to be restored from a backup. A file without the table, or without row 1, is usable.
+WalletFileState openWalletDatabase(QSqlDatabase &database);
 
 QString readWalletAddress(QSqlDatabase &database);
 QString readPasswordDigest(QSqlDatabase &database);

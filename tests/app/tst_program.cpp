@@ -2,7 +2,9 @@
 #include "support/testmain.h"
 #include "support/uitest.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -38,17 +40,27 @@ private slots:
     void closingTheWindowEndsWithStatusZero_data()
     {
         QTest::addColumn<bool>("stored");
-        QTest::newRow("at the first-run page, empty home") << false;
-        QTest::newRow("at the unlock page") << true;
+        QTest::addColumn<bool>("configured");   // a settings file names a wallet service
+        QTest::newRow("at the settings message, empty home") << false << false;
+        QTest::newRow("at the first-run page") << false << true;
+        QTest::newRow("at the unlock page") << true << true;
     }
 
     void closingTheWindowEndsWithStatusZero()
     {
         QFETCH(bool, stored);
+        QFETCH(bool, configured);
         QTemporaryDir home;
         const QString file = home.path() + QStringLiteral("/Documents/wallets.db");
+        const QString settings = home.path() + QStringLiteral("/.config/morvek-light/settings.ini");
         if (stored)
             storeWallet(file);
+        if (configured) {
+            QVERIFY(QDir().mkpath(QFileInfo(settings).path()));
+            QFile written(settings);
+            QVERIFY(written.open(QIODevice::WriteOnly));
+            written.write("walletApiBaseUrl=https://127.0.0.1:1\n");
+        }
 
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -56,10 +68,21 @@ private slots:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        // stderr is read where it carries what the user is told, and shows in the test's own otherwise.
+        program.setProcessChannelMode(configured ? QProcess::ForwardedChannels : QProcess::ForwardedOutputChannel);
         program.start(QStringLiteral(MORVEK_LIGHT_BINARY), {});
         QVERIFY(program.waitForStarted());
         QTRY_VERIFY(holdsTermination(program.processId()));
+        if (!configured) {
+            // The window shows what to write where; a start from a terminal prints it as well.
+            QByteArray errors;
+            const QByteArray told = QStringLiteral("Не задан адрес сервиса кошелька (walletApiBaseUrl). Укажите "
+                                                   "его в файле настроек: %1 и перезапустите программу.")
+                                        .arg(settings)
+                                        .toUtf8();
+            QTRY_VERIFY_WITH_TIMEOUT((errors += program.readAllStandardError()).contains(told), 60000);
+            QVERIFY(QFile::exists(settings));
+        }
 
         // Closes the window as a session ending does; the program must come down through its own
         // teardown, with the pages still on its stack.

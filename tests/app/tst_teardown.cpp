@@ -94,25 +94,26 @@ private slots:
     void destroyingTheWindowRunsNoPageHandler_data()
     {
         using Setup = std::function<void(MainWindow &)>;
-        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("walletFile");   // "none", "stored" (a wallet) or "damaged"
+        QTest::addColumn<bool>("configured");   // the settings name a wallet service
         QTest::addColumn<Setup>("open");
         QTest::addColumn<QString>("current");
 
-        QTest::newRow("first-run page") << false << Setup([](MainWindow &) {}) << "FirstRun";
-        QTest::newRow("password page") << false << Setup([](MainWindow &window) {
+        QTest::newRow("first-run page") << "none" << true << Setup([](MainWindow &) {}) << "FirstRun";
+        QTest::newRow("password page") << "none" << true << Setup([](MainWindow &window) {
             UiTest::press(UiTest::find<QRadioButton>(&window, QStringLiteral("newWallet")));
             UiTest::press(UiTest::find<QPushButton>(&window, QStringLiteral("nextButton")));
         }) << "Password";
-        QTest::newRow("unlock page") << true << Setup([](MainWindow &) {}) << "UnlockWallet";
-        QTest::newRow("message on the unlock page's own stack") << true << Setup([](MainWindow &window) {
+        QTest::newRow("unlock page") << "stored" << true << Setup([](MainWindow &) {}) << "UnlockWallet";
+        QTest::newRow("message on the unlock page's own stack") << "stored" << true << Setup([](MainWindow &window) {
             UiTest::type(UiTest::find<QLineEdit>(&window, QStringLiteral("unlockEdit")), QStringLiteral("abc"));
             UiTest::press(UiTest::find<QPushButton>(&window, QStringLiteral("unlockButton")));
         }) << "UnlockWallet";
-        QTest::newRow("wrong-password message") << true << Setup([](MainWindow &window) {
+        QTest::newRow("wrong-password message") << "stored" << true << Setup([](MainWindow &window) {
             UiTest::type(UiTest::find<QLineEdit>(&window, QStringLiteral("unlockEdit")), QStringLiteral("wrong password"));
             UiTest::press(UiTest::find<QPushButton>(&window, QStringLiteral("unlockButton")));
         }) << "Message";
-        QTest::newRow("transaction details") << false << Setup([](MainWindow &window) {
+        QTest::newRow("transaction details") << "none" << true << Setup([](MainWindow &window) {
             MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
             const QByteArray body = R"({"balances":{"balance":1},"transactions":{"txs":[)"
                                     R"({"timestamp":100,"hash":"a1b2c3","value":"150000000"}]}})";
@@ -122,31 +123,31 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             UiTest::doubleClick(view->viewport(), view->visualRect(view->model()->index(0, 1)).center());
         }) << "Transaction";
-        QTest::newRow("receive page") << false << Setup([](MainWindow &window) {
+        QTest::newRow("receive page") << "none" << true << Setup([](MainWindow &window) {
             MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
             UiTest::press(UiTest::find<QPushButton>(&window, QStringLiteral("showWalletButton")));
         }) << "WalletForm";
-        QTest::newRow("settings page") << true << Setup([](MainWindow &window) {
+        QTest::newRow("settings page") << "stored" << true << Setup([](MainWindow &window) {
             MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("right password"));
             QTest::mouseClick(UiTest::find<QLabel>(&window, QStringLiteral("settingLabel")), Qt::LeftButton);
         }) << "Settings";
-        QTest::newRow("message on the send page's own stack") << true << Setup([](MainWindow &window) {
+        QTest::newRow("message on the send page's own stack") << "stored" << true << Setup([](MainWindow &window) {
             MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("right password"));
             UiTest::press(UiTest::find<QPushButton>(&window, QStringLiteral("showSendButton")));
             UiTest::press(UiTest::find<QPushButton>(&window, QStringLiteral("sendButton")));
         }) << "ShowSend";
-        QTest::newRow("token list") << false << Setup([](MainWindow &window) {
+        QTest::newRow("token list") << "none" << true << Setup([](MainWindow &window) {
             MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
             QTest::mouseClick(UiTest::find<QLabel>(&window, QStringLiteral("tokensLablel")), Qt::LeftButton);
         }) << "Tokens";
-        QTest::newRow("token details on the list's stack") << false << Setup([](MainWindow &window) {
+        QTest::newRow("token details on the list's stack") << "none" << true << Setup([](MainWindow &window) {
             TokenRecord gold;
             gold.symbol = QStringLiteral("DGLD");
             gold.type = QStringLiteral("yrc20");
             gold.balance = 1;
             QVERIFY(qobject_cast<ShowTokenForm *>(openFromTheTokenList(window, gold)));
         }) << "Tokens";
-        QTest::newRow("NFT gallery on the list's stack") << false << Setup([](MainWindow &window) {
+        QTest::newRow("NFT gallery on the list's stack") << "none" << true << Setup([](MainWindow &window) {
             TokenRecord pixels;
             pixels.symbol = QStringLiteral("DPIX");
             pixels.type = QStringLiteral("yrc721");
@@ -155,19 +156,34 @@ private slots:
             NftRecord held;
             held.contract = pixels.contract;
             held.tokenId = 1;
-            // No gateway is configured here, so its fetch fails and the picture is decoded as nothing.
+            // The test service has no picture for it, so its fetch fails and it is decoded as nothing.
             held.uri = QStringLiteral("{'ipfs_url': 'QmYwAPJzv5CZsnA625s3Xf2nemtYgPpHdWEz79ojWnPbdG'}");
             QVERIFY(qobject_cast<ShowNftForm *>(openFromTheTokenList(window, pixels, {held})));
         }) << "Tokens";
+        QTest::newRow("settings message at the first start") << "none" << false << Setup([](MainWindow &) {})
+                                                              << "Message";
+        QTest::newRow("damaged wallet file message") << "damaged" << true << Setup([](MainWindow &) {})
+                                                      << "Message";
     }
 
     void destroyingTheWindowRunsNoPageHandler()
     {
-        QFETCH(bool, stored);
+        QFETCH(QString, walletFile);
+        QFETCH(bool, configured);
         QFETCH(std::function<void(MainWindow &)>, open);
         QFETCH(QString, current);
-        if (stored)
+        if (walletFile == QLatin1String("stored"))
             storeWallet(QStringLiteral("right password"));
+        if (walletFile == QLatin1String("damaged")) {
+            QFile garbage(databaseFile());
+            QVERIFY(garbage.open(QIODevice::WriteOnly));
+            garbage.write(QByteArray(4096, 'x'));
+        }
+        TestService service;
+        if (configured)
+            service.writeSettings();
+        else
+            QFile::remove(ServiceSettings::filePath());
 
         QPointer<MainWindow> window = new MainWindow;
         window->show();

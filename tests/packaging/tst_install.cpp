@@ -91,20 +91,39 @@ private slots:
         const QImage picture(usr + QStringLiteral("/share/icons/hicolor/256x256/apps/") + icon + QStringLiteral(".png"));
         QCOMPARE(picture.size(), QSize(256, 256));
 
-        // Started as a user starts it, in an empty home: the first-run page makes the wallet file.
+        // Started as a user starts it, in an empty home: there is no wallet service to make a wallet
+        // with, so the first thing shown says what to write where, in the settings file that the
+        // program has just written for it. stderr carries the same words for a terminal start.
         QTemporaryDir home;
         QVERIFY(home.isValid());
+        const QString settings = home.path() + QStringLiteral("/.config/morvek-light/settings.ini");
         QProcess wallet;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home.path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         wallet.setProcessEnvironment(environment);
-        wallet.setProcessChannelMode(QProcess::ForwardedChannels);
+        wallet.setProcessChannelMode(QProcess::ForwardedOutputChannel);
         wallet.start(program, {});
         QVERIFY(wallet.waitForStarted());
-        // The program holds SIGTERM back from its first line, so the request below cannot be lost.
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.path() + QStringLiteral("/Documents/wallets.db")), 60000);
+        const QByteArray told = QStringLiteral("Не задан адрес сервиса кошелька (walletApiBaseUrl). Укажите его в "
+                                               "файле настроек: %1 и перезапустите программу.")
+                                    .arg(settings)
+                                    .toUtf8();
+        QByteArray errors;
+        QTRY_VERIFY_WITH_TIMEOUT((errors += wallet.readAllStandardError()).contains(told), 60000);
+        QVERIFY(QFile::exists(home.path() + QStringLiteral("/Documents/wallets.db")));
+        QFile written(settings);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray keys = written.readAll();
+        for (const char *key : {"\nwalletApiBaseUrl=\n", "\napiToken=\n", "\nratesUrl=\n", "\nipfsGatewayUrl=\n"})
+            QVERIFY2(keys.contains(key), key);
+        // It will hold the API token: the owner's alone.
+        constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(written.permissions() & others, QFileDevice::Permissions());
+        // The program holds SIGTERM back from its first line, so the request below cannot be lost;
+        // it closes the window, message and all, as the message's own button would.
         wallet.terminate();
         QVERIFY(wallet.waitForFinished(60000));
         QCOMPARE(wallet.exitStatus(), QProcess::NormalExit);

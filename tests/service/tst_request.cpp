@@ -96,6 +96,8 @@ private slots:
     void untrustedCertificateGetsNoBody();
     void transportRule_data();
     void transportRule();
+    void refusalNamesTheSettingOfItsKind_data();
+    void refusalNamesTheSettingOfItsKind();
     void plainHttpReachesLoopbackService();
     void redirects_data();
     void redirects();
@@ -499,44 +501,67 @@ void TestRequest::transportRule_data()
 {
     QTest::addColumn<QString>("base");
     QTest::addColumn<bool>("sent");
+    QTest::addColumn<int>("reason");   // what the refusal announces (Request::SettingProblem)
 
-    QTest::newRow("https") << QStringLiteral("https://127.0.0.1:1") << true;
-    QTest::newRow("HTTPS in capitals") << QStringLiteral("HTTPS://127.0.0.1:1") << true;
-    QTest::newRow("http to 127.0.0.1") << QStringLiteral("http://127.0.0.1:1") << true;
-    QTest::newRow("http to 127.1.2.3") << QStringLiteral("http://127.1.2.3:1") << true;
-    QTest::newRow("http to ::1") << QStringLiteral("http://[::1]:1") << true;
-    QTest::newRow("http to localhost") << QStringLiteral("http://localhost:1") << true;
-    QTest::newRow("http to a remote host") << QStringLiteral("http://wallet.example") << false;
-    QTest::newRow("http to a private address") << QStringLiteral("http://10.0.0.1:1") << false;
+    const int none = Request::SettingProblem::None;
+    const int notHttps = Request::SettingProblem::NotHttps;
+    QTest::newRow("https") << QStringLiteral("https://127.0.0.1:1") << true << none;
+    QTest::newRow("HTTPS in capitals") << QStringLiteral("HTTPS://127.0.0.1:1") << true << none;
+    QTest::newRow("http to 127.0.0.1") << QStringLiteral("http://127.0.0.1:1") << true << none;
+    QTest::newRow("http to 127.1.2.3") << QStringLiteral("http://127.1.2.3:1") << true << none;
+    QTest::newRow("http to ::1") << QStringLiteral("http://[::1]:1") << true << none;
+    QTest::newRow("http to localhost") << QStringLiteral("http://localhost:1") << true << none;
+    QTest::newRow("http to a remote host") << QStringLiteral("http://wallet.example") << false << notHttps;
+    QTest::newRow("http to a private address") << QStringLiteral("http://10.0.0.1:1") << false << notHttps;
     QTest::newRow("http to a host named like loopback")
-        << QStringLiteral("http://127.0.0.1.wallet.example") << false;
+        << QStringLiteral("http://127.0.0.1.wallet.example") << false << notHttps;
     QTest::newRow("http to a localhost subdomain")
-        << QStringLiteral("http://localhost.wallet.example") << false;
-    QTest::newRow("another scheme") << QStringLiteral("ftp://127.0.0.1") << false;
-    QTest::newRow("not set") << QString() << false;
+        << QStringLiteral("http://localhost.wallet.example") << false << notHttps;
+    QTest::newRow("another scheme") << QStringLiteral("ftp://127.0.0.1") << false << notHttps;
+    QTest::newRow("no scheme") << QStringLiteral("wallet.example") << false << notHttps;
+    QTest::newRow("not set") << QString() << false << int(Request::SettingProblem::Missing);
+    QTest::newRow("only blanks") << QStringLiteral("  ") << false << int(Request::SettingProblem::Missing);
 }
 
 void TestRequest::transportRule()
 {
     QFETCH(QString, base);
     QFETCH(bool, sent);
+    QFETCH(int, reason);
 
     ServiceSettings settings = service->settings();
     settings.walletApiBaseUrl = base;
     TestService::writeSettingsFile(settings);
+    QCOMPARE(int(Request::settingProblem(Request::ServicePost, QStringLiteral("privtomnemonic")).reason),
+             reason);
 
     WarningCapture capture;
+    QSignalSpy announced(Request::refusals(), &Request::Refusals::settingRefused);
     std::optional<Request::Reply> received;
+    int announcedBeforeHandler = -1;
     QNetworkAccessManager *manager =
         Request::send(Request::ServicePost, QStringLiteral("privtomnemonic"),
                       {{"priv_key", "secret"}}, issuer.get(), nullptr,
-                      [&received](const Request::Reply &reply) { received = reply; });
+                      [&](const Request::Reply &reply) {
+                          received = reply;
+                          announcedBeforeHandler = int(announced.count());
+                      });
     QCOMPARE(manager->findChild<QNetworkReply *>() != nullptr, sent);
     QVERIFY2(!received, "the handler must not run inside send()");
+    QVERIFY2(announced.isEmpty(), "the refusal must not be announced inside send()");
 
     QTRY_VERIFY(received);
     QVERIFY(!received->success);
     QVERIFY(received->body.isEmpty());
+
+    // The window hears which setting to blame, before the handler runs.
+    QCOMPARE(announced.count(), sent ? 0 : 1);
+    QCOMPARE(announcedBeforeHandler, sent ? 0 : 1);
+    if (!sent) {
+        const auto problem = announced.at(0).at(0).value<Request::SettingProblem>();
+        QCOMPARE(problem.setting, QStringLiteral("walletApiBaseUrl"));
+        QCOMPARE(int(problem.reason), reason);
+    }
 
     // A refusal names the setting once; neither its value, the token nor the body appears.
     const QStringList naming = capture.warnings.filter(QStringLiteral("walletApiBaseUrl"));
@@ -546,6 +571,43 @@ void TestRequest::transportRule()
         QVERIFY2(!warning.contains(QStringLiteral("secret")), qPrintable(warning));
         QVERIFY2(base.isEmpty() || !warning.contains(base), qPrintable(warning));
     }
+}
+
+void TestRequest::refusalNamesTheSettingOfItsKind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("setting");   // the one left empty
+    QTest::newRow("service GET") << int(Request::ServiceGet) << "walletApiBaseUrl";
+    QTest::newRow("order book") << int(Request::OrderBookGet) << "ratesUrl";
+    QTest::newRow("gateway") << int(Request::GatewayGet) << "ipfsGatewayUrl";
+}
+
+void TestRequest::refusalNamesTheSettingOfItsKind()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, setting);
+    ServiceSettings settings = service->settings();
+    if (setting == QLatin1String("walletApiBaseUrl"))
+        settings.walletApiBaseUrl.clear();
+    else if (setting == QLatin1String("ratesUrl"))
+        settings.ratesUrl.clear();
+    else
+        settings.ipfsGatewayUrl.clear();
+    TestService::writeSettingsFile(settings);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(setting));
+
+    // For the gateway the method is a content identifier: alone it is no URL to send to.
+    const QString method = QStringLiteral("QmYwAPJzv5CZsnA625s3Xf2nemtYgPpHdWEz79ojWnPbdG");
+    QSignalSpy announced(Request::refusals(), &Request::Refusals::settingRefused);
+    bool ran = false;
+    Request::send(Request::Kind(kind), method, {}, issuer.get(), nullptr,
+                  [&ran](const Request::Reply &) { ran = true; });
+    QTRY_VERIFY(ran);
+    QCOMPARE(announced.count(), 1);
+    const auto problem = announced.at(0).at(0).value<Request::SettingProblem>();
+    QCOMPARE(problem.setting, setting);
+    QCOMPARE(problem.reason, Request::SettingProblem::Missing);
+    QVERIFY(service->requests().isEmpty());
 }
 
 void TestRequest::plainHttpReachesLoopbackService()

@@ -1,5 +1,6 @@
 #include "store/walletdatabase.h"
 #include "support/testmain.h"
+#include "support/uitest.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -169,6 +170,103 @@ private slots:
             QCOMPARE(readWalletAddress(database), QString());
     }
 #endif
+
+#ifdef Q_OS_UNIX
+    void aLinkedFileIsMadeOrNarrowedOnlyAsADatabase_data()
+    {
+        QTest::addColumn<QString>("target");   // "none", "database", "empty" or "unrelated"
+        QTest::addColumn<bool>("usable");
+        QTest::addColumn<int>("mode");         // of the target afterwards
+        QTest::newRow("dangling link: its target is made private") << "none" << true << 0600;
+        QTest::newRow("link to a wallet readable by all") << "database" << true << 0600;
+        QTest::newRow("link to an empty file readable by all") << "empty" << true << 0600;
+        QTest::newRow("link to an unrelated file") << "unrelated" << false << 0644;
+    }
+
+    void aLinkedFileIsMadeOrNarrowedOnlyAsADatabase()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, usable);
+        QFETCH(int, mode);
+        const QString elsewhere = folder.path() + QStringLiteral("/elsewhere");
+        const QString targetFile = elsewhere + QStringLiteral("/target");
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QDir().mkpath(QFileInfo(file()).path()));
+        const QByteArray unrelated("export PATH=$HOME/bin:$PATH\n");
+        if (target == QLatin1String("database"))
+            UiTest::storeWallet(QStringLiteral("Za"), QStringLiteral("k"), QStringLiteral("d"), targetFile);
+        if (target == QLatin1String("empty") || target == QLatin1String("unrelated")) {
+            QFile text(targetFile);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write(target == QLatin1String("unrelated") ? unrelated : QByteArray());
+        }
+        if (target != QLatin1String("none"))
+            QVERIFY(::chmod(QFile::encodeName(targetFile).constData(), 0644) == 0);
+        // Relative, as links usually are: it is resolved from the folder of the link.
+        QVERIFY(QFile::link(QStringLiteral("../elsewhere/target"), file()));
+
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+        database.setDatabaseName(file());
+        QCOMPARE(openWalletDatabase(database) == WalletFileState::Usable, usable);
+
+        struct stat status {};
+        QVERIFY(::stat(QFile::encodeName(targetFile).constData(), &status) == 0);
+        QCOMPARE(int(status.st_mode & 07777), mode);
+        QVERIFY(QFileInfo(file()).isSymLink());
+        if (target == QLatin1String("unrelated")) {
+            QFile text(targetFile);
+            QVERIFY(text.open(QIODevice::ReadOnly));
+            QCOMPARE(text.readAll(), unrelated);
+        } else {
+            QCOMPARE(readWalletAddress(database), target == QLatin1String("database") ? QStringLiteral("Za") : QString());
+            QVERIFY(insertWallet(database, QStringLiteral("Zb"), QStringLiteral("k"), QStringLiteral("d")));
+            // The journal SQLite wrote beside the target took its mode; the target is still private.
+            QVERIFY(::stat(QFile::encodeName(targetFile).constData(), &status) == 0);
+            QCOMPARE(int(status.st_mode & 07777), 0600);
+        }
+        closeDefault();
+        QVERIFY(QDir(elsewhere).removeRecursively());
+    }
+
+    void anUnrelatedFileKeepsItsModeAndContent()
+    {
+        // Not a link: a file that is no database where the wallet should be is left exactly so.
+        QVERIFY(QDir().mkpath(QFileInfo(file()).path()));
+        const QByteArray text("not a database, and readable by all\n");
+        {
+            QFile plain(file());
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+            plain.write(text);
+        }
+        QVERIFY(::chmod(QFile::encodeName(file()).constData(), 0644) == 0);
+        QSqlDatabase database = start(file());
+        QVERIFY(!database.isOpen());
+        struct stat status {};
+        QVERIFY(::stat(QFile::encodeName(file()).constData(), &status) == 0);
+        QCOMPARE(int(status.st_mode & 07777), 0644);
+        QFile plain(file());
+        QVERIFY(plain.open(QIODevice::ReadOnly));
+        QCOMPARE(plain.readAll(), text);
+    }
+#endif
+
+    void aFileWithoutTheTableIsAWalletFileWithNoWallet()
+    {
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            QDir().mkpath(QFileInfo(file()).path());
+            other.setDatabaseName(file());
+            QVERIFY(other.open());
+            QVERIFY(QSqlQuery(other).exec(QStringLiteral("CREATE TABLE NOTES (TEXT TEXT)")));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+        database.setDatabaseName(file());
+        QCOMPARE(openWalletDatabase(database), WalletFileState::Usable);
+        QCOMPARE(readWalletAddress(database), QString());
+        QVERIFY(insertWallet(database, QStringLiteral("Za"), QStringLiteral("k"), QStringLiteral("d")));
+    }
 
     void unwritableFolderReadsEmptyAndStoresNothing()
     {

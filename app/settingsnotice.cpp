@@ -1,0 +1,59 @@
+#include "app/settingsnotice.h"
+
+#include "app/pagestack.h"
+#include "service/servicesettings.h"
+
+#include <QDir>
+
+namespace {
+
+// The setting in the words of the message, with a capital for the start of a sentence.
+QString describe(const QString &setting, bool capital)
+{
+    QString words;
+    if (setting == QLatin1String("walletApiBaseUrl"))
+        words = QStringLiteral("адрес сервиса кошелька");
+    else if (setting == QLatin1String("ratesUrl"))
+        words = QStringLiteral("адрес сервиса курса");
+    else
+        words = QStringLiteral("адрес шлюза IPFS");
+    if (capital)
+        words[0] = words.at(0).toUpper();
+    return words;
+}
+
+} // namespace
+
+SettingsNotice::SettingsNotice(PageStack *pages)
+    : m_pages(pages)
+{
+    connect(Request::refusals(), &Request::Refusals::settingRefused, this, &SettingsNotice::show);
+}
+
+QString SettingsNotice::text(const Request::SettingProblem &problem)
+{
+    const QString file = QDir::toNativeSeparators(ServiceSettings::filePath());
+    switch (problem.reason) {
+    case Request::SettingProblem::None:
+        break;
+    case Request::SettingProblem::Missing:
+        return QStringLiteral("Не задан %1 (%2). Укажите его в файле настроек: %3 и перезапустите "
+                              "программу.")
+            .arg(describe(problem.setting, false), problem.setting, file);
+    case Request::SettingProblem::NotHttps:
+        return QStringLiteral("%1 (%2) должен начинаться с https:// (http:// допускается только для "
+                              "этого компьютера). Исправьте его в файле настроек: %3 и перезапустите "
+                              "программу.")
+            .arg(describe(problem.setting, true), problem.setting, file);
+    }
+    return {};
+}
+
+Message *SettingsNotice::show(const Request::SettingProblem &problem)
+{
+    const QString message = text(problem);
+    if (message.isEmpty() || m_shown.contains(message))
+        return nullptr;
+    m_shown.insert(message);
+    return m_pages->showMessage(message);
+}
