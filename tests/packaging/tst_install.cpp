@@ -114,6 +114,7 @@ private slots:
         QVERIFY(metainfoFile.open(QIODevice::ReadOnly));
         const QString metainfoText = QString::fromUtf8(metainfoFile.readAll());
         QVERIFY(metainfoText.contains(QStringLiteral("<launchable type=\"desktop-id\">morvek-light.desktop</launchable>")));
+        QVERIFY(metainfoText.contains(QStringLiteral("<release version=\"" MORVEK_VERSION "\"")));
         const QRegularExpression screenshot(QStringLiteral("<image>[^<]*/(docs/screenshots/[^</]+\\.png)</image>"));
         int screenshots = 0;
         for (const QRegularExpressionMatch &m : screenshot.globalMatch(metainfoText)) {
