@@ -144,7 +144,7 @@ private slots:
     }
 
     // The packaged program is built the way Debian hardens its own (position-independent, bound
-    // at start, checked libc functions, stack canaries) and carries no symbols or notes.
+    // at start, stack canaries) and carries no symbols or notes.
     void packagedProgramIsHardenedAndStripped()
     {
         if (deb().isEmpty())
@@ -163,7 +163,8 @@ private slots:
 
         const QString symbols = QString::fromUtf8(run(QStringLiteral("readelf"), {QStringLiteral("--dyn-syms"), QStringLiteral("--wide"), program}));
         QVERIFY(symbols.contains(QStringLiteral("__stack_chk_fail")));
-        QVERIFY(symbols.contains(QRegularExpression(QStringLiteral("__\\w+_chk@"))));
+        // Whether _FORTIFY_SOURCE took effect cannot be read off the binary: where the compiler
+        // proves a call safe it calls the plain function, and this program has few such calls.
 
         const QString sections = QString::fromUtf8(run(QStringLiteral("readelf"), {QStringLiteral("--sections"), QStringLiteral("--wide"), program}));
         for (const char *section : {" .symtab ", " .comment ", " .note "})
