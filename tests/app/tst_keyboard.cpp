@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/message.h"
+#include "app/pagestack.h"
 #include "app/transaction.h"
 #include "dialogs/password.h"
 #include "dialogs/showsend.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include <optional>
 
@@ -40,15 +42,34 @@ QString focusName()
     return focus ? focus->objectName() : QString();
 }
 
-// A page alone in a window of its own that has the keyboard.
+// A page as the wallet shows it: pushed on a stack in a window that has the keyboard, not a window
+// of its own (a dialog that is a window picks a default button by itself; a page must name it).
 template <typename Page>
-struct ActivePage : UiTest::PageFixture<Page>
+struct StackedPage
 {
-    explicit ActivePage(Page *made)
-        : UiTest::PageFixture<Page>(made)
+    explicit StackedPage(Page *made)
+        : stack(new QStackedWidget(&window))
+        , page(made)
     {
-        this->page->activateWindow();
+        (new QVBoxLayout(&window))->addWidget(stack);
+        stack->addWidget(new QWidget);
+        pages.setStack(stack);
+        pages.push(page.data(), this, &StackedPage::closed);
+        window.show();
+        window.activateWindow();
     }
+
+    void closed() { ++closedCount; }
+
+    template <typename T>
+    T *widget(const char *name) const { return UiTest::find<T>(page.data(), QLatin1String(name)); }
+
+    QWidget window;
+    QStackedWidget *stack;
+    QPointer<Page> page;
+    int closedCount = 0;
+    // Last, so it is destroyed first: see PageStack.
+    PageStack pages;
 };
 
 } // namespace
@@ -86,35 +107,34 @@ private slots:
         QFETCH(bool, unlock);
         QFETCH(int, key);
         const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
-        if (unlock) {
-            UiTest::PasswordPageFixture<UnlockWallet> f;
-            auto *edit = f.widget<QLineEdit>("unlockEdit");
-            QVERIFY(f.widget<QPushButton>("unlockButton")->isDefault());
-            UiTest::type(edit, password);
-            QTest::keyClick(edit, Qt::Key(key), modifiers);
-            QTRY_VERIFY(f.page.isNull());
-            QCOMPARE(f.events, QStringList({"accepted " + password, "destroyed"}));
-        } else {
-            UiTest::PasswordPageFixture<Password> f;
-            QVERIFY(f.widget<QPushButton>("makeWalletButton")->isDefault());
-            UiTest::type(f.widget<QLineEdit>("passwordInput"), password);
-            auto *confirmation = f.widget<QLineEdit>("passwordInputConfirm");
-            UiTest::type(confirmation, password);
-            QTest::keyClick(confirmation, Qt::Key(key), modifiers);
-            QTRY_VERIFY(f.page.isNull());
-            QCOMPARE(f.events, QStringList({"accepted " + password, "destroyed"}));
-        }
+        QDialog *made = unlock ? static_cast<QDialog *>(new UnlockWallet) : new Password;
+        QStringList accepted;
+        if (auto *unlockPage = qobject_cast<UnlockWallet *>(made))
+            connect(unlockPage, &UnlockWallet::passwordAccepted, this, [&accepted](const QString &p) { accepted << p; });
+        if (auto *passwordPage = qobject_cast<Password *>(made))
+            connect(passwordPage, &Password::passwordAccepted, this, [&accepted](const QString &p) { accepted << p; });
+        StackedPage<QDialog> f(made);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        // The page has the keyboard in its first field, and Enter goes from the last one.
+        const QStringList fields = unlock ? QStringList{"unlockEdit"} : QStringList{"passwordInput", "passwordInputConfirm"};
+        QCOMPARE(focusName(), fields.first());
+        for (const QString &field : fields)
+            UiTest::type(f.widget<QLineEdit>(qPrintable(field)), password);
+        QTest::keyClick(f.widget<QLineEdit>(qPrintable(fields.last())), Qt::Key(key), modifiers);
+        QTRY_VERIFY(f.page.isNull());
+        QCOMPARE(accepted, QStringList{password});
+        QCOMPARE(f.closedCount, 1);
     }
 
     // Enter runs the button's slot once: one message, and the keyboard moves to it; Escape closes
     // it and gives the keyboard back to the field.
     void enterOnAShortPasswordShowsOneMessageThatEscapeCloses()
     {
-        ActivePage<UnlockWallet> f(new UnlockWallet);
-        QVERIFY(QTest::qWaitForWindowActive(f.page));
+        StackedPage<UnlockWallet> f(new UnlockWallet);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
         auto *edit = f.widget<QLineEdit>("unlockEdit");
         auto *stack = f.widget<QStackedWidget>("stackedWidget");
-        edit->setFocus();
+        QCOMPARE(QApplication::focusWidget(), edit);
         UiTest::type(edit, QStringLiteral("abc"));
         keyToFocus(Qt::Key_Return);
 
@@ -144,7 +164,8 @@ private slots:
         QFETCH(QString, path);
         service->setDefault(path, R"({"status":"ok","tx_id":"9f8e7d"})");
         QDialog *made = token ? static_cast<QDialog *>(new ShowSendToken(nullptr, false, 0)) : new ShowSend;
-        UiTest::PageFixture<QDialog> f(made);
+        StackedPage<QDialog> f(made);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
         if (auto *coins = qobject_cast<ShowSend *>(made)) {
             coins->setAvailableBalance(10);
             coins->setFromAddress(walletAddress);
@@ -193,10 +214,10 @@ private slots:
             made = new ShowSend;
         else
             made = new ShowSendToken(nullptr, false, 0);
-        ActivePage<QDialog> f(made);
-        QVERIFY(QTest::qWaitForWindowActive(f.page));
-        f.widget<QWidget>(qPrintable(order.first()))->setFocus(Qt::TabFocusReason);
+        StackedPage<QDialog> f(made);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
 
+        // The page starts in its first field.
         QStringList reached{focusName()};
         for (int i = 0; i < order.size(); ++i) {
             keyToFocus(Qt::Key_Tab);
