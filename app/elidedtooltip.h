@@ -15,6 +15,7 @@ public:
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
 
+private:
     // Whether the cell's text is cut short when drawn with `option`.
     bool isElided(const QStyleOptionViewItem &option, const QModelIndex &index) const;
 };
