@@ -3,8 +3,9 @@
 # whole run then fuzzes each libFuzzer harness for 30 s (scripts/fuzz.sh).
 #   ./test.sh [ctest arguments]             every test, or those the arguments pick; a run with
 #                                           arguments skips the fuzzing, and so does MORVEK_SKIP_FUZZ=1
-#   ./test.sh --package [ctest arguments]   also builds the release .deb (scripts/package.sh), which
-#                                           tst_install then unpacks and starts besides the build tree
+#   ./test.sh --package [ctest arguments]   also builds the release .deb (scripts/package.sh), runs
+#                                           lintian on it, and tst_install then unpacks and starts it
+#                                           besides the build tree
 # CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL set the number of jobs (all cores by default).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -25,6 +26,9 @@ fi
 if $package; then
     MORVEK_TEST_DEB=$(./scripts/package.sh)
     export MORVEK_TEST_DEB
+    # Debian's own checks: any error or warning fails the run. The information tags that stay are
+    # listed, with the reason, in the README (Packaging).
+    lintian --pedantic --info --fail-on error,warning "$MORVEK_TEST_DEB"
 fi
 
 build=${MORVEK_TEST_BUILD_DIR:-build/test}

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/elidedtooltip.h"
 #include "app/transaction.h"
 
 #include <QHeaderView>
@@ -182,6 +183,8 @@ void MainWindow::prepareHistoryTable()
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // A hash is wider than its column in a window of the usual size; the whole text shows on hover.
+    view->setItemDelegate(new ElidedTextToolTipDelegate(view));
 }
 
 void MainWindow::rebuildHistory(QList<TxRecord> &list)

@@ -1,10 +1,54 @@
 #include "app/pagestack.h"
 
+#include <QApplication>
 #include <QStackedWidget>
 
-PageStack::PageStack(QStackedWidget *stack)
-    : m_stack(stack)
+namespace {
+
+// Gives the keyboard to the first widget of `page` that Tab would reach, so a page can be used from
+// the keyboard as soon as it shows; a page with a focus proxy says itself where the keyboard goes.
+void focusFirstField(QWidget *page)
 {
+    if (!page->focusProxy()) {
+        // A page's widgets follow it in the focus chain; the first one outside it ends the walk.
+        for (QWidget *w = page->nextInFocusChain(); w != page && page->isAncestorOf(w); w = w->nextInFocusChain()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->isHidden() && !w->focusProxy()) {
+                w->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    }
+    page->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+
+PageStack::PageStack(QStackedWidget *stack)
+{
+    setStack(stack);
+}
+
+void PageStack::setStack(QStackedWidget *stack)
+{
+    m_stack = stack;
+    if (m_stack)
+        connect(m_stack, &QStackedWidget::currentChanged, this, [this](int index) {
+            if (index == 0)
+                mainPageCurrentAgain();
+        });
+}
+
+void PageStack::mainPageCurrentAgain()
+{
+    QWidget *mainPage = m_stack->widget(0);
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && mainPage->isAncestorOf(focus))
+        return;
+    // The widget that had the keyboard went with the covering page, or is hidden behind it.
+    if (m_mainPageFocus && m_mainPageFocus->isEnabled() && !m_mainPageFocus->isHidden())
+        m_mainPageFocus->setFocus(Qt::OtherFocusReason);
+    else
+        focusFirstField(mainPage);
 }
 
 void PageStack::prepare(QWidget *page)
@@ -14,10 +58,14 @@ void PageStack::prepare(QWidget *page)
 
 void PageStack::addCurrent(QWidget *page, MainPage mainPage)
 {
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && m_stack->widget(0)->isAncestorOf(focus))
+        m_mainPageFocus = focus;
     if (mainPage == HideMainPage)
         m_stack->widget(0)->hide();
     m_stack->addWidget(page);
     m_stack->setCurrentWidget(page);
+    focusFirstField(page);
 }
 
 Message *PageStack::showMessage(const QString &text)
@@ -39,4 +87,5 @@ void PageStack::pop(QWidget *page)
 void PageStack::showMainPage()
 {
     m_stack->widget(0)->show();
+    mainPageCurrentAgain();
 }

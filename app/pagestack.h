@@ -3,6 +3,7 @@
 #include "app/message.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QStackedWidget;
@@ -27,7 +28,7 @@ public:
     explicit PageStack(QStackedWidget *stack = nullptr);
 
     // For owners whose stacked widget exists only once their form is set up.
-    void setStack(QStackedWidget *stack) { m_stack = stack; }
+    void setStack(QStackedWidget *stack);
     QStackedWidget *stack() const { return m_stack; }
 
     // Shows `page` as the current page; it deletes itself on close, and `handler` runs on the owner
@@ -61,6 +62,9 @@ public:
 private:
     void prepare(QWidget *page);
     void addCurrent(QWidget *page, MainPage mainPage);
+    void mainPageCurrentAgain();
 
     QStackedWidget *m_stack = nullptr;
+    // Where the keyboard was on page 0 when a page covered it, to put it back there afterwards.
+    QPointer<QWidget> m_mainPageFocus;
 };

@@ -5,6 +5,16 @@ set(CMAKE_CXX_EXTENSIONS OFF)
 
 option(MORVEK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 add_compile_options(-Wall -Wextra)
+# Release builds are hardened as Debian hardens its own packages (dpkg-buildflags with
+# hardening=+all): checked string and memory functions, stack canaries and probes, a
+# position-independent executable, and relocations made read-only and resolved at start.
+# _FORTIFY_SOURCE needs the optimiser, so Debug builds leave it out.
+include(CheckPIESupported)
+check_pie_supported()
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+add_compile_options("$<$<CONFIG:Release>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2;-fstack-protector-strong;-fstack-clash-protection;-Wformat;-Werror=format-security>")
+add_link_options("$<$<CONFIG:Release>:LINKER:-z,relro,-z,now>")
+
 if(MORVEK_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)

@@ -5,8 +5,36 @@ include(GNUInstallDirs)
 install(TARGETS morvek-light RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES packaging/morvek-light.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/morvek-light.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
-# The application font is compiled into the program, so its licence travels with the program.
-install(FILES fonts/LICENSE-DejaVu.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/morvek-light)
+install(FILES packaging/io.github.morvek.MorvekLight.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The application font is compiled into the program, so its licence travels with the program; the
+# copyright file names it with the program's own.
+set(MORVEK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/morvek-light)
+install(FILES fonts/LICENSE-DejaVu.txt packaging/copyright DESTINATION ${MORVEK_DOC_DIR})
+
+# Debian wants the changelog and the manual page gzip-compressed; -n leaves the name and time out,
+# so the same sources give the same bytes.
+find_program(MORVEK_GZIP gzip REQUIRED)
+set(MORVEK_COMPRESSED_DOCS)
+foreach(doc changelog morvek-light.1)
+    set(compressed ${CMAKE_CURRENT_BINARY_DIR}/packaging/${doc}.gz)
+    add_custom_command(OUTPUT ${compressed}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/packaging
+        COMMAND ${MORVEK_GZIP} -9nc ${CMAKE_CURRENT_SOURCE_DIR}/packaging/${doc} > ${compressed}
+        DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/${doc}
+        VERBATIM)
+    list(APPEND MORVEK_COMPRESSED_DOCS ${compressed})
+endforeach()
+add_custom_target(morvek-light-docs ALL DEPENDS ${MORVEK_COMPRESSED_DOCS})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${MORVEK_DOC_DIR})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/packaging/morvek-light.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# cpack's own strip leaves the .comment and .note sections; Debian's packages drop them as well.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                                --strip-unneeded \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/morvek-light\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME morvek-light)

@@ -80,8 +80,11 @@ void Tokens::fillModel()
     for (int row = 0; row < tokenList->size(); ++row) {
         const TokenRecord &token = tokenList->at(row);
         QStandardItem *symbol = cell(token.symbol);
-        if (token.type == QLatin1String("yrc721"))
+        if (token.type == QLatin1String("yrc721")) {
             symbol->setData(nftIcon, Qt::DecorationRole);
+            // The icon says what the row is; a screen reader says it in words.
+            symbol->setData(QString(token.symbol + QStringLiteral(", коллекция NFT")), Qt::AccessibleTextRole);
+        }
         model->setItem(row, SymbolColumn, symbol);
         // A number, not a text: the view formats it.
         model->setItem(row, BalanceColumn, cell(token.balance));

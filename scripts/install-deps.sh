@@ -14,6 +14,8 @@ packages=(
   zbar-tools   # the tests read the receive page's QR code back with zbarimg
   dpkg-dev file        # cpack's .deb takes its dependencies from dpkg-shlibdeps, which needs both
   desktop-file-utils   # the package test validates the installed .desktop entry
+  appstream            # ... and the AppStream metainfo (appstreamcli)
+  lintian              # ./test.sh --package runs Debian's own checks on the .deb
 )
 if [ "${1:-}" = --fuzz ]; then
   packages+=(clang libclang-rt-14-dev)

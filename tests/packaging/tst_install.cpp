@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -91,6 +92,37 @@ private slots:
         const QImage picture(usr + QStringLiteral("/share/icons/hicolor/256x256/apps/") + icon + QStringLiteral(".png"));
         QCOMPARE(picture.size(), QSize(256, 256));
 
+        // What Debian's checks look for besides the program: the copyright file in its
+        // machine-readable form, the changelog of this version and the manual page, both compressed,
+        // and AppStream metainfo that names the menu entry and shows pictures this tree has.
+        const QString doc = usr + QStringLiteral("/share/doc/morvek-light/");
+        QFile copyright(doc + QStringLiteral("copyright"));
+        QVERIFY(copyright.open(QIODevice::ReadOnly));
+        const QByteArray copyrightText = copyright.readAll();
+        QVERIFY(copyrightText.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+        for (const char *files : {"Files: *\n", "Files: fonts/fantastic_sans_mono.ttf\n", "Files: resources/images/*"})
+            QVERIFY2(copyrightText.contains(files), files);
+        const QByteArray changelog = run(QStringLiteral("gzip"), {QStringLiteral("-dc"), doc + QStringLiteral("changelog.gz")});
+        QVERIFY2(changelog.startsWith("morvek-light (" MORVEK_VERSION ") "), changelog.left(80).constData());
+        const QString manual = usr + QStringLiteral("/share/man/man1/morvek-light.1.gz");
+        QVERIFY(!run(QStringLiteral("gzip"), {QStringLiteral("-t"), manual}).isEmpty());
+        const QString metainfo = usr + QStringLiteral("/share/metainfo/io.github.morvek.MorvekLight.metainfo.xml");
+        const QString appstream = QStandardPaths::findExecutable(QStringLiteral("appstreamcli"));
+        QVERIFY2(!appstream.isEmpty(), "appstreamcli is missing: run scripts/install-deps.sh");
+        QVERIFY(!run(appstream, {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo}).isEmpty());
+        QFile metainfoFile(metainfo);
+        QVERIFY(metainfoFile.open(QIODevice::ReadOnly));
+        const QString metainfoText = QString::fromUtf8(metainfoFile.readAll());
+        QVERIFY(metainfoText.contains(QStringLiteral("<launchable type=\"desktop-id\">morvek-light.desktop</launchable>")));
+        QVERIFY(metainfoText.contains(QStringLiteral("<release version=\"" MORVEK_VERSION "\"")));
+        const QRegularExpression screenshot(QStringLiteral("<image>[^<]*/(docs/screenshots/[^</]+\\.png)</image>"));
+        int screenshots = 0;
+        for (const QRegularExpressionMatch &m : screenshot.globalMatch(metainfoText)) {
+            QVERIFY2(QFile::exists(QStringLiteral(MORVEK_SOURCE_DIR "/") + m.captured(1)), qPrintable(m.captured(1)));
+            ++screenshots;
+        }
+        QVERIFY(screenshots > 0);
+
         // Started as a user starts it, in an empty home: there is no wallet service to make a wallet
         // with, so the first thing shown says what to write where, in the settings file that the
         // program has just written for it. stderr carries the same words for a terminal start.
@@ -128,6 +160,34 @@ private slots:
         QVERIFY(wallet.waitForFinished(60000));
         QCOMPARE(wallet.exitStatus(), QProcess::NormalExit);
         QCOMPARE(wallet.exitCode(), 0);
+    }
+
+    // The packaged program is built the way Debian hardens its own (position-independent, bound
+    // at start, stack canaries) and carries no symbols or notes.
+    void packagedProgramIsHardenedAndStripped()
+    {
+        if (deb().isEmpty())
+            QSKIP("no package: ./test.sh --package builds one");
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(!run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb(), root.path()}).isEmpty());
+        const QString program = root.path() + QStringLiteral("/usr/bin/morvek-light");
+
+        const QString dynamic = QString::fromUtf8(run(QStringLiteral("readelf"), {QStringLiteral("--dynamic"), program}));
+        QVERIFY2(dynamic.contains(QStringLiteral("BIND_NOW")), qPrintable(dynamic));
+        QVERIFY2(dynamic.contains(QRegularExpression(QStringLiteral("FLAGS_1.*NOW.*PIE"))), qPrintable(dynamic));
+        const QString segments = QString::fromUtf8(run(QStringLiteral("readelf"), {QStringLiteral("--segments"), program}));
+        QVERIFY(segments.contains(QStringLiteral("GNU_RELRO")));
+        QVERIFY(segments.contains(QStringLiteral("Elf file type is DYN")));
+
+        const QString symbols = QString::fromUtf8(run(QStringLiteral("readelf"), {QStringLiteral("--dyn-syms"), QStringLiteral("--wide"), program}));
+        QVERIFY(symbols.contains(QStringLiteral("__stack_chk_fail")));
+        // Whether _FORTIFY_SOURCE took effect cannot be read off the binary: where the compiler
+        // proves a call safe it calls the plain function, and this program has few such calls.
+
+        const QString sections = QString::fromUtf8(run(QStringLiteral("readelf"), {QStringLiteral("--sections"), QStringLiteral("--wide"), program}));
+        for (const char *section : {" .symtab ", " .comment ", " .note "})
+            QVERIFY2(!sections.contains(QLatin1String(section)), section);
     }
 
     // The package's dependencies come from the libraries the program links, and name the SQLite

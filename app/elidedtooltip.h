@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Draws cells as the standard delegate does and, when a cell's text does not fit its width and is
+// shown cut short, gives the whole text as the cell's tooltip. Cells that fit get none, so hovering
+// over the table shows only what the table cannot.
+class ElidedTextToolTipDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+private:
+    // Whether the cell's text is cut short when drawn with `option`.
+    bool isElided(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+};

@@ -1,0 +1,254 @@
+#include "app/mainwindow.h"
+#include "app/message.h"
+#include "app/qexlabel.h"
+#include "app/transaction.h"
+#include "dialogs/firstrun.h"
+#include "dialogs/nftshowform.h"
+#include "dialogs/password.h"
+#include "dialogs/settings.h"
+#include "dialogs/showsend.h"
+#include "dialogs/showsendtoken.h"
+#include "dialogs/shownftform.h"
+#include "dialogs/showtokenform.h"
+#include "dialogs/tokens.h"
+#include "dialogs/unlockwallet.h"
+#include "dialogs/walletform.h"
+#include "service/request.h"
+#include "support/testmain.h"
+#include "support/testservice.h"
+#include "support/uitest.h"
+
+#include <QAccessible>
+#include <QBuffer>
+#include <QHelpEvent>
+#include <QImage>
+#include <QLabel>
+#include <QMovie>
+#include <QTableView>
+#include <QToolTip>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
+const QString walletKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
+const QString collection = QStringLiteral("ZcollectionPixels00000000000000000");
+const QString pictureId = QStringLiteral("QmYwAPJzv5CZsnA625s3Xf2nemtYgPpHdWEz79ojWnPbdG");
+// Longer than the hash column of a window of the usual width.
+const QString longHash = QStringLiteral("9f8e7d6c5b4a39281706f5e4d3c2b1a09f8e7d6c5b4a39281706f5e4d3c2b1a0");
+
+QByteArray snapshotWith(const QString &hash)
+{
+    return R"({"status":"ok","balances":{"balance":1},"transactions":{"txs":[{"timestamp":1678014429,"hash":")"
+           + hash.toUtf8() + R"(","value":"150000000"}],"txs_token":[]}})";
+}
+
+QByteArray png()
+{
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A widget a user acts on or must be told about: it takes the keyboard, it is clicked, or it is a
+// picture with no text of its own.
+bool needsName(const QAccessibleInterface *node, const QWidget *widget)
+{
+    if (node->state().focusable || qobject_cast<const QExLabel *>(widget))
+        return true;
+    const auto *label = qobject_cast<const QLabel *>(widget);
+    return label && label->text().isEmpty() && (label->movie() || !label->pixmap().isNull());
+}
+
+// Every visible widget below `root`, through the accessibility tree as assistive tools see it,
+// that needs a name and has none, as "class objectName".
+QStringList unnamedWidgets(QWidget *root)
+{
+    QStringList unnamed;
+    QList<QAccessibleInterface *> pending{QAccessible::queryAccessibleInterface(root)};
+    // A page has at most a few hundred nodes; the bound only keeps a fault from looping.
+    for (int visited = 0; !pending.isEmpty() && visited < 20000; ++visited) {
+        QAccessibleInterface *node = pending.takeLast();
+        if (!node)
+            continue;
+        auto *widget = qobject_cast<QWidget *>(node->object());
+        if (widget && !widget->isVisible())
+            continue;
+        for (int i = 0; i < node->childCount(); ++i)
+            pending.append(node->child(i));
+        if (widget && needsName(node, widget) && node->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName();
+    }
+    return unnamed;
+}
+
+using PageMaker = std::function<QWidget *()>;
+
+} // namespace
+Q_DECLARE_METATYPE(PageMaker)
+
+// Assistive tools can tell what every widget is: each one a user acts on or needs to know about has
+// a name, and the history shows what its narrow cells cut short.
+class AccessibilityTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::optional<TestService> service;
+    QList<TokenRecord> tokens;
+    QList<NftRecord> nfts;
+
+private slots:
+    void init()
+    {
+        service.emplace();
+        service->writeSettings();
+        service->setDefault(QStringLiteral("/ipfs/") + pictureId, TestService::Reply::data(png(), "image/png"));
+
+        TokenRecord coin;
+        coin.contract = QStringLiteral("Zc0ntractDGLDxxxxxxxxxxxxxxxxxxxxx");
+        coin.symbol = QStringLiteral("DGLD");
+        coin.balance = 12.5;
+        coin.type = QStringLiteral("yrc20");
+        TokenRecord pixels = coin;
+        pixels.contract = collection;
+        pixels.symbol = QStringLiteral("PIX");
+        pixels.balance = 1;
+        pixels.type = QStringLiteral("yrc721");
+        tokens = {coin, pixels};
+
+        NftRecord held;
+        held.symbol = QStringLiteral("PIX");
+        held.contract = collection;
+        held.tokenId = 17;
+        held.uri = QStringLiteral("{'name': 'x', 'ipfs_url': '%1'}").arg(pictureId);
+        held.name = QStringLiteral("Pixels");
+        held.timestamp = 100;
+        nfts = {held};
+    }
+
+    void cleanup() { service.reset(); }
+
+    void everyInteractiveWidgetHasAName_data()
+    {
+        QTest::addColumn<PageMaker>("make");
+        QTest::newRow("first run") << PageMaker([] { return new FirstRun; });
+        QTest::newRow("password") << PageMaker([] { return new Password; });
+        QTest::newRow("unlock") << PageMaker([] { return new UnlockWallet; });
+        QTest::newRow("message") << PageMaker([] { return new Message(QStringLiteral("Адрес указан не верно!")); });
+        QTest::newRow("transaction") << PageMaker([] { return new Transaction; });
+        QTest::newRow("settings") << PageMaker([] {
+            auto *page = new Settings;
+            page->setPrivateKey(walletKey);
+            return page;
+        });
+        QTest::newRow("receive") << PageMaker([] {
+            auto *page = new WalletForm;
+            page->setAddress(walletAddress);
+            return page;
+        });
+        QTest::newRow("send coins") << PageMaker([] { return new ShowSend; });
+        QTest::newRow("send token") << PageMaker([] { return new ShowSendToken(nullptr, false, 0); });
+        QTest::newRow("send NFT") << PageMaker([] { return new ShowSendToken(nullptr, true, 17); });
+        QTest::newRow("token details") << PageMaker([] { return new ShowTokenForm; });
+        QTest::newRow("token list") << PageMaker([this] {
+            auto *page = new Tokens(nullptr, &tokens);
+            page->setNftList(&nfts);
+            return page;
+        });
+        QTest::newRow("NFT gallery, waiting") << PageMaker([this] {
+            service->neverAnswer(QStringLiteral("/ipfs/") + pictureId);
+            return new ShowNftForm(nullptr, &nfts, collection, walletAddress, walletKey);
+        });
+        QTest::newRow("NFT gallery, pictures placed") << PageMaker([this] {
+            auto *page = new ShowNftForm(nullptr, &nfts, collection, walletAddress, walletKey);
+            return page;
+        });
+        QTest::newRow("NFT view") << PageMaker([this] {
+            auto *page = new NftShowForm;
+            page->setNftList(&nfts);
+            page->setNftIndex(0);
+            page->loadNft();
+            return page;
+        });
+    }
+
+    void everyInteractiveWidgetHasAName()
+    {
+        QFETCH(PageMaker, make);
+        UiTest::PageFixture<QWidget> f(make());
+        QVERIFY(QTest::qWaitForWindowExposed(f.page));
+        if (QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("NFT gallery, pictures placed"))
+            QTRY_VERIFY(f.page->findChild<QExLabel *>(QStringLiteral("0")));
+        const QStringList unnamed = unnamedWidgets(f.page);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    }
+
+    void mainPageWidgetsHaveNames()
+    {
+        MainWindow window;
+        MainWindowTestAccess::makeWalletReady(window, walletAddress, QStringLiteral("secret1"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Before the first snapshot (the animation) and after it (the history).
+        QCOMPARE(unnamedWidgets(&window), QStringList());
+        MainWindowTestAccess::handleSnapshotReply(window, Request::judge(Request::ServicePost, snapshotWith(longHash)),
+                                                  walletAddress);
+        QCOMPARE(unnamedWidgets(&window), QStringList());
+        QAccessibleInterface *gear = QAccessible::queryAccessibleInterface(
+            UiTest::find<QWidget>(&window, QStringLiteral("settingLabel")));
+        QCOMPARE(gear->text(QAccessible::Name), QStringLiteral("Настройки"));
+    }
+
+    // The icon of an NFT collection's row is said in words.
+    void collectionIconIsNamed()
+    {
+        UiTest::PageFixture<Tokens> f(new Tokens(nullptr, &tokens));
+        f.page->setNftList(&nfts);
+        auto *view = f.widget<QTableView>("tokenView");
+        QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(view)->tableInterface();
+        QVERIFY(table);
+        QStringList symbols;
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            symbols << table->cellAt(row, 0)->text(QAccessible::Name);
+        QCOMPARE(symbols, QStringList({"DGLD", "PIX, коллекция NFT"}));
+    }
+
+    void elidedHistoryCellsShowTheWholeText()
+    {
+        MainWindow window;
+        MainWindowTestAccess::makeWalletReady(window, walletAddress, QStringLiteral("secret1"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MainWindowTestAccess::handleSnapshotReply(window, Request::judge(Request::ServicePost, snapshotWith(longHash)),
+                                                  walletAddress);
+        auto *view = UiTest::find<QTableView>(&window, QStringLiteral("txTableView"));
+        const auto tooltipAt = [view](int column) {
+            const QPoint at = view->visualRect(view->model()->index(0, column)).center();
+            QHelpEvent event(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+            // The event comes back accepted when the cell had a tooltip to show.
+            QCoreApplication::sendEvent(view->viewport(), &event);
+            return event.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tooltipAt(1), longHash);
+        // The date and the amount fit: no tooltip repeats them.
+        QCOMPARE(tooltipAt(0), QString());
+        QCOMPARE(tooltipAt(2), QString());
+
+        // A hash that fits its cell needs no tooltip either.
+        MainWindowTestAccess::handleSnapshotReply(window, Request::judge(Request::ServicePost, snapshotWith("a1b2c3")),
+                                                  walletAddress);
+        QCOMPARE(view->model()->index(0, 1).data().toString(), QStringLiteral("a1b2c3"));
+        QCOMPARE(tooltipAt(1), QString());
+    }
+};
+
+MORVEK_TEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"
