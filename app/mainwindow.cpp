@@ -32,6 +32,7 @@ MainWindow::MainWindow(QWidget *parent)
     ui = new Ui::MainWindow;
     ui->setupUi(this);
     pages.setStack(ui->stackedWidget);
+    offlineMark.setBalanceLabel(ui->balanceLabel);
 
     ui->stackedWidget->widget(0)->hide();
 
@@ -58,8 +59,7 @@ MainWindow::MainWindow(QWidget *parent)
         walletAddress = address;
         openUnlockPage();
     } else {
-        firstRunPage = new FirstRun(nullptr, &importMnemonic, &importPrivateKey);
-        pages.push(firstRunPage, this, &MainWindow::closeFirstRunSlot, PageStack::KeepMainPage);
+        openFirstRunPage();
     }
 }
 
@@ -82,6 +82,12 @@ void MainWindow::openPasswordPage()
     connect(passwordPage, &Password::passwordAccepted, this,
             [this](const QString &password) { acceptedPassword = password; });
     pages.push(passwordPage, this, &MainWindow::closePasswordEditSlot, PageStack::KeepMainPage);
+}
+
+void MainWindow::openFirstRunPage()
+{
+    firstRunPage = new FirstRun(nullptr, &importMnemonic, &importPrivateKey);
+    pages.push(firstRunPage, this, &MainWindow::closeFirstRunSlot, PageStack::KeepMainPage);
 }
 
 void MainWindow::closeFirstRunSlot()

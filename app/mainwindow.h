@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/offlinemark.h"
 #include "app/pagestack.h"
 #include "service/accountsnapshot.h"
 #include "service/request.h"
@@ -61,10 +62,12 @@ private slots:
     void closeFirstRunSlot();
     void closeSettingsSlot();
     void closeTokensSlot();
+    void closeRefusalSlot();
 
 private:
     void openUnlockPage();
     void openPasswordPage();
+    void openFirstRunPage();
     QString storedPrivateKey();
 
     // Key and address conversions of the first run.
@@ -72,6 +75,9 @@ private:
     void requestPrivToMnemonic(const QString &privateKey);
     void requestMnemonicToPriv(const QString &mnemonic);
     void storeImportedWallet();
+    // The service said no to the phrase or key typed at first run: asking again would only be
+    // refused again, so the user is told and gets an empty first-run page to try once more.
+    void importRefused(const QString &message);
     // Both action buttons on; when the row could not be written the user is told the wallet lasts
     // only for this run.
     void walletReady(bool stored);
@@ -119,6 +125,8 @@ private:
     QNetworkAccessManager *conversionManager = nullptr;
     QNetworkAccessManager *snapshotManager = nullptr;
     QNetworkAccessManager *rateManager = nullptr;
+
+    OfflineMark offlineMark{this};
 
     Ui::MainWindow *ui = nullptr;
 

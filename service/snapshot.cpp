@@ -105,6 +105,9 @@ void MainWindow::requestSnapshot(const QString &address)
     snapshotManager = Request::send(Request::ServicePost, QStringLiteral("getaddressformobile"),
                                     {{QStringLiteral("address"), address}}, this, this,
                                     [this, address](const Request::Reply &reply) {
+                                        // Whether the service is reached at all, apart from
+                                        // whether the reply changes anything.
+                                        offlineMark.snapshotReplied(reply.success);
                                         handleSnapshotReply(reply, address);
                                     });
 }
