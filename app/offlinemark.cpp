@@ -54,6 +54,17 @@ void OfflineMark::update()
 {
     const bool offline = shown();
 
+    // The tooltip first: whoever watches the title finds it already saying since when.
+    if (m_balanceLabel) {
+        // Before any snapshot the label shows no balance that was received: no time to give.
+        QString tip;
+        if (offline && m_balanceReceived.isValid())
+            tip = QStringLiteral("Баланс на ")
+                  + m_balanceReceived.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss"));
+        if (tip != m_balanceLabel->toolTip())
+            m_balanceLabel->setToolTip(tip);
+    }
+
     // The window's own text is whatever it is now, without the mark: the mark is only ever added
     // at the end, and only here.
     const QString suffix = titleSuffix();
@@ -64,14 +75,4 @@ void OfflineMark::update()
         title += suffix;
     if (title != m_window->windowTitle())
         m_window->setWindowTitle(title);
-
-    if (!m_balanceLabel)
-        return;
-    // Before any snapshot the label shows no balance that was received, so there is no time to give.
-    QString tip;
-    if (offline && m_balanceReceived.isValid())
-        tip = QStringLiteral("Баланс на ")
-              + m_balanceReceived.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss"));
-    if (tip != m_balanceLabel->toolTip())
-        m_balanceLabel->setToolTip(tip);
 }
