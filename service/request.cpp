@@ -90,9 +90,15 @@ bool isSend(Kind kind, const QString &method)
 }
 
 // Errors below HTTP level (connection, TLS, proxy, protocol, abort): whatever body arrived is a
-// fragment. HTTP error statuses are not among them; their body is judged like any other.
-bool transferBroken(QNetworkReply::NetworkError error)
+// fragment. HTTP error statuses are not among them; their body is judged like any other. Qt files
+// status 400 alone among the protocol errors, and 400 is how a service says it will not take what
+// it was sent: taken for a broken transfer, that answer would be asked for again and again.
+bool transferBroken(const QNetworkReply *reply)
 {
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::ProtocolInvalidOperationError
+        && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 400)
+        return false;
     return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
            || (error >= QNetworkReply::ProtocolUnknownError
                && error <= QNetworkReply::ProtocolFailure);
@@ -120,7 +126,7 @@ Reply readReply(Kind kind, QNetworkReply *network, bool cut)
     Reply reply;
     if (cut)
         return reply;
-    if (transferBroken(network->error())) {
+    if (transferBroken(network)) {
         reply.neverSent = connectionNeverMade(network->error());
         return reply;
     }
