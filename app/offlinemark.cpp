@@ -26,6 +26,11 @@ void OfflineMark::snapshotReplied(bool success)
     update();
 }
 
+void OfflineMark::snapshotOverdue()
+{
+    snapshotReplied(false);
+}
+
 void OfflineMark::conversionRepeating()
 {
     if (!m_conversionFailing.isValid())

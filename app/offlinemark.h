@@ -21,6 +21,10 @@ public:
     // A snapshot request ended: with a reply the service stood behind (whether or not it changed
     // anything), or failed in any way.
     void snapshotReplied(bool success);
+    // A refresh came while the last request is still unanswered. That counts as a failure too:
+    // a host that takes connections and never answers would otherwise fail a request only at its
+    // timeout, and three of them would take minutes instead of three refreshes.
+    void snapshotOverdue();
 
     // A first-run conversion failed and is about to be asked again; or it got an answer that ends
     // the repetition (a success, or a refusal that is not asked again).

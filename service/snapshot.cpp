@@ -99,8 +99,10 @@ TxRecord transfer(const QJsonObject &entry)
 
 void MainWindow::requestSnapshot(const QString &address)
 {
-    if (snapshot.snapshotRequestPending)
+    if (snapshot.snapshotRequestPending) {
+        offlineMark.snapshotOverdue();
         return;
+    }
     snapshot.snapshotRequestPending = true;
     snapshotManager = Request::send(Request::ServicePost, QStringLiteral("getaddressformobile"),
                                     {{QStringLiteral("address"), address}}, this, this,

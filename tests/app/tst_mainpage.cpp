@@ -357,7 +357,7 @@ private slots:
     void failedSnapshotsInARowMarkTheTitle_data()
     {
         QTest::addColumn<QList<TestService::Reply>>("replies");   // to the snapshot requests, in order
-        QTest::addColumn<int>("markedAt");                        // the request whose failure marks
+        QTest::addColumn<int>("markedAt");                        // requests sent when it is marked
         QTest::addColumn<QString>("balance");                     // what the label shows meanwhile
 
         const TestService::Reply ok = TestService::Reply::json(snapshotBody);
@@ -369,7 +369,9 @@ private slots:
 
         QTest::newRow("gateway page") << QList{ok, gateway, gateway, gateway} << 4 << kept;
         QTest::newRow("status error") << QList{ok, refused, refused, refused} << 4 << kept;
-        QTest::newRow("no answer in time") << QList{ok, silent, silent, silent} << 4 << kept;
+        // The second request is still unanswered at the three refreshes after it: the mark comes
+        // then, not at the third timeout.
+        QTest::newRow("no answer for three refreshes") << QList{ok, silent, silent, silent} << 2 << kept;
         // An unchanged reply changes nothing on the page, but it is an answer all the same.
         QTest::newRow("two failures, an unchanged reply, three failures")
             << QList{ok, gateway, gateway, ok, gateway, gateway, gateway} << 7 << kept;
@@ -382,9 +384,11 @@ private slots:
         QFETCH(QList<TestService::Reply>, replies);
         QFETCH(int, markedAt);
         QFETCH(QString, balance);
-        Refresh::setIntervalMs(100);
+        // Long enough that a failure is always answered before the next refresh: one that is not
+        // makes that refresh count as failed too, and the count would be off.
+        Refresh::setIntervalMs(400);
         Request::Limits limits;
-        limits.readTimeoutMs = 1000;
+        limits.readTimeoutMs = 2000;
         Request::setLimits(limits);
         TestService service;
         service.writeSettings();
@@ -397,7 +401,7 @@ private slots:
         MainWindow window;
         const QString ownTitle = window.windowTitle();
         auto *balanceLabel = UiTest::find<QLabel>(&window, QStringLiteral("balanceLabel"));
-        // Taken as the title changes: the 100 ms ticks go on meanwhile.
+        // Taken as the title changes: the ticks go on meanwhile.
         struct Seen
         {
             int requests = 0;
@@ -413,7 +417,7 @@ private slots:
 
         const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
         MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
-        QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 2, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 2, 20000);
         QCOMPARE(window.windowTitle(), ownTitle);
         QCOMPARE(ownTitle, QStringLiteral("Кошелёк Morvek Light"));
 
