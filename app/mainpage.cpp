@@ -2,6 +2,7 @@
 #include "ui_mainwindow.h"
 
 #include "app/elidedtooltip.h"
+#include "app/refresh.h"
 #include "app/transaction.h"
 
 #include <QHeaderView>
@@ -157,8 +158,8 @@ void MainWindow::startRefreshTimers()
 {
     auto *snapshotTimer = new QTimer(this);
     auto *rateTimer = new QTimer(this);
-    snapshotTimer->start(5000);
-    rateTimer->start(5000);
+    snapshotTimer->start(Refresh::intervalMs());
+    rateTimer->start(Refresh::intervalMs());
     connect(snapshotTimer, &QTimer::timeout, this, &MainWindow::clockTimerTickSlot);
     connect(rateTimer, &QTimer::timeout, this, &MainWindow::clockTimerRangeTickSlot);
 }

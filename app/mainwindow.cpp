@@ -35,6 +35,7 @@ MainWindow::MainWindow(QWidget *parent)
     ui = new Ui::MainWindow;
     ui->setupUi(this);
     pages.setStack(ui->stackedWidget);
+    offlineMark.setBalanceLabel(ui->balanceLabel);
 
     ui->stackedWidget->widget(0)->hide();
 
@@ -73,8 +74,7 @@ MainWindow::MainWindow(QWidget *parent)
         // Nobody is to make a password for a wallet that the service cannot create.
         showStartFailure(SettingsNotice::text(problem));
     } else {
-        firstRunPage = new FirstRun(nullptr, &importMnemonic, &importPrivateKey);
-        pages.push(firstRunPage, this, &MainWindow::closeFirstRunSlot, PageStack::KeepMainPage);
+        openFirstRunPage();
     }
 }
 
@@ -109,6 +109,12 @@ void MainWindow::openPasswordPage()
     connect(passwordPage, &Password::passwordAccepted, this,
             [this](const QString &password) { acceptedPassword = password; });
     pages.push(passwordPage, this, &MainWindow::closePasswordEditSlot, PageStack::KeepMainPage);
+}
+
+void MainWindow::openFirstRunPage()
+{
+    firstRunPage = new FirstRun(nullptr, &importMnemonic, &importPrivateKey);
+    pages.push(firstRunPage, this, &MainWindow::closeFirstRunSlot, PageStack::KeepMainPage);
 }
 
 void MainWindow::closeFirstRunSlot()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/offlinemark.h"
 #include "app/pagestack.h"
 #include "app/settingsnotice.h"
 #include "service/accountsnapshot.h"
@@ -63,6 +64,7 @@ private slots:
     void closeSettingsSlot();
     void closeTokensSlot();
     void closeStartFailureSlot();
+    void closeRefusalSlot();
 
 private:
     void openUnlockPage();
@@ -70,6 +72,7 @@ private:
     // What keeps the wallet from starting, told in the window (and on stderr, for a terminal start);
     // closing the message ends the run.
     void showStartFailure(const QString &text);
+    void openFirstRunPage();
     QString storedPrivateKey();
 
     // Key and address conversions of the first run.
@@ -77,6 +80,9 @@ private:
     void requestPrivToMnemonic(const QString &privateKey);
     void requestMnemonicToPriv(const QString &mnemonic);
     void storeImportedWallet();
+    // The service said no to the phrase or key typed at first run: asking again would only be
+    // refused again, so the user is told and gets an empty first-run page to try once more.
+    void importRefused(const QString &message);
     // Both action buttons on; when the row could not be written the user is told the wallet lasts
     // only for this run.
     void walletReady(bool stored);
@@ -124,6 +130,8 @@ private:
     QNetworkAccessManager *conversionManager = nullptr;
     QNetworkAccessManager *snapshotManager = nullptr;
     QNetworkAccessManager *rateManager = nullptr;
+
+    OfflineMark offlineMark{this};
 
     Ui::MainWindow *ui = nullptr;
 

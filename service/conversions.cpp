@@ -13,12 +13,14 @@
 
 namespace {
 
-// A failed conversion is asked again a second later, for as long as it takes; the user sees only
-// the loading animation meanwhile. The wait runs the event loop, in which the window can be closed
-// and deleted: then nothing may touch it and nothing more goes out.
-void repeatAfterWait(MainWindow *window, const std::function<void()> &repeat)
+// A failed conversion is asked again a second later, for as long as it takes; the user sees the
+// loading animation meanwhile, and the title says so once it has lasted. The wait runs the event
+// loop, in which the window can be closed and deleted: then nothing may touch it and nothing more
+// goes out.
+void repeatAfterWait(MainWindow *window, OfflineMark &mark, const std::function<void()> &repeat)
 {
     const QPointer<MainWindow> alive(window);
+    mark.conversionRepeating();
     waitProcessingEvents(1);
     if (alive)
         repeat();
@@ -32,6 +34,13 @@ bool hasText(const Request::Reply &reply, const char *member)
     return value.isString() && !value.toString().isEmpty();
 }
 
+// The service read the request and said no. Unlike a failure on the way, that answer would come
+// again for the same text, however often it were asked.
+bool refused(const Request::Reply &reply)
+{
+    return reply.readable && !reply.success;
+}
+
 } // namespace
 
 // The conversion managers belong to the window: a request still in flight when the window goes
@@ -43,9 +52,10 @@ void MainWindow::requestNewAddress()
         Request::ServiceGet, QStringLiteral("getnewaddress"), {}, this, this,
         [this](const Request::Reply &reply) {
             if (!reply.success || !hasText(reply, "address") || !hasText(reply, "priv_key")) {
-                repeatAfterWait(this, [this] { requestNewAddress(); });
+                repeatAfterWait(this, offlineMark, [this] { requestNewAddress(); });
                 return;
             }
+            offlineMark.conversionEnded();
             const QString address = reply.document[QStringLiteral("address")].toString();
             const QString privateKey = reply.document[QStringLiteral("priv_key")].toString();
             // The service's copy of the key is the only other one: this row is the wallet.
@@ -65,10 +75,17 @@ void MainWindow::requestPrivToMnemonic(const QString &privateKey)
         Request::ServicePost, QStringLiteral("privtomnemonic"),
         {{QStringLiteral("priv_key"), privateKey}}, this, this,
         [this, privateKey](const Request::Reply &reply) {
-            if (!reply.success || !hasText(reply, "address")) {
-                repeatAfterWait(this, [this, privateKey] { requestPrivToMnemonic(privateKey); });
+            if (refused(reply)) {
+                importRefused(QStringLiteral(
+                    "Сервис не принял приватный ключ. Проверьте, что он введен полностью."));
                 return;
             }
+            if (!reply.success || !hasText(reply, "address")) {
+                repeatAfterWait(this, offlineMark,
+                                [this, privateKey] { requestPrivToMnemonic(privateKey); });
+                return;
+            }
+            offlineMark.conversionEnded();
             // The key as the user typed it is the wallet's key; the reply's phrase is not needed here.
             walletPrivateKey = privateKey;
             walletAddress = reply.document[QStringLiteral("address")].toString();
@@ -82,14 +99,36 @@ void MainWindow::requestMnemonicToPriv(const QString &mnemonic)
         Request::ServicePost, QStringLiteral("mnemonictopriv"),
         {{QStringLiteral("mnemonic"), mnemonic}}, this, this,
         [this, mnemonic](const Request::Reply &reply) {
-            if (!reply.success || !hasText(reply, "address") || !hasText(reply, "priv_key")) {
-                repeatAfterWait(this, [this, mnemonic] { requestMnemonicToPriv(mnemonic); });
+            if (refused(reply)) {
+                importRefused(QStringLiteral(
+                    "Сервис не принял мнемоническую фразу. Проверьте слова и их порядок."));
                 return;
             }
+            if (!reply.success || !hasText(reply, "address") || !hasText(reply, "priv_key")) {
+                repeatAfterWait(this, offlineMark,
+                                [this, mnemonic] { requestMnemonicToPriv(mnemonic); });
+                return;
+            }
+            offlineMark.conversionEnded();
             walletPrivateKey = reply.document[QStringLiteral("priv_key")].toString();
             walletAddress = reply.document[QStringLiteral("address")].toString();
             openPasswordPage();
         });
+}
+
+void MainWindow::importRefused(const QString &message)
+{
+    offlineMark.conversionEnded();
+    // The fresh page writes one of the two; a phrase left over from this try would otherwise be
+    // taken for the next choice, whichever it is.
+    importMnemonic.clear();
+    importPrivateKey.clear();
+    pages.showMessage(message, this, &MainWindow::closeRefusalSlot);
+}
+
+void MainWindow::closeRefusalSlot()
+{
+    openFirstRunPage();
 }
 
 void MainWindow::storeImportedWallet()

@@ -100,12 +100,17 @@ TxRecord transfer(const QJsonObject &entry)
 
 void MainWindow::requestSnapshot(const QString &address)
 {
-    if (snapshot.snapshotRequestPending)
+    if (snapshot.snapshotRequestPending) {
+        offlineMark.snapshotOverdue();
         return;
+    }
     snapshot.snapshotRequestPending = true;
     snapshotManager = Request::send(Request::ServicePost, QStringLiteral("getaddressformobile"),
                                     {{QStringLiteral("address"), address}}, this, this,
                                     [this, address](const Request::Reply &reply) {
+                                        // Whether the service is reached at all, apart from
+                                        // whether the reply changes anything.
+                                        offlineMark.snapshotReplied(reply.success);
                                         handleSnapshotReply(reply, address);
                                     });
 }

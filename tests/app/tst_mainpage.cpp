@@ -1,10 +1,13 @@
 #include "app/mainwindow.h"
+#include "app/offlinemark.h"
+#include "app/refresh.h"
 #include "app/transaction.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGridLayout>
@@ -16,12 +19,15 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QTableView>
+#include <QTcpServer>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
 #include <random>
+
+Q_DECLARE_METATYPE(TestService::Reply)
 
 namespace {
 
@@ -102,6 +108,8 @@ private:
 private slots:
     void cleanup()
     {
+        Refresh::setIntervalMs(Refresh::defaultIntervalMs);
+        Request::setLimits(Request::Limits());
         QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
         QFile::remove(TestEnvironment::instance()->documents() + "/wallets.db");
     }
@@ -342,6 +350,128 @@ private slots:
         // The two timers tick together: two requests of the answered kind mean two ticks.
         QTRY_COMPARE_WITH_TIMEOUT(service.requestsTo(answered).size(), 2, 13000);
         QCOMPARE(service.requestsTo(silent).size(), 1);
+    }
+
+    // The service out of reach
+
+    void failedSnapshotsInARowMarkTheTitle_data()
+    {
+        QTest::addColumn<QList<TestService::Reply>>("replies");   // to the snapshot requests, in order
+        QTest::addColumn<int>("markedAt");                        // requests sent when it is marked
+        QTest::addColumn<QString>("balance");                     // what the label shows meanwhile
+
+        const TestService::Reply ok = TestService::Reply::json(snapshotBody);
+        const TestService::Reply gateway =
+            TestService::Reply::data("<html><body>502 Bad Gateway</body></html>", "text/html", 502);
+        const TestService::Reply refused = TestService::Reply::json(R"({"status":"error"})");
+        const TestService::Reply silent = TestService::Reply::never();
+        const QString kept = QStringLiteral("12.50000000 MVK");
+
+        QTest::newRow("gateway page") << QList{ok, gateway, gateway, gateway} << 4 << kept;
+        QTest::newRow("status error") << QList{ok, refused, refused, refused} << 4 << kept;
+        // The second request is still unanswered at the three refreshes after it: the mark comes
+        // then, not at the third timeout.
+        QTest::newRow("no answer for three refreshes") << QList{ok, silent, silent, silent} << 2 << kept;
+        // An unchanged reply changes nothing on the page, but it is an answer all the same.
+        QTest::newRow("two failures, an unchanged reply, three failures")
+            << QList{ok, gateway, gateway, ok, gateway, gateway, gateway} << 7 << kept;
+        QTest::newRow("no answer since the start")
+            << QList{gateway, gateway, gateway} << 3 << QStringLiteral("0.00 MVK");
+    }
+
+    void failedSnapshotsInARowMarkTheTitle()
+    {
+        QFETCH(QList<TestService::Reply>, replies);
+        QFETCH(int, markedAt);
+        QFETCH(QString, balance);
+        // Long enough that a failure is always answered before the next refresh: one that is not
+        // makes that refresh count as failed too, and the count would be off.
+        Refresh::setIntervalMs(400);
+        Request::Limits limits;
+        limits.readTimeoutMs = 2000;
+        Request::setLimits(limits);
+        TestService service;
+        service.writeSettings();
+        for (const TestService::Reply &reply : replies)
+            service.enqueue(snapshotPath, reply);
+        // Then the service is back, with the account as it was.
+        service.setDefault(snapshotPath, snapshotBody);
+        service.setDefault(orderBookPath, rateBody);
+
+        MainWindow window;
+        const QString ownTitle = window.windowTitle();
+        auto *balanceLabel = UiTest::find<QLabel>(&window, QStringLiteral("balanceLabel"));
+        // Taken as the title changes: the ticks go on meanwhile.
+        struct Seen
+        {
+            int requests = 0;
+            QString balance;
+            QString toolTip;
+            QDateTime at;
+        };
+        QList<Seen> changes;
+        connect(&window, &QWidget::windowTitleChanged, this, [&] {
+            changes.append({int(service.requestsTo(snapshotPath).size()), balanceLabel->text(),
+                            balanceLabel->toolTip(), QDateTime::currentDateTime()});
+        });
+
+        const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
+        MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
+        QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 2, 20000);
+        QCOMPARE(window.windowTitle(), ownTitle);
+        QCOMPARE(ownTitle, QStringLiteral("Кошелёк Morvek Light"));
+
+        const Seen marked = changes.at(0);
+        QCOMPARE(marked.requests, markedAt);
+        QCOMPARE(marked.balance, balance);
+        if (balance == QLatin1String("0.00 MVK")) {
+            // No balance was ever received, so there is no time to give for it.
+            QCOMPARE(marked.toolTip, QString());
+        } else {
+            const QString prefix = QStringLiteral("Баланс на ");
+            QVERIFY2(marked.toolTip.startsWith(prefix), qPrintable(marked.toolTip));
+            const QDateTime received = QDateTime::fromString(marked.toolTip.mid(prefix.size()),
+                                                             QStringLiteral("dd-MM-yyyy hh:mm:ss"));
+            QVERIFY2(received.isValid(), qPrintable(marked.toolTip));
+            QVERIFY(received >= started && received <= marked.at);
+        }
+
+        // The first reply after the script takes the mark away, changed or not.
+        const Seen restored = changes.at(1);
+        QCOMPARE(restored.requests, int(replies.size()) + 1);
+        QCOMPARE(restored.toolTip, QString());
+        QTRY_COMPARE(balanceLabel->text(), QStringLiteral("12.50000000 MVK"));
+    }
+
+    void unreachableServiceMarksTheTitleUntilItIsBack()
+    {
+        Refresh::setIntervalMs(100);
+        TestService service;
+        service.writeSettings();
+        service.setDefault(snapshotPath, snapshotBody);
+        service.setDefault(orderBookPath, rateBody);
+        MainWindow window;
+        const QString ownTitle = window.windowTitle();
+        auto *balanceLabel = UiTest::find<QLabel>(&window, QStringLiteral("balanceLabel"));
+        MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
+        QTRY_COMPARE(balanceLabel->text(), QStringLiteral("12.50000000 MVK"));
+        QCOMPARE(window.windowTitle(), ownTitle);
+
+        // The service stops: a port where nothing listens any more.
+        ServiceSettings stopped = service.settings();
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            stopped.walletApiBaseUrl = QStringLiteral("https://127.0.0.1:%1").arg(probe.serverPort());
+        }
+        TestService::writeSettingsFile(stopped);
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), ownTitle + OfflineMark::titleSuffix(), 5000);
+        QVERIFY(balanceLabel->toolTip().startsWith(QStringLiteral("Баланс на ")));
+        QCOMPARE(balanceLabel->text(), QStringLiteral("12.50000000 MVK"));
+
+        service.writeSettings();
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), ownTitle, 5000);
+        QCOMPARE(balanceLabel->toolTip(), QString());
     }
 
     // Transaction details

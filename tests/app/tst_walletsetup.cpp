@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
 #include "app/message.h"
 #include "app/qexlabel.h"
+#include "app/offlinemark.h"
+#include "app/refresh.h"
 #include "dialogs/firstrun.h"
 #include "dialogs/password.h"
 #include "dialogs/settings.h"
@@ -23,6 +25,8 @@
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -206,6 +210,7 @@ private slots:
 
     void cleanup()
     {
+        Refresh::setIntervalMs(Refresh::defaultIntervalMs);
         service.reset();
         QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
         if (QFileInfo(keptDocumentsFolder()).isDir()) {
@@ -335,12 +340,13 @@ private slots:
         const QByteArray imported =
             json(QStringLiteral(R"({"status":"ok","priv_key":"%1","address":"%2"})").arg(serviceKey, serviceAddress));
 
-        QTest::newRow("phrase rejected") << "importWallet" << "mnemonicEdit" << typedPhrase() << mnemonicPath
-                                         << TestService::Reply::json(rejected) << imported;
+        // A phrase or key that the service refuses in words is not asked again
+        // (refusedImportReturnsToAnEmptyFirstRunPage); a failure on the way still is, and so is a
+        // refused new address, which no typing of the user's can mend.
         QTest::newRow("phrase, HTML page") << "importWallet" << "mnemonicEdit" << typedPhrase() << mnemonicPath
                                            << html << imported;
-        QTest::newRow("key rejected") << "importPrivate" << "privateEdit" << typedKey << keyPath
-                                      << TestService::Reply::json(rejected) << imported;
+        QTest::newRow("key, HTML page") << "importPrivate" << "privateEdit" << typedKey << keyPath
+                                        << html << imported;
         QTest::newRow("key, body cut short") << "importPrivate" << "privateEdit" << typedKey << keyPath
                                              << cut << imported;
         QTest::newRow("new address rejected") << "newWallet" << "" << "" << newAddressPath
@@ -453,13 +459,174 @@ private slots:
         verifyStoredRow(path == keyPath ? typedKey : serviceKey);
     }
 
+    void refusedImportReturnsToAnEmptyFirstRunPage_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<TestService::Reply>("refusal");
+        QTest::addColumn<QString>("message");
+
+        const QString phraseMessage =
+            QStringLiteral("Сервис не принял мнемоническую фразу. Проверьте слова и их порядок.");
+        const QString keyMessage =
+            QStringLiteral("Сервис не принял приватный ключ. Проверьте, что он введен полностью.");
+        const TestService::Reply refused = TestService::Reply::json(R"({"status":"error"})");
+        // The refusal is in the body, whatever the HTTP status; the service's own words are not shown.
+        const TestService::Reply refusedWith422 =
+            TestService::Reply::json(R"({"status":"error","message":"checksum mismatch"})", 422);
+
+        QTest::newRow("phrase") << "importWallet" << "mnemonicEdit" << typedPhrase() << mnemonicPath
+                                << refused << phraseMessage;
+        QTest::newRow("key") << "importPrivate" << "privateEdit" << typedKey << keyPath << refused
+                             << keyMessage;
+        QTest::newRow("phrase, HTTP 422 with a reason") << "importWallet" << "mnemonicEdit" << typedPhrase()
+                                                        << mnemonicPath << refusedWith422 << phraseMessage;
+        QTest::newRow("key, HTTP 422 with a reason") << "importPrivate" << "privateEdit" << typedKey << keyPath
+                                                     << refusedWith422 << keyMessage;
+    }
+
+    void refusedImportReturnsToAnEmptyFirstRunPage()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, path);
+        QFETCH(TestService::Reply, refusal);
+        QFETCH(QString, message);
+        service->enqueue(path, refusal);
+        // A repetition would get through and open the password page.
+        service->setDefault(path, json(QStringLiteral(R"({"status":"ok","priv_key":"%1","address":"%2"})")
+                                           .arg(serviceKey, serviceAddress)));
+
+        MainWindow window;
+        window.show();
+        const QString ownTitle = window.windowTitle();
+        QStackedWidget *stack = UiTest::mainStack(window);
+        chooseOnFirstRun(window, choice, field, typed);
+
+        QTRY_VERIFY(UiTest::currentPage<Message>(stack));
+        QCOMPARE(UiTest::text(UiTest::currentPage<Message>(stack)), message);
+        // Not asked again while the message is read: a repetition would have gone out after a second.
+        QSignalSpy more(&*service, &TestService::requestReceived);
+        QVERIFY(!more.wait(1500));
+        QCOMPARE(service->requestsTo(path).size(), 1);
+        QVERIFY(!anyButtonEnabled(window));
+        QCOMPARE(runningRefreshTimers(window), 0);
+        QCOMPARE(MainWindowTestAccess::walletAddress(window), QString());
+        QCOMPARE(MainWindowTestAccess::walletPrivateKey(window), QString());
+        // The service answered: the connection is not what is wrong.
+        QCOMPARE(window.windowTitle(), ownTitle);
+
+        UiTest::close(UiTest::currentPage<Message>(stack));
+        QTRY_VERIFY(firstRunPage(window));
+        FirstRun *fresh = firstRunPage(window);
+        for (const char *name : {"newWallet", "importWallet", "importPrivate"})
+            QVERIFY(!UiTest::find<QRadioButton>(fresh, QLatin1String(name))->isChecked());
+        for (const char *name : {"mnemonicEdit", "privateEdit"})
+            QCOMPARE(UiTest::find<QTextEdit>(fresh, QLatin1String(name))->toPlainText(), QString());
+        QVERIFY(!UiTest::find<QPushButton>(fresh, QStringLiteral("nextButton"))->isEnabled());
+        QTRY_COMPARE(stack->count(), 2);
+        QCOMPARE(MainWindowTestAccess::importMnemonic(window), QString());
+        QCOMPARE(MainWindowTestAccess::importPrivateKey(window), QString());
+        QVERIFY(!QFile::exists(databaseFile()) || readStoredRow().rows == 0);
+
+        // What was refused is gone: the next choice is taken for what it is.
+        chooseOnFirstRun(window, QStringLiteral("newWallet"), QString(), QString());
+        QTRY_VERIFY(UiTest::currentPage<Password>(stack));
+        QCOMPARE(service->requestsTo(path).size(), 1);
+    }
+
+    void connectionFailureIsStillRepeated_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("phrase") << "importWallet" << "mnemonicEdit" << typedPhrase();
+        QTest::newRow("key") << "importPrivate" << "privateEdit" << typedKey;
+    }
+
+    void connectionFailureIsStillRepeated()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        const QByteArray imported =
+            json(QStringLiteral(R"({"status":"ok","priv_key":"%1","address":"%2"})").arg(serviceKey, serviceAddress));
+        service->setDefault(mnemonicPath, imported);
+        service->setDefault(keyPath, imported);
+
+        // A port that takes each connection and drops it before the TLS handshake is done: nothing
+        // of the request reaches a service, as when the service's host is down behind its address.
+        QTcpServer dropping;
+        QVERIFY(dropping.listen(QHostAddress::LocalHost));
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> attempts;
+        connect(&dropping, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *socket = dropping.nextPendingConnection()) {
+                attempts << clock.elapsed();
+                socket->abort();
+                socket->deleteLater();
+            }
+        });
+        ServiceSettings unreachable = service->settings();
+        unreachable.walletApiBaseUrl = QStringLiteral("https://127.0.0.1:%1").arg(dropping.serverPort());
+        TestService::writeSettingsFile(unreachable);
+
+        MainWindow window;
+        window.show();
+        chooseOnFirstRun(window, choice, field, typed);
+        QTRY_COMPARE_WITH_TIMEOUT(attempts.size(), 3, 10000);
+        for (int i = 1; i < attempts.size(); ++i) {
+            const qint64 gap = attempts.at(i) - attempts.at(i - 1);
+            QVERIFY2(gap >= 990 && gap < 4000, qPrintable(QStringLiteral("gap of %1 ms").arg(gap)));
+        }
+        QVERIFY(noMessage(window));
+        QVERIFY(!firstRunPage(window));
+        QVERIFY(!UiTest::currentPage<Password>(UiTest::mainStack(window)));
+
+        // Once the service can be reached, the next repetition goes through.
+        service->writeSettings();
+        QTRY_VERIFY_WITH_TIMEOUT(UiTest::currentPage<Password>(UiTest::mainStack(window)), 5000);
+        QCOMPARE(MainWindowTestAccess::walletAddress(window), serviceAddress);
+    }
+
+    void lastingConversionFailureMarksTheTitle()
+    {
+        // Three refreshes of 100 ms: the second failure, a second after the first, is past them.
+        Refresh::setIntervalMs(100);
+        const TestService::Reply html =
+            TestService::Reply::data("<html><body>502 Bad Gateway</body></html>", "text/html", 502);
+        service->enqueue(mnemonicPath, html);
+        service->enqueue(mnemonicPath, html);
+        service->enqueue(mnemonicPath,
+                         json(QStringLiteral(R"({"status":"ok","priv_key":"%1","address":"%2"})")
+                                  .arg(serviceKey, serviceAddress)));
+
+        MainWindow window;
+        window.show();
+        const QString ownTitle = window.windowTitle();
+        // The title as each request goes out, that is after the failure before it was handled.
+        QStringList titles;
+        connect(&*service, &TestService::requestReceived, this, [&] { titles << window.windowTitle(); });
+
+        chooseOnFirstRun(window, QStringLiteral("importWallet"), QStringLiteral("mnemonicEdit"), typedPhrase());
+        QTRY_VERIFY_WITH_TIMEOUT(UiTest::currentPage<Password>(UiTest::mainStack(window)), 10000);
+        QCOMPARE(titles, QStringList({ownTitle, ownTitle, ownTitle + OfflineMark::titleSuffix()}));
+        // The answer that ends the repetition takes the mark away.
+        QCOMPARE(window.windowTitle(), ownTitle);
+        QCOMPARE(ownTitle, QStringLiteral("Кошелёк Morvek Light"));
+    }
+
     void windowDeletedDuringARetryWaitSendsNothingMore()
     {
-        service->setDefault(mnemonicPath, TestService::Reply::json(R"({"status":"error"})"));
+        service->setDefault(mnemonicPath, TestService::Reply::data("<html>502</html>", "text/html", 502));
         QPointer<MainWindow> window = new MainWindow;
         window->show();
 
-        // Half a second after the rejection was answered the handler is inside its one-second wait.
+        // Half a second after the failure was answered the handler is inside its one-second wait.
         QPointer<QNetworkAccessManager> carrier;
         bool replyReceived = false;
         connect(&*service, &TestService::requestReceived, this, [&] {

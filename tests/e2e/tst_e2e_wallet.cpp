@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
 #include "app/message.h"
+#include "app/offlinemark.h"
 #include "app/qexlabel.h"
+#include "dialogs/firstrun.h"
 #include "dialogs/settings.h"
 #include "dialogs/unlockwallet.h"
 #include "dialogs/walletform.h"
@@ -16,6 +18,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlDatabase>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -242,6 +245,81 @@ private slots:
         E2E_STEP(WalletUser::readShownAddress(window, &shown));
         QCOMPARE(shown, address);
         E2E_STEP(WalletUser::waitForBalance(window, QStringLiteral("100.00000000 MVK")));
+    }
+
+    // A phrase with a mistyped word or a key with its last character changed is refused by the
+    // service: the wallet says so, comes back to an empty first-run page, and the right text then
+    // brings the wallet.
+    void mistypedPhraseOrKeyReturnsToTheFirstRunPage()
+    {
+        const auto [address, key] = devnet.newAddress();
+        const QString phrase = devnet.privToMnemonic(key)[QLatin1String("mnemonic")].toString();
+        QCOMPARE(phrase.split(QLatin1Char(' ')).size(), 24);
+        QString mistypedPhrase = phrase;
+        mistypedPhrase.insert(phrase.indexOf(QLatin1Char(' ')), QLatin1Char('x'));
+        QString mistypedKey = key;
+        mistypedKey.back() = key.back() == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+
+        const struct {
+            const char *choice;
+            const char *field;
+            QString mistyped;
+            QString right;
+            QString message;
+        } imports[] = {
+            {"importWallet", "mnemonicEdit", mistypedPhrase, phrase,
+             QStringLiteral("Сервис не принял мнемоническую фразу. Проверьте слова и их порядок.")},
+            {"importPrivate", "privateEdit", mistypedKey, key,
+             QStringLiteral("Сервис не принял приватный ключ. Проверьте, что он введен полностью.")},
+        };
+        for (const auto &import : imports) {
+            QVERIFY(freshDocumentsFolder(QStringLiteral(".mistyped-") + QLatin1String(import.choice)));
+            MainWindow window;
+            window.show();
+            QStackedWidget *stack = UiTest::mainStack(window);
+            QPointer<FirstRun> page = UiTest::currentPage<FirstRun>(stack);
+            QVERIFY(page);
+            UiTest::press(UiTest::find<QRadioButton>(page.data(), QLatin1String(import.choice)));
+            UiTest::find<QTextEdit>(page.data(), QLatin1String(import.field))->setPlainText(import.mistyped);
+            UiTest::press(UiTest::find<QPushButton>(page.data(), QStringLiteral("nextButton")));
+
+            QTRY_VERIFY_WITH_TIMEOUT(UiTest::currentPage<Message>(stack), WalletUser::answerMs);
+            QCOMPARE(UiTest::text(UiTest::currentPage<Message>(stack)), import.message);
+            UiTest::close(UiTest::currentPage<Message>(stack));
+            QTRY_VERIFY(UiTest::currentPage<FirstRun>(stack));
+            QCOMPARE(UiTest::find<QTextEdit>(UiTest::currentPage<FirstRun>(stack), QLatin1String(import.field))
+                         ->toPlainText(),
+                     QString());
+            QCOMPARE(MainWindowTestAccess::walletAddress(window), QString());
+
+            E2E_STEP(WalletUser::importWallet(window, QLatin1String(import.choice), QLatin1String(import.field),
+                                              import.right, password));
+            QCOMPARE(MainWindowTestAccess::walletAddress(window), address);
+            E2E_STEP(WalletUser::waitForBalance(window, QStringLiteral("100.00000000 MVK")));
+        }
+    }
+
+    // The devnet stopped while the main page is open: within three refreshes the title says that
+    // the service cannot be reached and the balance says since when it is known; started again,
+    // the next refresh takes the mark away. Last, since it stops the devnet the others use.
+    void stoppedServiceIsMarkedInTheTitleUntilItIsBack()
+    {
+        MainWindow window;
+        window.show();
+        E2E_STEP(WalletUser::makeNewWallet(window, password));
+        E2E_STEP(WalletUser::waitForBalance(window, QStringLiteral("100.00000000 MVK")));
+        const QString ownTitle = window.windowTitle();
+        const auto *balance = UiTest::find<QLabel>(&window, QStringLiteral("balanceLabel"));
+
+        QVERIFY2(devnet.stop(), "the devnet did not stop cleanly");
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), ownTitle + OfflineMark::titleSuffix(), 20000);
+        QVERIFY2(balance->toolTip().startsWith(QStringLiteral("Баланс на ")), qPrintable(balance->toolTip()));
+        QCOMPARE(balance->text(), QStringLiteral("100.00000000 MVK"));
+
+        const QString problem = devnet.start();
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), ownTitle, 20000);
+        QCOMPARE(balance->toolTip(), QString());
     }
 };
 

@@ -165,6 +165,13 @@ void TestRequest::commonRule_data()
     QTest::newRow("status error, HTTP 500")
         << post << R::json(R"({"status":"error"})", 500) << true << false;
     QTest::newRow("JSON object with HTTP 500") << post << R::json(okBody, 500) << true << true;
+    // How a service says that it will not take what it was given (Qt files 400 among the protocol
+    // errors, but the answer is whole).
+    QTest::newRow("status error, HTTP 400")
+        << post << R::json(R"({"status":"error","error":"the private key is malformed"})", 400) << true
+        << false;
+    QTest::newRow("status error, HTTP 422")
+        << post << R::json(R"({"status":"error"})", 422) << true << false;
     QTest::newRow("empty body") << post << R::json("") << false << false;
     QTest::newRow("HTML page")
         << post << R::data("<html><body>Bad Gateway</body></html>", "text/html", 502) << false
@@ -179,6 +186,11 @@ void TestRequest::commonRule_data()
     truncated.declareLength = false;
     truncated.headers = {{"Content-Length", "100"}};
     QTest::newRow("transfer broken after an object") << post << truncated << false << false;
+    R truncatedRefusal = R::json(R"({"status":"error"})", 400);
+    truncatedRefusal.declareLength = false;
+    truncatedRefusal.headers = {{"Content-Length", "100"}};
+    QTest::newRow("transfer broken after an object, HTTP 400")
+        << post << truncatedRefusal << false << false;
 
     QTest::newRow("service GET, status error")
         << Request::ServiceGet << R::json(R"({"status":"error"})") << true << false;

@@ -1,0 +1,83 @@
+#include "app/offlinemark.h"
+
+#include "app/refresh.h"
+
+#include <QLabel>
+#include <QWidget>
+
+OfflineMark::OfflineMark(QWidget *window)
+    : m_window(window)
+{
+}
+
+QString OfflineMark::titleSuffix()
+{
+    return QStringLiteral(" — нет связи с сервисом");
+}
+
+void OfflineMark::snapshotReplied(bool success)
+{
+    if (success) {
+        m_failedSnapshots = 0;
+        m_balanceReceived = QDateTime::currentDateTime();
+    } else if (m_failedSnapshots < Refresh::failuresBeforeOffline) {
+        ++m_failedSnapshots;
+    }
+    update();
+}
+
+void OfflineMark::snapshotOverdue()
+{
+    snapshotReplied(false);
+}
+
+void OfflineMark::conversionRepeating()
+{
+    if (!m_conversionFailing.isValid())
+        m_conversionFailing.start();
+    update();
+}
+
+void OfflineMark::conversionEnded()
+{
+    m_conversionFailing.invalidate();
+    update();
+}
+
+bool OfflineMark::shown() const
+{
+    if (m_failedSnapshots >= Refresh::failuresBeforeOffline)
+        return true;
+    // A conversion is repeated every second, not every refresh: it counts by the time that as many
+    // failed refreshes would take.
+    return m_conversionFailing.isValid()
+           && m_conversionFailing.elapsed()
+                  >= qint64(Refresh::failuresBeforeOffline) * Refresh::intervalMs();
+}
+
+void OfflineMark::update()
+{
+    const bool offline = shown();
+
+    // The tooltip first: whoever watches the title finds it already saying since when.
+    if (m_balanceLabel) {
+        // Before any snapshot the label shows no balance that was received: no time to give.
+        QString tip;
+        if (offline && m_balanceReceived.isValid())
+            tip = QStringLiteral("Баланс на ")
+                  + m_balanceReceived.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss"));
+        if (tip != m_balanceLabel->toolTip())
+            m_balanceLabel->setToolTip(tip);
+    }
+
+    // The window's own text is whatever it is now, without the mark: the mark is only ever added
+    // at the end, and only here.
+    const QString suffix = titleSuffix();
+    QString title = m_window->windowTitle();
+    if (title.endsWith(suffix))
+        title.chop(suffix.size());
+    if (offline)
+        title += suffix;
+    if (title != m_window->windowTitle())
+        m_window->setWindowTitle(title);
+}

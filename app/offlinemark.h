@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// Says in the window title that the wallet service has not been reached for a while, and on the
+// balance label since when the balance shown is known. Without it the main page keeps the last
+// balance as if it were current, and a first-run conversion that cannot get through shows nothing
+// but the loading animation, however long it lasts.
+class OfflineMark
+{
+public:
+    explicit OfflineMark(QWidget *window);
+    // For owners whose label exists only once their form is set up.
+    void setBalanceLabel(QLabel *label) { m_balanceLabel = label; }
+
+    // A snapshot request ended: with a reply the service stood behind (whether or not it changed
+    // anything), or failed in any way.
+    void snapshotReplied(bool success);
+    // A refresh came while the last request is still unanswered. That counts as a failure too:
+    // a host that takes connections and never answers would otherwise fail a request only at its
+    // timeout, and three of them would take minutes instead of three refreshes.
+    void snapshotOverdue();
+
+    // A first-run conversion failed and is about to be asked again; or it got an answer that ends
+    // the repetition (a success, or a refusal that is not asked again).
+    void conversionRepeating();
+    void conversionEnded();
+
+    bool shown() const;
+
+    // What the title gets while the mark is shown, after the window's own text.
+    static QString titleSuffix();
+
+private:
+    void update();
+
+    QWidget *m_window = nullptr;
+    QLabel *m_balanceLabel = nullptr;
+    int m_failedSnapshots = 0;
+    QDateTime m_balanceReceived;        // the last snapshot reply that succeeded; invalid before one
+    QElapsedTimer m_conversionFailing;  // running from a conversion's first failure until it ends
+};
