@@ -25,7 +25,7 @@ namespace {
 
 const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
 const QString walletKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
-const QString recipient = QStringLiteral("Zrecipient0l23456789abcdefghjkmnpq");
+const QString recipient = QStringLiteral("Zrecipient1L23456789abcdefghjkmnpq");
 const QString password = QStringLiteral("Secret1");
 
 // A key as the user presses it: to whatever widget has the keyboard now.
