@@ -201,6 +201,16 @@ private:
     QString documentsFolder() const { return TestEnvironment::instance()->documents(); }
     QString keptDocumentsFolder() const { return documentsFolder() + QStringLiteral(".kept"); }
 
+    // A file where the documents folder should be: no folder and no database can be made there, also
+    // for root, which any permission would let through. cleanup() puts the folder back.
+    bool blockDocumentsFolder() const
+    {
+        if (!QDir().rename(documentsFolder(), keptDocumentsFolder()))
+            return false;
+        QFile blocker(documentsFolder());
+        return blocker.open(QIODevice::WriteOnly);
+    }
+
 private slots:
     void init()
     {
@@ -734,12 +744,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(bool, escape);
-        // A file where the documents folder should be: no folder and no database can be made there.
-        QVERIFY(QDir().rename(documentsFolder(), keptDocumentsFolder()));
-        {
-            QFile blocker(documentsFolder());
-            QVERIFY(blocker.open(QIODevice::WriteOnly));
-        }
+        QVERIFY(blockDocumentsFolder());
         const QByteArray reply =
             json(QStringLiteral(R"({"status":"ok","address":"%1","priv_key":"%2"})").arg(serviceAddress, serviceKey));
         service->enqueue(newAddressPath, reply);
@@ -788,12 +793,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QString, key);
-        // A file where the documents folder should be: it cannot be made, also for root.
-        QVERIFY(QDir().rename(documentsFolder(), keptDocumentsFolder()));
-        {
-            QFile blocker(documentsFolder());
-            QVERIFY(blocker.open(QIODevice::WriteOnly));
-        }
+        QVERIFY(blockDocumentsFolder());
         const QByteArray reply = json(QStringLiteral(R"({"status":"ok","address":"%1","priv_key":"%2","mnemonic":"one two"})")
                                           .arg(serviceAddress, serviceKey));
         service->enqueue(newAddressPath, reply);

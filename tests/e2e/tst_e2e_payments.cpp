@@ -83,6 +83,25 @@ private:
         return UiTest::currentPage<Tokens>(UiTest::mainStack(window));
     }
 
+    // From the main page to the send page of a token, the way a user goes: the token list, the
+    // token's row, its details' send button. Each page is handed back as it opens.
+    void openTokenSendPage(MainWindow &window, const QString &symbol, QPointer<Tokens> *list,
+                           QPointer<ShowTokenForm> *details, QPointer<ShowSendToken> *page)
+    {
+        *list = openTokenList(window);
+        QVERIFY2(*list, "the token list did not open");
+        auto *listStack = UiTest::find<QStackedWidget>(list->data(), QStringLiteral("stackedWidget"));
+        WalletUser::doubleClickRow(UiTest::find<QTableView>(list->data(), QStringLiteral("tokenView")), symbol);
+        if (QTest::currentTestFailed())
+            return;
+        *details = UiTest::currentPage<ShowTokenForm>(listStack);
+        QVERIFY2(*details, "the token details did not open");
+        UiTest::press(UiTest::find<QPushButton>(details->data(), QStringLiteral("sendButton")));
+        *page = UiTest::currentPage<ShowSendToken>(
+            UiTest::find<QStackedWidget>(details->data(), QStringLiteral("stackedWidget")));
+        QVERIFY2(*page, "the token send page did not open");
+    }
+
 private slots:
     void initTestCase()
     {
@@ -182,17 +201,10 @@ private slots:
         QString address;
         E2E_STEP(openNewWallet(window, &address));
 
-        QPointer<Tokens> list = openTokenList(window);
-        QVERIFY2(list, "the token list did not open");
-        auto *listStack = UiTest::find<QStackedWidget>(list.data(), QStringLiteral("stackedWidget"));
-        E2E_STEP(WalletUser::doubleClickRow(UiTest::find<QTableView>(list.data(), QStringLiteral("tokenView")),
-                                            QStringLiteral("DGLD")));
-        QPointer<ShowTokenForm> details = UiTest::currentPage<ShowTokenForm>(listStack);
-        QVERIFY2(details, "the token details did not open");
-        UiTest::press(UiTest::find<QPushButton>(details.data(), QStringLiteral("sendButton")));
-        auto *detailsStack = UiTest::find<QStackedWidget>(details.data(), QStringLiteral("stackedWidget"));
-        QPointer<ShowSendToken> page = UiTest::currentPage<ShowSendToken>(detailsStack);
-        QVERIFY2(page, "the token send page did not open");
+        QPointer<Tokens> list;
+        QPointer<ShowTokenForm> details;
+        QPointer<ShowSendToken> page;
+        E2E_STEP(openTokenSendPage(window, QStringLiteral("DGLD"), &list, &details, &page));
 
         fillAndSend(page, recipient, QStringLiteral("1.555"));
         QString text;
@@ -210,20 +222,13 @@ private slots:
         QString address;
         E2E_STEP(openNewWallet(window, &address));
 
-        QPointer<Tokens> list = openTokenList(window);
-        QVERIFY2(list, "the token list did not open");
-        auto *listStack = UiTest::find<QStackedWidget>(list.data(), QStringLiteral("stackedWidget"));
-        E2E_STEP(WalletUser::doubleClickRow(UiTest::find<QTableView>(list.data(), QStringLiteral("tokenView")),
-                                            QStringLiteral("DGLD")));
-        QPointer<ShowTokenForm> details = UiTest::currentPage<ShowTokenForm>(listStack);
-        QVERIFY2(details, "the token details did not open");
+        QPointer<Tokens> list;
+        QPointer<ShowTokenForm> details;
+        QPointer<ShowSendToken> page;
+        E2E_STEP(openTokenSendPage(window, QStringLiteral("DGLD"), &list, &details, &page));
         QCOMPARE(UiTest::find<QLabel>(details.data(), QStringLiteral("balance"))->text(),
                  QStringLiteral("1000.00000000 DGLD"));
-
-        UiTest::press(UiTest::find<QPushButton>(details.data(), QStringLiteral("sendButton")));
         auto *detailsStack = UiTest::find<QStackedWidget>(details.data(), QStringLiteral("stackedWidget"));
-        QPointer<ShowSendToken> page = UiTest::currentPage<ShowSendToken>(detailsStack);
-        QVERIFY2(page, "the token send page did not open");
         fillAndSend(page, recipient, QStringLiteral("12.34"));
         QString txId;
         E2E_STEP(readCreatedTransfer(page, &txId));
