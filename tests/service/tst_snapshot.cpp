@@ -398,8 +398,9 @@ private slots:
         QByteArray changed = withTransfers(coin(1, "a", "100"));
         changed.replace(R"("balance":1)", R"("balance":2)");
         feed(window, changed);
-        QVERIFY(!model);
         QVERIFY(!selection);
+        // The worker frees the replaced model once the new one is installed.
+        QTRY_VERIFY(!model);
         QVERIFY(view->model());
         QCOMPARE(view->model()->rowCount(), 1);
         QCOMPARE(labelText(window, "balanceLabel"), QStringLiteral("2.00000000 MVK"));
