@@ -175,13 +175,17 @@ bool MainWindowTestAccess::waitForSnapshotInstalled(MainWindow &w, int timeoutMs
 
 MainWindowTestAccess::WorkerHold::WorkerHold(MainWindow &w)
     : m_gate(std::make_shared<QSemaphore>())
+    , m_reached(std::make_shared<QSemaphore>())
 {
     if (!w.snapshotPreparer) {
         w.snapshotPreparer = std::make_unique<SnapshotPreparer>(
             [&w](PreparedSnapshot &prepared) { w.installSnapshot(prepared); });
     }
     // Blocks the worker, not this thread: the test goes on while the worker waits at the gate.
-    w.snapshotPreparer->runOnWorker([gate = m_gate] { gate->acquire(); });
+    w.snapshotPreparer->runOnWorker([gate = m_gate, reached = m_reached] {
+        reached->release();
+        gate->acquire();
+    });
 }
 
 MainWindowTestAccess::WorkerHold::~WorkerHold()
@@ -194,4 +198,9 @@ void MainWindowTestAccess::WorkerHold::release()
     if (!m_released)
         m_gate->release();
     m_released = true;
+}
+
+bool MainWindowTestAccess::WorkerHold::waitUntilReached()
+{
+    return m_reached->tryAcquire(1, 10000);
 }

@@ -63,9 +63,12 @@ struct MainWindowTestAccess
         WorkerHold(const WorkerHold &) = delete;
         WorkerHold &operator=(const WorkerHold &) = delete;
         void release();
+        // Waits until the worker has got as far as this hold; false after ten seconds.
+        bool waitUntilReached();
 
     private:
         std::shared_ptr<QSemaphore> m_gate;
+        std::shared_ptr<QSemaphore> m_reached;
         bool m_released = false;
     };
     static void handleRateReply(MainWindow &w, const Request::Reply &reply) { w.handleRateReply(reply); }
