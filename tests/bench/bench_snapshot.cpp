@@ -8,6 +8,7 @@
 #include "support/uitest.h"
 
 #include "support/testservice.h"
+#include "benchreply.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,90 +32,14 @@
 
 namespace {
 
-constexpr int yrc20Count = 15;
-constexpr int yrc721Count = 5;
+using BenchReply::yrc20Count;
+using BenchReply::yrc721Count;
 constexpr int runs = 21;
 constexpr int deadlineMs = 60 * 1000;   // for one reply over TLS, far more than it ever takes
 
 const QString address = QStringLiteral("ZBenchAddress000000000000000000000");
 const QString password = QStringLiteral("bench-password");
 const QString privateKey = QStringLiteral("KbenchPrivateKey00000000000000000000000000000000000");
-
-QString hex64(std::mt19937 &random)
-{
-    static const char digits[] = "0123456789abcdef";
-    QString text(64, QLatin1Char('0'));
-    for (QChar &c : text)
-        c = QLatin1Char(digits[random() % 16]);
-    return text;
-}
-
-// An account of two years' activity: coin, yrc20 and yrc721 transfers mixed, in no particular time
-// order, so the sort has work to do. `balance` tells two otherwise equal replies apart.
-QByteArray generatedReply(int transferCount, double balance)
-{
-    std::mt19937 random(20240601);
-    const qint32 start = 1672531200;   // 2023-01-01
-    const qint32 span = 2 * 365 * 24 * 3600;
-
-    QJsonArray yrc20;
-    for (int i = 0; i < yrc20Count; ++i)
-        yrc20.append(QJsonObject{{"contract", QStringLiteral("Zcontract20_%1").arg(i)},
-                                 {"symbol", QStringLiteral("TK%1").arg(i)},
-                                 {"balance", 1000.5 + i},
-                                 {"description", QStringLiteral("Token number %1").arg(i)}});
-    QJsonArray yrc721;
-    for (int i = 0; i < yrc721Count; ++i)
-        yrc721.append(QJsonObject{{"contract", QStringLiteral("Zcontract721_%1").arg(i)},
-                                  {"symbol", QStringLiteral("ART%1").arg(i)},
-                                  {"balance", 3 + i},
-                                  {"description", QStringLiteral("Collection number %1").arg(i)}});
-
-    QJsonArray txs;
-    QJsonArray txsToken;
-    for (int i = 0; i < transferCount; ++i) {
-        const qint32 timestamp = start + qint32(random() % span);
-        const qint64 amount = qint64(random() % 100000000000LL) * ((random() % 3) ? 1 : -1);
-        switch (i % 4) {
-        case 0:
-        case 1:
-            txs.append(QJsonObject{{"timestamp", timestamp},
-                                   {"hash", hex64(random)},
-                                   {"value", QString::number(amount)}});
-            break;
-        case 2: {
-            const int token = int(random() % yrc20Count);
-            txsToken.append(QJsonObject{{"timestamp", timestamp},
-                                        {"hash", hex64(random)},
-                                        {"value", QString::number(amount)},
-                                        {"symbol", QStringLiteral("TK%1").arg(token)},
-                                        {"type", "yrc20"},
-                                        {"decimals", token % 2 ? 6 : 2}});
-            break;
-        }
-        default: {
-            const int collection = int(random() % yrc721Count);
-            const int id = int(random() % 100000);
-            txsToken.append(QJsonObject{
-                {"timestamp", timestamp},
-                {"hash", hex64(random)},
-                {"value", QString::number(random() % 5 ? id : -id)},
-                {"symbol", QStringLiteral("ART%1").arg(collection)},
-                {"type", "yrc721"},
-                {"contract", QStringLiteral("Zcontract721_%1").arg(collection)},
-                {"uri", QStringLiteral("{'ipfs_url': 'Qm%1'}").arg(hex64(random).left(44))},
-                {"name", QStringLiteral("Piece %1").arg(id)}});
-            break;
-        }
-        }
-    }
-
-    const QJsonObject reply{
-        {"status", "ok"},
-        {"balances", QJsonObject{{"balance", balance}, {"tokens_yrc20", yrc20}, {"tokens_yrc721", yrc721}}},
-        {"transactions", QJsonObject{{"txs", txs}, {"txs_token", txsToken}}}};
-    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
-}
 
 double elapsedMs(const std::function<void()> &work)
 {
@@ -181,9 +106,9 @@ public:
     // identical one repeats it; the one over TLS differs from both, and from the next round's.
     Row measure(int transfers)
     {
-        const QByteArray first = generatedReply(transfers, 1234.5);
-        const QByteArray second = generatedReply(transfers, 1234.25);
-        const QByteArray third = generatedReply(transfers, 1234.75);
+        const QByteArray first = BenchReply::generated(transfers, 1234.5);
+        const QByteArray second = BenchReply::generated(transfers, 1234.25);
+        const QByteArray third = BenchReply::generated(transfers, 1234.75);
         Row row;
         row.transfers = transfers;
         row.bytes = first.size();
