@@ -21,6 +21,9 @@
 #include <QThread>
 #include <QTimer>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <pthread.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -97,6 +100,17 @@ double rssMb()
         std::fclose(statm);
     }
     return resident * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
+}
+
+// Bytes the allocator has handed out and not had back, where the C library can say.
+double heapInUseMb()
+{
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return (info.uordblks + info.hblkhd) / (1024.0 * 1024);
+#else
+    return 0;
+#endif
 }
 
 double median(std::vector<double> values)
@@ -290,8 +304,10 @@ int main(int argc, char *argv[])
                 rssChanged = rssMb();
             if (n == identicalEnd)
                 rssIdentical = rssMb();
-            std::fprintf(stderr, "refresh %d: stall %.1f ms, handler %.1f ms, cpu %.1f ms%s\n", n,
-                         done.stallMs, done.handlerMs, done.cpuMs, done.installed ? "" : ", nothing installed");
+            std::fprintf(stderr, "refresh %d: stall %.1f ms, handler %.1f ms, cpu %.1f ms, RSS %.0f MB, "
+                                 "heap in use %.0f MB%s\n",
+                         n, done.stallMs, done.handlerMs, done.cpuMs, rssMb(), heapInUseMb(),
+                         done.installed ? "" : ", nothing installed");
             if (n == total) {
                 loop.quit();
                 return;
