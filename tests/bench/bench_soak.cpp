@@ -180,9 +180,13 @@ public:
                 pthread_getcpuclockid(pthread_self(), &m_cpuClock);
                 m_service = new TestService;
                 m_service->enqueue(snapshotPath, m_script(1));
+                // The order book is asked too, at every rate tick; it gets the service's 404.
                 QObject::connect(m_service, &TestService::requestReceived, m_service, [this] {
-                    const int received = ++m_received;
+                    const bool snapshot = m_service->requests().constLast().path() == snapshotPath;
                     m_service->clearRequests();
+                    if (!snapshot)
+                        return;
+                    const int received = ++m_received;
                     m_service->enqueue(snapshotPath, m_script(received + 1));
                 });
             },
@@ -282,10 +286,9 @@ int main(int argc, char *argv[])
         lastProbe = now;
     });
 
-    double rssStart = 0, rssChanged = 0, rssIdentical = 0;
+    double rssStart = 0, rssTenth = 0, rssChanged = 0, rssIdentical = 0;
     double periodCpu = 0, periodServiceCpu = 0;
     const QAbstractItemModel *periodModel = nullptr;
-    int sentBefore = 0;
     QEventLoop loop;
 
     // Connected after the window's own slot, so the tick's request is out when this runs.
@@ -300,6 +303,8 @@ int main(int argc, char *argv[])
             const int n = int(refreshes.size());
             if (n == 1)
                 rssStart = rssMb();
+            if (n == 10)
+                rssTenth = rssMb();
             if (n == options.changed)
                 rssChanged = rssMb();
             if (n == identicalEnd)
@@ -329,11 +334,19 @@ int main(int argc, char *argv[])
         lastProbe = clock.nsecsElapsed();
         longestGap = 0;
 
-        // The handler's own time: from the reply's last byte to the handler's return.
-        QNetworkAccessManager *manager = MainWindowTestAccess::snapshotManager(window);
+        // The handler's own time: from the reply's last byte to the handler's return. A tick
+        // while the last reply is pending sends nothing, and the window's pointer is then that of
+        // a manager already gone: only a live child of the window is looked at.
+        QNetworkAccessManager *manager = nullptr;
+        for (QNetworkAccessManager *child : window.findChildren<QNetworkAccessManager *>(
+                 QString(), Qt::FindDirectChildrenOnly)) {
+            if (child == MainWindowTestAccess::snapshotManager(window))
+                manager = child;
+        }
         auto *reply = manager ? manager->findChild<QNetworkReply *>() : nullptr;
-        current.sent = reply && service.received() >= sentBefore;
-        sentBefore = service.received();
+        if (reply && !reply->url().path().endsWith(QLatin1String("getaddressformobile")))
+            reply = nullptr;
+        current.sent = reply != nullptr;
         if (!reply)
             return;
         auto arrived = std::make_shared<QElapsedTimer>();
@@ -379,8 +392,16 @@ int main(int argc, char *argv[])
         std::printf("changed, probe off: CPU of all the wallet's threads %.1f ms a refresh (%.2fx the bare "
                     "parse), median\n",
                     median(changedCpu), median(changedCpu) / endParse);
-    std::printf("RSS: %.0f MB after the first refresh, %.0f MB after %d changed (%+.1f %%), %.0f MB after "
-                "the identical ones\n",
-                rssStart, rssChanged, options.changed, (rssChanged / rssStart - 1) * 100, rssIdentical);
+    // After the first refresh one history is alive; from the second on, the one being replaced
+    // and its successor overlap while the worker builds, so the tenth is given too.
+    std::printf("RSS: %.0f MB after the first refresh, %.0f MB after the tenth, %.0f MB after %d changed "
+                "(%+.1f %% over the first, %+.1f %% over the tenth), %.0f MB after the identical ones\n",
+                rssStart, rssTenth, rssChanged, options.changed, (rssChanged / rssStart - 1) * 100,
+                (rssChanged / rssTenth - 1) * 100, rssIdentical);
+    int skipped = 0;
+    for (const Refresh &refresh : refreshes)
+        skipped += refresh.sent ? 0 : 1;
+    if (skipped)
+        std::printf("%d ticks sent nothing: the reply before was still pending\n", skipped);
     return 0;
 }
