@@ -133,13 +133,25 @@ QString amountText(const TxRecord &tx)
     // which over a long history costs about as much as parsing the whole reply.
     qint64 whole = 0;
     if (precision >= 0 && precision <= 22 && exactWholeNumber(tx.value, &whole)) {
-        QString digits = QString::number(whole < 0 ? -whole : whole);
-        if (precision > 0) {
-            if (digits.size() <= precision)
-                digits.prepend(QString(precision + 1 - digits.size(), QLatin1Char('0')));
-            digits.insert(digits.size() - precision, QLatin1Char('.'));
+        // Written into one text of its final length: a long history has one per row.
+        char16_t digits[16];
+        int count = 0;
+        for (qint64 rest = whole < 0 ? -whole : whole; rest > 0; rest /= 10)
+            digits[count++] = char16_t(u'0' + rest % 10);   // least significant first
+        const int integral = std::max(count - precision, 1);
+        const int length = 1 + integral + (precision > 0 ? 1 + precision : 0) + 1 + int(tx.symbol.size());
+        QString text(length, Qt::Uninitialized);
+        QChar *out = text.data();
+        *out++ = whole < 0 ? QLatin1Char('-') : QLatin1Char('+');
+        // Place p counts down from the most significant written; places beyond the digits are 0.
+        for (int place = integral + precision - 1; place >= 0; --place) {
+            *out++ = place < count ? QChar(digits[place]) : QLatin1Char('0');
+            if (place == precision && precision > 0)
+                *out++ = QLatin1Char('.');
         }
-        return (whole < 0 ? QLatin1Char('-') : QLatin1Char('+')) + digits + QLatin1Char(' ') + tx.symbol;
+        *out++ = QLatin1Char(' ');
+        std::copy(tx.symbol.cbegin(), tx.symbol.cend(), out);
+        return text;
     }
 
     double amount = tx.value.toDouble();
