@@ -5,6 +5,7 @@
 // README.md.
 
 #include "app/mainwindow.h"
+#include "app/snapshotpreparer.h"
 #include "benchreply.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
@@ -225,6 +226,8 @@ struct Refresh
     double handlerMs = -1;    // the reply's arrival to the handler's return, GUI thread
     double cpuMs = 0;         // every thread but the service's, tick to tick
     bool installed = false;   // a new history model was shown
+    double firstPaintMs = -1;   // the view's paint right after the new model was installed
+    double repaintMs = -1;      // a plain repaint of the view, the model unchanged
     bool sent = false;
 };
 
@@ -289,6 +292,7 @@ int main(int argc, char *argv[])
     double rssStart = 0, rssTenth = 0, rssChanged = 0, rssIdentical = 0;
     double periodCpu = 0, periodServiceCpu = 0;
     const QAbstractItemModel *periodModel = nullptr;
+    bool firstPaintHooked = false;
     QEventLoop loop;
 
     // Connected after the window's own slot, so the tick's request is out when this runs.
@@ -320,6 +324,27 @@ int main(int argc, char *argv[])
         }
         refreshes.emplace_back();
         Refresh &current = refreshes.back();
+
+        // The first paint after a model change, apart: forced at once from the install's signal,
+        // so the view's own later paint is a plain one. Connected once the worker exists.
+        if (SnapshotPreparer *preparer = MainWindowTestAccess::snapshotPreparer(window);
+            preparer && !firstPaintHooked) {
+            firstPaintHooked = true;
+            QObject::connect(preparer, &SnapshotPreparer::settled, &loop, [&] {
+                if (view->model() == periodModel || refreshes.empty())
+                    return;
+                QElapsedTimer paint;
+                paint.start();
+                view->viewport()->repaint();
+                refreshes.back().firstPaintMs = paint.nsecsElapsed() / 1e6;
+            });
+        }
+        {
+            QElapsedTimer paint;
+            paint.start();
+            view->viewport()->repaint();
+            current.repaintMs = paint.nsecsElapsed() / 1e6;
+        }
         periodCpu = cpuNow;
         periodServiceCpu = serviceNow;
         periodModel = view->model();
@@ -398,6 +423,18 @@ int main(int argc, char *argv[])
                 "(%+.1f %% over the first, %+.1f %% over the tenth), %.0f MB after the identical ones\n",
                 rssStart, rssTenth, rssChanged, options.changed, (rssChanged / rssStart - 1) * 100,
                 (rssChanged / rssTenth - 1) * 100, rssIdentical);
+    std::vector<double> firstPaint, repaint;
+    for (int i = 0; i < options.changed; ++i) {
+        if (refreshes[i].firstPaintMs >= 0)
+            firstPaint.push_back(refreshes[i].firstPaintMs);
+        if (refreshes[i].repaintMs >= 0)
+            repaint.push_back(refreshes[i].repaintMs);
+    }
+    if (!firstPaint.empty())
+        std::printf("the view's first paint after a new model: median %.1f ms, worst %.1f ms; a plain repaint: "
+                    "median %.1f ms\n",
+                    median(firstPaint), *std::max_element(firstPaint.begin(), firstPaint.end()),
+                    median(repaint));
     int skipped = 0;
     for (const Refresh &refresh : refreshes)
         skipped += refresh.sent ? 0 : 1;

@@ -15,6 +15,7 @@
 
 class Message;
 class QTableView;
+class SnapshotPreparer;
 
 // The tests' view into the main window's state. Tests drive the window through its widgets; this
 // only lets them see what the widgets cannot show (the wallet state held in memory).
@@ -53,6 +54,8 @@ struct MainWindowTestAccess
     static bool waitForSnapshotInstalled(MainWindow &w, int timeoutMs = 30000);
     // Snapshot replies handed to the worker and not yet installed.
     static int snapshotsInPreparation(MainWindow &w);
+    // The window's snapshot worker; null until the first reply.
+    static SnapshotPreparer *snapshotPreparer(MainWindow &w) { return w.snapshotPreparer.get(); }
 
     // Keeps the window's snapshot worker busy until the hold is destroyed, so that a reply handed
     // over meanwhile is certainly still in preparation. Destroy it before the window.
