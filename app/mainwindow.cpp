@@ -3,6 +3,7 @@
 
 #include "app/loadingmovie.h"
 #include "app/message.h"
+#include "app/snapshotpreparer.h"
 #include "app/transaction.h"
 #include "dialogs/firstrun.h"
 #include "dialogs/password.h"
@@ -80,6 +81,8 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // First: a reply still being prepared must find no window to install into.
+    snapshotPreparer.reset();
     delete ui;
 }
 

@@ -16,11 +16,13 @@
 class FirstRun;
 class Message;
 class Password;
+struct PreparedSnapshot;
 class QMovie;
 class QNetworkAccessManager;
 class QStandardItemModel;
 class Settings;
 class ShowSend;
+class SnapshotPreparer;
 class Tokens;
 class Transaction;
 class UnlockWallet;
@@ -90,10 +92,12 @@ private:
     // Periodic refresh of the main page.
     void startRefreshTimers();
     void prepareHistoryTable();
-    void rebuildHistory(QList<TxRecord> &list);
+    // Shows `model` in txTableView and returns the model it replaces (null the first time).
+    QStandardItemModel *installHistory(QStandardItemModel *model);
 
     void requestSnapshot(const QString &address);
     void handleSnapshotReply(const Request::Reply &reply, const QString &address);
+    void installSnapshot(PreparedSnapshot &prepared);
     void requestRate();
     void handleRateReply(const Request::Reply &reply);
 
@@ -115,8 +119,11 @@ private:
     // The model txTableView shows. The view owns neither it nor the selection model it makes for it,
     // so each rebuild deletes the pair it replaces; the last model goes with the window.
     std::unique_ptr<QStandardItemModel> historyModel;
-    // The body snapshot.lastReply was parsed from: equal bytes make the document comparison needless.
+    // The body snapshot.lastReply was parsed from: equal bytes make the parse needless.
     QByteArray lastReplyBody;
+    // Parses changed replies and builds their history away from the GUI thread; made with the
+    // first reply.
+    std::unique_ptr<SnapshotPreparer> snapshotPreparer;
 
     QString walletAddress;
     QString walletPrivateKey;

@@ -156,7 +156,7 @@ bool connectionNeverMade(QNetworkReply::NetworkError error)
 }
 
 // `cut` is set when the builder aborted the transfer itself (deadline, size cap, refused redirect).
-Reply readReply(Kind kind, QNetworkReply *network, bool cut)
+Reply readReply(Kind kind, Reading reading, QNetworkReply *network, bool cut)
 {
     Reply reply;
     if (cut)
@@ -171,6 +171,10 @@ Reply readReply(Kind kind, QNetworkReply *network, bool cut)
     if (kind == GatewayGet) {
         reply.success = network->error() == QNetworkReply::NoError && status >= 200 && status < 300
                         && !reply.body.isEmpty();
+        return reply;
+    }
+    if (reading == BodyOnly) {
+        reply.httpStatus = status;
         return reply;
     }
     Reply judged = judge(kind, reply.body);
@@ -362,7 +366,8 @@ void setLimits(const Limits &limits)
 }
 
 QNetworkAccessManager *send(Kind kind, const QString &method, const Fields &fields,
-                            QObject *issuer, QObject *managerParent, Handler handler)
+                            QObject *issuer, QObject *managerParent, Handler handler,
+                            Reading reading)
 {
     Q_ASSERT(issuer);
     const ServiceSettings settings = ServiceSettings::load();
@@ -413,9 +418,9 @@ QNetworkAccessManager *send(Kind kind, const QString &method, const Fields &fiel
     guard(kind, method, reply, cut);
 
     QObject::connect(manager, &QNetworkAccessManager::finished, issuer,
-                     [manager, kind, cut, handler](QNetworkReply *finished) {
+                     [manager, kind, reading, cut, handler](QNetworkReply *finished) {
                          keepUntilReleased(manager);
-                         handler(readReply(kind, finished, *cut));
+                         handler(readReply(kind, reading, finished, *cut));
                      });
     // Connected second, so it runs after the handler; connected to the manager, not the issuer, so
     // that it also runs when the issuer is gone and no handler ran. It releases the manager that

@@ -51,6 +51,14 @@ struct Reply
 
 using Handler = std::function<void(const Reply &reply)>;
 
+// What the builder does with a JSON body before the handler gets it. A handler that can often tell
+// from the bytes alone that there is nothing to do, or that parses elsewhere, takes the body as it
+// came and judges it itself (judge() below): a failed transfer still arrives with an empty body.
+enum Reading {
+    Judged,     // parsed, with readable and success set
+    BodyOnly,   // only body and neverSent are set
+};
+
 // Sends one request. The handler runs with `issuer` as context object, so a reply that outlives its
 // issuer runs nothing; it never runs inside send(). A handler may wait by processing events and
 // repeat the request with a new send(); one that waits must check afterwards that its issuer still
@@ -67,7 +75,8 @@ using Handler = std::function<void(const Reply &reply)>;
 // follow no redirects, so the token and private keys go only to the configured host; the other
 // kinds follow redirects that pass the same transport rule.
 QNetworkAccessManager *send(Kind kind, const QString &method, const Fields &fields,
-                            QObject *issuer, QObject *managerParent, Handler handler);
+                            QObject *issuer, QObject *managerParent, Handler handler,
+                            Reading reading = Judged);
 
 // Why requests of a kind are kept back with the settings as they are now: the setting they are built
 // on is empty, or its URL is not one the transport rule lets a request go to.

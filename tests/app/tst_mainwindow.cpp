@@ -271,6 +271,9 @@ private slots:
         MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zstored"), QStringLiteral("secret1"));
         QSignalSpy refused(Request::refusals(), &Request::Refusals::settingRefused);
         const auto ask = [&] {
+            // The last refused snapshot is still on its way through the worker until it is judged;
+            // a request asked meanwhile would only count as overdue.
+            QTRY_VERIFY(!MainWindowTestAccess::snapshot(window).snapshotRequestPending);
             const qsizetype before = refused.count();
             if (rate)
                 MainWindowTestAccess::requestRate(window);

@@ -1,22 +1,21 @@
-// How much a snapshot reply of a busy account costs the GUI thread, next to parsing its body alone:
-// with the body in hand, and as it arrives from the in-process HTTPS test service on loopback.
-// Run it from a Release build; see the Benchmark section of README.md.
+// What a changed snapshot reply of a busy account costs, step by step, next to parsing its body
+// alone: the reading (readSnapshot, the worker's part), building the history model from its rows,
+// freeing both, the whole way through the window until the new model is installed, and an identical
+// reply. All with the body in hand, in one thread, one after the other; bench_soak measures the
+// real path. Run it from a Release build; see the Benchmark section of README.md.
 
+#include "app/historymodel.h"
 #include "app/mainwindow.h"
-#include "store/walletdatabase.h"
+#include "benchreply.h"
+#include "service/snapshotreading.h"
 #include "support/testmain.h"
 #include "support/uitest.h"
 
-#include "support/testservice.h"
-
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QSqlDatabase>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 
@@ -25,125 +24,31 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <random>
-#include <utility>
+#include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int yrc20Count = 15;
-constexpr int yrc721Count = 5;
+using BenchReply::yrc20Count;
+using BenchReply::yrc721Count;
 constexpr int runs = 21;
-constexpr int deadlineMs = 60 * 1000;   // for one reply over TLS, far more than it ever takes
 
 const QString address = QStringLiteral("ZBenchAddress000000000000000000000");
 const QString password = QStringLiteral("bench-password");
 const QString privateKey = QStringLiteral("KbenchPrivateKey00000000000000000000000000000000000");
-
-QString hex64(std::mt19937 &random)
-{
-    static const char digits[] = "0123456789abcdef";
-    QString text(64, QLatin1Char('0'));
-    for (QChar &c : text)
-        c = QLatin1Char(digits[random() % 16]);
-    return text;
-}
-
-// An account of two years' activity: coin, yrc20 and yrc721 transfers mixed, in no particular time
-// order, so the sort has work to do. `balance` tells two otherwise equal replies apart.
-QByteArray generatedReply(int transferCount, double balance)
-{
-    std::mt19937 random(20240601);
-    const qint32 start = 1672531200;   // 2023-01-01
-    const qint32 span = 2 * 365 * 24 * 3600;
-
-    QJsonArray yrc20;
-    for (int i = 0; i < yrc20Count; ++i)
-        yrc20.append(QJsonObject{{"contract", QStringLiteral("Zcontract20_%1").arg(i)},
-                                 {"symbol", QStringLiteral("TK%1").arg(i)},
-                                 {"balance", 1000.5 + i},
-                                 {"description", QStringLiteral("Token number %1").arg(i)}});
-    QJsonArray yrc721;
-    for (int i = 0; i < yrc721Count; ++i)
-        yrc721.append(QJsonObject{{"contract", QStringLiteral("Zcontract721_%1").arg(i)},
-                                  {"symbol", QStringLiteral("ART%1").arg(i)},
-                                  {"balance", 3 + i},
-                                  {"description", QStringLiteral("Collection number %1").arg(i)}});
-
-    QJsonArray txs;
-    QJsonArray txsToken;
-    for (int i = 0; i < transferCount; ++i) {
-        const qint32 timestamp = start + qint32(random() % span);
-        const qint64 amount = qint64(random() % 100000000000LL) * ((random() % 3) ? 1 : -1);
-        switch (i % 4) {
-        case 0:
-        case 1:
-            txs.append(QJsonObject{{"timestamp", timestamp},
-                                   {"hash", hex64(random)},
-                                   {"value", QString::number(amount)}});
-            break;
-        case 2: {
-            const int token = int(random() % yrc20Count);
-            txsToken.append(QJsonObject{{"timestamp", timestamp},
-                                        {"hash", hex64(random)},
-                                        {"value", QString::number(amount)},
-                                        {"symbol", QStringLiteral("TK%1").arg(token)},
-                                        {"type", "yrc20"},
-                                        {"decimals", token % 2 ? 6 : 2}});
-            break;
-        }
-        default: {
-            const int collection = int(random() % yrc721Count);
-            const int id = int(random() % 100000);
-            txsToken.append(QJsonObject{
-                {"timestamp", timestamp},
-                {"hash", hex64(random)},
-                {"value", QString::number(random() % 5 ? id : -id)},
-                {"symbol", QStringLiteral("ART%1").arg(collection)},
-                {"type", "yrc721"},
-                {"contract", QStringLiteral("Zcontract721_%1").arg(collection)},
-                {"uri", QStringLiteral("{'ipfs_url': 'Qm%1'}").arg(hex64(random).left(44))},
-                {"name", QStringLiteral("Piece %1").arg(id)}});
-            break;
-        }
-        }
-    }
-
-    const QJsonObject reply{
-        {"status", "ok"},
-        {"balances", QJsonObject{{"balance", balance}, {"tokens_yrc20", yrc20}, {"tokens_yrc721", yrc721}}},
-        {"transactions", QJsonObject{{"txs", txs}, {"txs_token", txsToken}}}};
-    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
-}
 
 double elapsedMs(const std::function<void()> &work)
 {
     QElapsedTimer timer;
     timer.start();
     work();
-    const double ms = timer.nsecsElapsed() / 1e6;
-    // What the view posts for its next paint is the event loop's work, not the handler's.
-    QCoreApplication::sendPostedEvents();
-    return ms;
+    return timer.nsecsElapsed() / 1e6;
 }
 
 double median(std::vector<double> times)
 {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
-}
-
-void storeWallet()
-{
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
-        database.setDatabaseName(TestEnvironment::instance()->documents() + QStringLiteral("/wallets.db"));
-        openWalletDatabase(database);
-        insertWallet(database, address, MainWindow::sealPrivateKey(privateKey, password),
-                     MainWindow::passwordDigest(password));
-        database.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench"));
 }
 
 long peakRssKb()
@@ -159,35 +64,32 @@ struct Row
     int transfers = 0;
     qsizetype bytes = 0;
     double parseMs = 0;
-    double inHandMs = 0;      // judged and handled, as the builder does with a body it has read
-    double identicalMs = 0;   // the same body in hand again
-    double overTlsMs = 0;     // from the reply's arrival to the handler's return
-    double settledMs = 0;     // the same and what Qt posted meanwhile: the view's layout and paint
+    double readingMs = 0;     // readSnapshot: parse, records, sort, row texts
+    double modelMs = 0;       // newHistoryModel from the rows
+    double freeMs = 0;        // the model and the reading freed
+    double installedMs = 0;   // handed to the window until its worker's result is installed
+    double identicalMs = 0;   // the same body to the window again
 };
 
 class Bench
 {
 public:
-    Bench(MainWindow &window, TestService &service)
+    explicit Bench(MainWindow &window)
         : m_window(window)
-        , m_service(service)
-        , m_snapshot(MainWindowTestAccess::snapshot(window))
         , m_view(UiTest::find<QTableView>(&window, QStringLiteral("txTableView")))
     {
     }
 
-    // The measurements take turns, so a machine that gets busier meanwhile slows all alike. Each
-    // round's accepted reply differs from the one before it, so it rebuilds everything; the
-    // identical one repeats it; the one over TLS differs from both, and from the next round's.
+    // The steps take turns, so a machine that gets busier meanwhile slows all alike. Each round's
+    // reply differs from the one before it, so the window takes it.
     Row measure(int transfers)
     {
-        const QByteArray first = generatedReply(transfers, 1234.5);
-        const QByteArray second = generatedReply(transfers, 1234.25);
-        const QByteArray third = generatedReply(transfers, 1234.75);
+        const QByteArray first = BenchReply::generated(transfers, 1234.5);
+        const QByteArray second = BenchReply::generated(transfers, 1234.25);
         Row row;
         row.transfers = transfers;
         row.bytes = first.size();
-        std::vector<double> parse, inHand, identical, overTls, settled;
+        std::vector<double> parse, reading, model, freeing, installed, identical;
         for (int round = 0; round < runs; ++round) {
             const QByteArray &body = round % 2 ? second : first;
             parse.push_back(elapsedMs([&body] {
@@ -197,89 +99,48 @@ public:
                     qFatal("the generated reply does not parse");
             }));
 
+            auto read = std::make_unique<SnapshotReading>();
+            reading.push_back(elapsedMs([&] { *read = readSnapshot(body, QJsonDocument(), address); }));
+            if (read->verdict != SnapshotReading::Changed || read->history.size() != transfers)
+                qFatal("the reading did not take the reply");
+            std::unique_ptr<QStandardItemModel> built;
+            model.push_back(elapsedMs([&] { built.reset(newHistoryModel(read->history)); }));
+            freeing.push_back(elapsedMs([&] {
+                built.reset();
+                read.reset();
+            }));
+
             const QAbstractItemModel *before = m_view->model();
-            inHand.push_back(elapsedMs([&] { feed(body); }));
-            const QAbstractItemModel *installed = m_view->model();
-            verifyTaken(before, transfers);
+            installed.push_back(elapsedMs([&] { feed(body); }));
+            const QAbstractItemModel *now = m_view->model();
+            if (now == before || now->rowCount() != transfers)
+                qFatal("the window did not take the reply");
+            // What the view posted for its next paint, and the worker's release of the old model.
+            QCoreApplication::sendPostedEvents();
 
             identical.push_back(elapsedMs([&] { feed(body); }));
-            if (m_view->model() != installed)
+            if (m_view->model() != now)
                 qFatal("an identical reply rebuilt the history");
-
-            const auto [handled, idle] = fetched(third, transfers);
-            overTls.push_back(handled);
-            settled.push_back(idle);
         }
         row.parseMs = median(parse);
-        row.inHandMs = median(inHand);
+        row.readingMs = median(reading);
+        row.modelMs = median(model);
+        row.freeMs = median(freeing);
+        row.installedMs = median(installed);
         row.identicalMs = median(identical);
-        row.overTlsMs = median(overTls);
-        row.settledMs = median(settled);
         return row;
     }
 
 private:
-    // As the request builder delivers a body it has read: judged, then handled.
+    // As the request builder delivers a body it has read; returns once it is installed.
     void feed(const QByteArray &body)
     {
-        MainWindowTestAccess::handleSnapshotReply(
-            m_window, Request::judge(Request::ServicePost, body), address);
-    }
-
-    void verifyTaken(const QAbstractItemModel *before, int transfers) const
-    {
-        const QAbstractItemModel *installed = m_view->model();
-        if (installed == before || installed->rowCount() != transfers
-            || m_snapshot.txList.size() != transfers
-            || m_snapshot.tokenList.size() != yrc20Count + yrc721Count)
-            qFatal("the handler did not take the reply");
-    }
-
-    // One refresh through the real request path. The clock starts at the reply's
-    // readChannelFinished, which Qt emits when the last byte of the body has arrived and been
-    // decrypted, immediately before finished; it stops in a slot on the manager's finished signal
-    // connected after the builder's, which runs once the handler has installed the new model and
-    // returned. What Qt posts meanwhile (the view's layout and paint, the released manager) runs
-    // afterwards, as it does in the wallet; the second time includes it.
-    std::pair<double, double> fetched(const QByteArray &body, int transfers)
-    {
-        m_service.enqueue(QStringLiteral("/api/mvk/getaddressformobile"), body);
-        const QAbstractItemModel *before = m_view->model();
-        MainWindowTestAccess::requestSnapshot(m_window, address);
-        QNetworkAccessManager *manager = MainWindowTestAccess::snapshotManager(m_window);
-        auto *reply = manager ? manager->findChild<QNetworkReply *>() : nullptr;
-        if (!reply)
-            qFatal("the snapshot request was not sent");
-
-        QElapsedTimer clock;
-        double ms = -1;
-        QObject::connect(reply, &QNetworkReply::readChannelFinished, reply, [&] {
-            if (m_view->model() != before)
-                qFatal("the history was installed before the reply arrived");
-            clock.start();
-        });
-        // The loop sleeps until the reply is handled or the deadline passes.
-        QEventLoop loop;
-        QObject::connect(manager, &QNetworkAccessManager::finished, manager, [&] {
-            if (!clock.isValid())
-                qFatal("the reply finished without its readChannelFinished");
-            ms = clock.nsecsElapsed() / 1e6;
-            loop.quit();
-        });
-        QTimer::singleShot(deadlineMs, &loop, &QEventLoop::quit);
-        loop.exec();
-        if (ms < 0)
-            qFatal("no reply from the test service in time");
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const double settledMs = clock.nsecsElapsed() / 1e6;
-        verifyTaken(before, transfers);
-        return {ms, settledMs};
+        Request::Reply reply;
+        reply.body = body;
+        MainWindowTestAccess::handleSnapshotReply(m_window, reply, address);
     }
 
     MainWindow &m_window;
-    TestService &m_service;
-    const AccountSnapshot &m_snapshot;
     const QTableView *m_view;
 };
 
@@ -297,9 +158,8 @@ int main(int argc, char *argv[])
     TestEnvironment environment;   // a temporary home: the window opens wallets.db there
     QApplication application(argc, argv);
 
-    TestService service;
-    service.writeSettings();
-    storeWallet();
+    UiTest::storeWallet(address, MainWindow::sealPrivateKey(privateKey, password),
+                        MainWindow::passwordDigest(password));
     MainWindow window;
     MainWindowTestAccess::makeWalletReady(window, address, password);
     stopRefreshTimers(window);
@@ -317,28 +177,22 @@ int main(int argc, char *argv[])
     if (sizes.empty())
         sizes = {1000, 10000, 100000};
 
-    Bench bench(window, service);
+    Bench bench(window);
     std::vector<Row> rows;
-    long peakAt10k = 0;
-    for (const int transfers : sizes) {
+    for (const int transfers : sizes)
         rows.push_back(bench.measure(transfers));
-        if (transfers == 10000)
-            peakAt10k = peakRssKb();
-    }
 
     std::printf("medians of %d rounds; %d tokens in every reply\n\n", runs, yrc20Count + yrc721Count);
-    std::printf("%9s %6s %10s %19s %19s %19s %19s %11s\n", "transfers", "MB", "bare parse",
-                "in hand", "identical", "over TLS", "TLS, settled", "TLS per 1k");
+    std::printf("%9s %6s %10s %18s %18s %18s %18s %20s\n", "transfers", "MB", "bare parse", "reading",
+                "model", "freeing both", "until installed", "identical");
     for (const Row &row : rows) {
-        std::printf("%9d %6.1f %7.1f ms %8.1f ms (%4.2fx) %8.1f ms (%4.2fx) %8.1f ms (%4.2fx) "
-                    "%8.1f ms (%4.2fx) %8.2f ms\n",
-                    row.transfers, row.bytes / 1e6, row.parseMs, row.inHandMs,
-                    row.inHandMs / row.parseMs, row.identicalMs, row.identicalMs / row.parseMs,
-                    row.overTlsMs, row.overTlsMs / row.parseMs, row.settledMs,
-                    row.settledMs / row.parseMs, row.overTlsMs * 1000 / row.transfers);
+        std::printf("%9d %6.1f %7.1f ms %7.1f ms (%4.2fx) %7.1f ms (%4.2fx) %7.1f ms (%4.2fx) "
+                    "%7.1f ms (%4.2fx) %8.3f ms (%6.4fx)\n",
+                    row.transfers, row.bytes / 1e6, row.parseMs, row.readingMs,
+                    row.readingMs / row.parseMs, row.modelMs, row.modelMs / row.parseMs, row.freeMs,
+                    row.freeMs / row.parseMs, row.installedMs, row.installedMs / row.parseMs,
+                    row.identicalMs, row.identicalMs / row.parseMs);
     }
-    if (peakAt10k)
-        std::printf("\npeak RSS: %.1f MB up to the 10k row, ", peakAt10k / 1024.0);
-    std::printf("%.1f MB at the end\n", peakRssKb() / 1024.0);
+    std::printf("\npeak RSS %.1f MB\n", peakRssKb() / 1024.0);
     return 0;
 }

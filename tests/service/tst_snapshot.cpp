@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "service/snapshotreading.h"
 #include "store/walletdatabase.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QTableView>
@@ -378,15 +380,19 @@ private slots:
     void identicalReplyRebuildsNothing_data()
     {
         QTest::addColumn<QByteArray>("again");
+        QTest::addColumn<bool>("parsed");
         const QByteArray body = withTransfers(coin(1, "a", "100"));
-        QTest::newRow("same bytes") << body;
-        // Another spelling of the same document is the same reply.
-        QTest::newRow("same document") << QJsonDocument::fromJson(body).toJson(QJsonDocument::Indented);
+        // The same bytes are known as such before anything is parsed.
+        QTest::newRow("same bytes") << body << false;
+        // Another spelling of the same document is the same reply, found by the parse.
+        QTest::newRow("same document") << QJsonDocument::fromJson(body).toJson(QJsonDocument::Indented)
+                                       << true;
     }
 
     void identicalReplyRebuildsNothing()
     {
         QFETCH(QByteArray, again);
+        QFETCH(bool, parsed);
         MainWindow window;
         feed(window, withTransfers(coin(1, "a", "100")));
         AccountSnapshot &snapshot = MainWindowTestAccess::snapshot(window);
@@ -394,7 +400,10 @@ private slots:
         snapshot.txList[0].hash = QStringLiteral("marked");   // a rebuild would restore "a"
         snapshot.snapshotRequestPending = true;
 
-        feed(window, again);
+        MainWindowTestAccess::handOverSnapshotReply(window, Request::judge(Request::ServicePost, again),
+                                                    QStringLiteral("Zwallet"));
+        QCOMPARE(MainWindowTestAccess::snapshotsInPreparation(window), parsed ? 1 : 0);
+        QVERIFY(MainWindowTestAccess::waitForSnapshotInstalled(window));
         QCOMPARE(snapshot.txList.at(0).hash, QStringLiteral("marked"));
         QVERIFY(model);
         QCOMPARE(historyModel(window), model.data());
@@ -413,8 +422,9 @@ private slots:
         QByteArray changed = withTransfers(coin(1, "a", "100"));
         changed.replace(R"("balance":1)", R"("balance":2)");
         feed(window, changed);
-        QVERIFY(!model);
         QVERIFY(!selection);
+        // The worker frees the replaced model once the new one is installed.
+        QTRY_VERIFY(!model);
         QVERIFY(view->model());
         QCOMPARE(view->model()->rowCount(), 1);
         QCOMPARE(labelText(window, "balanceLabel"), QStringLiteral("2.00000000 MVK"));
@@ -447,6 +457,224 @@ private slots:
         QCOMPARE(labelText(window, "balanceLabel"), QStringLiteral("1.00000000 MVK"));
         QVERIFY(model);
         QCOMPARE(historyModel(window), model.data());
+    }
+
+    // Preparation on the worker
+
+    // A reply handed over, then the window closed: while the reply waits for the worker, and once
+    // the worker has made it ready but before the GUI thread could install it. Nothing may be
+    // installed into the dying window, and nothing made for the reply may outlive it (a leak
+    // report at exit would say so).
+    void closingTheWindowDropsAReplyInPreparation_data()
+    {
+        QTest::addColumn<bool>("madeReady");
+        QTest::newRow("queued") << false;
+        QTest::newRow("made ready") << true;
+    }
+
+    void closingTheWindowDropsAReplyInPreparation()
+    {
+        QFETCH(bool, madeReady);
+        // Long enough that the worker is still at it when the window goes.
+        QByteArray transfers;
+        for (int i = 0; i < 3000; ++i)
+            transfers += (i ? "," : "") + coin(i, "h" + QByteArray::number(i), "100");
+        const QByteArray body = withTransfers(transfers);
+
+        auto *window = new MainWindow;
+        {
+            MainWindowTestAccess::WorkerHold before(*window);
+            MainWindowTestAccess::handOverSnapshotReply(
+                *window, Request::judge(Request::ServicePost, body), QStringLiteral("Zwallet"));
+            QCOMPARE(MainWindowTestAccess::snapshotsInPreparation(*window), 1);
+            if (madeReady) {
+                MainWindowTestAccess::WorkerHold after(*window);
+                before.release();
+                // The worker is past the reply once it reaches the second hold.
+                QVERIFY(after.waitUntilReached());
+            }
+        }
+        QVERIFY(historyModel(*window) == nullptr);
+        delete window;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The reply stays pending while it is prepared: a tick then sends nothing.
+    void tickDuringPreparationSendsNothing()
+    {
+        TestService service;
+        service.writeSettings();
+        service.enqueue(snapshotPath, withTransfers(coin(1, "a", "100")));
+        MainWindow window;
+        MainWindowTestAccess::walletAddress(window) = QStringLiteral("Zwallet");
+        AccountSnapshot &snapshot = MainWindowTestAccess::snapshot(window);
+        MainWindowTestAccess::WorkerHold hold(window);
+
+        MainWindowTestAccess::requestSnapshot(window, QStringLiteral("Zwallet"));
+        QTRY_COMPARE(MainWindowTestAccess::snapshotsInPreparation(window), 1);
+        QVERIFY(snapshot.snapshotRequestPending);
+        const auto managers = [&window] {
+            return window.findChildren<QNetworkAccessManager *>(QString(), Qt::FindDirectChildrenOnly).size();
+        };
+        const qsizetype before = managers();
+        QVERIFY(QMetaObject::invokeMethod(&window, "clockTimerTickSlot"));
+        QCOMPARE(managers(), before);
+
+        hold.release();
+        QVERIFY(MainWindowTestAccess::waitForSnapshotInstalled(window));
+        QVERIFY(!snapshot.snapshotRequestPending);
+        QCOMPARE(snapshot.txList.size(), 1);
+        QCOMPARE(service.requestsTo(snapshotPath).size(), 1);
+        // Installed, the next tick asks again.
+        QVERIFY(QMetaObject::invokeMethod(&window, "clockTimerTickSlot"));
+        QTRY_COMPARE(service.requestsTo(snapshotPath).size(), 2);
+    }
+
+    void changedRepliesInstallInOrderAndTheLastWins()
+    {
+        MainWindow window;
+        const QByteArray first = withTransfers(coin(1, "first", "100"));
+        QByteArray second = withTransfers(coin(2, "second", "100"));
+        second.replace(R"("balance":1)", R"("balance":3)");
+        {
+            MainWindowTestAccess::WorkerHold hold(window);
+            for (const QByteArray &body : {first, second})
+                MainWindowTestAccess::handOverSnapshotReply(
+                    window, Request::judge(Request::ServicePost, body), QStringLiteral("Zwallet"));
+            QCOMPARE(MainWindowTestAccess::snapshotsInPreparation(window), 2);
+        }
+        QVERIFY(MainWindowTestAccess::waitForSnapshotInstalled(window));
+        const AccountSnapshot &snapshot = MainWindowTestAccess::snapshot(window);
+        QCOMPARE(snapshot.lastReply, QJsonDocument::fromJson(second));
+        QCOMPARE(snapshot.txList.size(), 1);
+        QCOMPARE(snapshot.txList.at(0).hash, QStringLiteral("second"));
+        QCOMPARE(cellText(window, 0, 1), QStringLiteral("second"));
+        QCOMPARE(labelText(window, "balanceLabel"), QStringLiteral("3.00000000 MVK"));
+
+        // The same bytes as the reply that won change nothing more.
+        const QPointer<QAbstractItemModel> model = historyModel(window);
+        MainWindowTestAccess::handOverSnapshotReply(window, Request::judge(Request::ServicePost, second),
+                                                    QStringLiteral("Zwallet"));
+        QCOMPARE(MainWindowTestAccess::snapshotsInPreparation(window), 0);
+        QCOMPARE(historyModel(window), model.data());
+    }
+
+    // The key is read and unsealed on the GUI thread, once for a reply that has tokens; a reply
+    // without tokens does not reach for it, so a wallet whose database is gone still refreshes.
+    void tokensGetTheKeyOnlyWhenThereAreTokens()
+    {
+        storeWallet();
+        MainWindow window;
+        MainWindowTestAccess::walletPassword(window) = password;
+        feed(window, withTransfers(coin(1, "a", "100")));
+        QVERIFY(MainWindowTestAccess::snapshot(window).tokenList.isEmpty());
+        feed(window, R"({"balances":{"balance":1,"tokens_yrc20":[{"contract":"Zc","symbol":"TK","balance":1}]}})");
+        QCOMPARE(MainWindowTestAccess::snapshot(window).tokenList.size(), 1);
+        QCOMPARE(MainWindowTestAccess::snapshot(window).tokenList.at(0).privateKey, plainKey);
+    }
+
+    // The reading itself, without a window, on the examples of the account snapshot.
+
+    void readingGivesRecordsAndSortedRows_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("last");
+        QTest::addColumn<int>("verdict");
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<QStringList>("tokens");   // "type contract symbol balance", reply order
+        QTest::addColumn<QStringList>("rows");     // "date | hash | amount", newest first
+        QTest::addColumn<QStringList>("nfts");     // "tokenId symbol", reply order
+
+        const QByteArray art = R"(,"symbol":"ART","type":"yrc721","contract":"Zart","uri":"u","name":"n"})";
+        QTest::newRow("two yrc20 and one yrc721, in order")
+            << QByteArray(R"({"status":"ok","balances":{"balance":12.5,
+                   "tokens_yrc20":[{"contract":"Z1","symbol":"ONE","balance":10.5},
+                                   {"contract":"Z2","symbol":"TWO","balance":"7"}],
+                   "tokens_yrc721":[{"contract":"Z3","symbol":"ART","balance":3}]}})")
+            << QByteArray() << int(SnapshotReading::Changed) << 12.5
+            << QStringList{"yrc20 Z1 ONE 10.5", "yrc20 Z2 TWO 0", "yrc721 Z3 ART 3"}
+            << QStringList() << QStringList();
+        QTest::newRow("coin transfer in the smallest unit")
+            << withTransfers(coin(0, "h", "1500000000")) << QByteArray() << int(SnapshotReading::Changed)
+            << 1.0 << QStringList() << QStringList{"01-01-1970 03:00:00 | h | +15.00000000 MVK"}
+            << QStringList();
+        QTest::newRow("value as a JSON number reads as no text")
+            << withTransfers(R"({"timestamp":0,"hash":"h","value":150000000})") << QByteArray()
+            << int(SnapshotReading::Changed) << 1.0 << QStringList()
+            << QStringList{"01-01-1970 03:00:00 | h | 0.00000000 MVK"} << QStringList();
+        QTest::newRow("newest first")
+            << withTransfers(coin(100, "older", "1") + "," + coin(200, "newer", "-1")) << QByteArray()
+            << int(SnapshotReading::Changed) << 1.0 << QStringList()
+            << QStringList{"01-01-1970 03:03:20 | newer | -0.00000001 MVK",
+                           "01-01-1970 03:01:40 | older | +0.00000001 MVK"}
+            << QStringList();
+        QTest::newRow("the same NFT twice, an id past 32 bits and one that is no integer")
+            << withTransfers({}, R"({"timestamp":3,"hash":"a","value":"17")" + art + ","
+                                 + R"({"timestamp":2,"hash":"b","value":"17")" + art + ","
+                                 + R"({"timestamp":1,"hash":"c","value":"2147483648")" + art + ","
+                                 + R"({"timestamp":0,"hash":"d","value":"1.5")" + art)
+            << QByteArray() << int(SnapshotReading::Changed) << 1.0 << QStringList()
+            << QStringList{"01-01-1970 03:00:03 | a | +17 ART", "01-01-1970 03:00:02 | b | +17 ART",
+                           "01-01-1970 03:00:01 | c | +2147483648 ART", "01-01-1970 03:00:00 | d | +2 ART"}
+            << QStringList{"17 ART", "17 ART", "2147483648 ART", "0 ART"};
+        QTest::newRow("missing members")
+            << QByteArray(R"({"status":"ok"})") << QByteArray() << int(SnapshotReading::Changed) << 0.0
+            << QStringList() << QStringList() << QStringList();
+        QTest::newRow("status error") << QByteArray(R"({"status":"error","balances":{"balance":1}})")
+                                      << QByteArray() << int(SnapshotReading::Failed) << 0.0
+                                      << QStringList() << QStringList() << QStringList();
+        QTest::newRow("ERROR in capitals is a success")
+            << QByteArray(R"({"status":"ERROR","balances":{"balance":2}})") << QByteArray()
+            << int(SnapshotReading::Changed) << 2.0 << QStringList() << QStringList() << QStringList();
+        QTest::newRow("cut short") << withTransfers(coin(1, "h", "1")).left(30) << QByteArray()
+                                   << int(SnapshotReading::Failed) << 0.0 << QStringList()
+                                   << QStringList() << QStringList();
+        QTest::newRow("empty") << QByteArray() << QByteArray() << int(SnapshotReading::Failed) << 0.0
+                               << QStringList() << QStringList() << QStringList();
+        QTest::newRow("the last document in other spelling")
+            << QByteArray(R"({ "balances" : { "balance" : 1 } })") << QByteArray(R"({"balances":{"balance":1}})")
+            << int(SnapshotReading::Unchanged) << 0.0 << QStringList() << QStringList() << QStringList();
+    }
+
+    void readingGivesRecordsAndSortedRows()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, last);
+        QFETCH(int, verdict);
+        QFETCH(double, balance);
+        QFETCH(QStringList, tokens);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, nfts);
+
+        const SnapshotReading reading = readSnapshot(body, QJsonDocument::fromJson(last), QStringLiteral("Zasked"));
+        QCOMPARE(int(reading.verdict), verdict);
+        const AccountSnapshot &snapshot = reading.snapshot;
+        QCOMPARE(snapshot.coinBalance, balance);
+        QCOMPARE(snapshot.lastReply, verdict == SnapshotReading::Changed ? QJsonDocument::fromJson(body)
+                                                                          : QJsonDocument());
+        QStringList tokenTexts;
+        for (const TokenRecord &token : snapshot.tokenList) {
+            tokenTexts << QStringList{token.type, token.contract, token.symbol, QString::number(token.balance)}.join(' ');
+            QCOMPARE(token.ownerAddress, QStringLiteral("Zasked"));
+            QVERIFY(token.privateKey.isEmpty());
+        }
+        QCOMPARE(tokenTexts, tokens);
+
+        QCOMPARE(reading.history.size(), snapshot.txList.size());
+        QStringList rowTexts;
+        for (int i = 0; i < reading.history.size(); ++i) {
+            const HistoryRow &row = reading.history.at(i);
+            rowTexts << row.dateText + " | " + row.hash + " | " + row.amount;
+            QCOMPARE(row.hash, snapshot.txList.at(i).hash);
+            QCOMPARE(row.dateText, snapshot.txList.at(i).dateText);
+        }
+        QCOMPARE(rowTexts, rows);
+
+        QStringList nftTexts;
+        for (const NftRecord &nft : snapshot.nftList)
+            nftTexts << QString::number(nft.tokenId) + ' ' + nft.symbol;
+        QCOMPARE(nftTexts, nfts);
     }
 };
 

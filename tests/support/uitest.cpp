@@ -1,12 +1,14 @@
 #include "support/uitest.h"
 
 #include "app/message.h"
+#include "app/snapshotpreparer.h"
 #include "store/walletdatabase.h"
 #include "support/testmain.h"
 #include "ui_mainwindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QRadioButton>
@@ -145,4 +147,60 @@ void MainWindowTestAccess::makeWalletReady(MainWindow &w, const QString &address
     w.ui->showSendButton->setEnabled(true);
     w.ui->showWalletButton->setEnabled(true);
     w.startRefreshTimers();
+}
+
+void MainWindowTestAccess::handleSnapshotReply(MainWindow &w, const Request::Reply &reply,
+                                               const QString &address)
+{
+    w.handleSnapshotReply(reply, address);
+    if (!waitForSnapshotInstalled(w))
+        qWarning("a snapshot reply was not installed in time");
+}
+
+int MainWindowTestAccess::snapshotsInPreparation(MainWindow &w)
+{
+    return w.snapshotPreparer ? w.snapshotPreparer->inPreparation() : 0;
+}
+
+bool MainWindowTestAccess::waitForSnapshotInstalled(MainWindow &w, int timeoutMs)
+{
+    if (snapshotsInPreparation(w) == 0)
+        return true;
+    QEventLoop loop;
+    QObject::connect(w.snapshotPreparer.get(), &SnapshotPreparer::settled, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return snapshotsInPreparation(w) == 0;
+}
+
+MainWindowTestAccess::WorkerHold::WorkerHold(MainWindow &w)
+    : m_gate(std::make_shared<QSemaphore>())
+    , m_reached(std::make_shared<QSemaphore>())
+{
+    if (!w.snapshotPreparer) {
+        w.snapshotPreparer = std::make_unique<SnapshotPreparer>(
+            [&w](PreparedSnapshot &prepared) { w.installSnapshot(prepared); });
+    }
+    // Blocks the worker, not this thread: the test goes on while the worker waits at the gate.
+    w.snapshotPreparer->runOnWorker([gate = m_gate, reached = m_reached] {
+        reached->release();
+        gate->acquire();
+    });
+}
+
+MainWindowTestAccess::WorkerHold::~WorkerHold()
+{
+    release();
+}
+
+void MainWindowTestAccess::WorkerHold::release()
+{
+    if (!m_released)
+        m_gate->release();
+    m_released = true;
+}
+
+bool MainWindowTestAccess::WorkerHold::waitUntilReached()
+{
+    return m_reached->tryAcquire(1, 10000);
 }

@@ -4,15 +4,18 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QSemaphore>
 #include <QStackedWidget>
 #include <QString>
 #include <QStringList>
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 class Message;
 class QTableView;
+class SnapshotPreparer;
 
 // The tests' view into the main window's state. Tests drive the window through its widgets; this
 // only lets them see what the widgets cannot show (the wallet state held in memory).
@@ -37,11 +40,40 @@ struct MainWindowTestAccess
     static void requestSnapshot(MainWindow &w, const QString &address) { w.requestSnapshot(address); }
     static void requestRate(MainWindow &w) { w.requestRate(); }
 
-    // The reply handlers, for feeding a reply straight in (see Request::judge).
-    static void handleSnapshotReply(MainWindow &w, const Request::Reply &reply, const QString &address)
+    // The reply handlers, for feeding a reply straight in (see Request::judge). The snapshot's
+    // returns once what the reply brings is installed (or found to bring nothing): the handler
+    // itself hands a changed reply to the window's worker and returns before that.
+    static void handleSnapshotReply(MainWindow &w, const Request::Reply &reply, const QString &address);
+    // Only the handler: the reply may still be in preparation when this returns.
+    static void handOverSnapshotReply(MainWindow &w, const Request::Reply &reply, const QString &address)
     {
         w.handleSnapshotReply(reply, address);
     }
+    // Waits, by running the event loop, until every snapshot reply handed over is installed; false
+    // when that takes longer than `timeoutMs`.
+    static bool waitForSnapshotInstalled(MainWindow &w, int timeoutMs = 30000);
+    // Snapshot replies handed to the worker and not yet installed.
+    static int snapshotsInPreparation(MainWindow &w);
+    // The window's snapshot worker; null until the first reply.
+    static SnapshotPreparer *snapshotPreparer(MainWindow &w) { return w.snapshotPreparer.get(); }
+
+    // Keeps the window's snapshot worker busy until the hold is destroyed, so that a reply handed
+    // over meanwhile is certainly still in preparation. Destroy it before the window.
+    struct WorkerHold
+    {
+        explicit WorkerHold(MainWindow &w);
+        ~WorkerHold();
+        WorkerHold(const WorkerHold &) = delete;
+        WorkerHold &operator=(const WorkerHold &) = delete;
+        void release();
+        // Waits until the worker has got as far as this hold; false after ten seconds.
+        bool waitUntilReached();
+
+    private:
+        std::shared_ptr<QSemaphore> m_gate;
+        std::shared_ptr<QSemaphore> m_reached;
+        bool m_released = false;
+    };
     static void handleRateReply(MainWindow &w, const Request::Reply &reply) { w.handleRateReply(reply); }
 };
 

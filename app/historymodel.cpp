@@ -1,0 +1,98 @@
+#include "app/historymodel.h"
+
+#include <QStandardItem>
+#include <QStandardItemModel>
+
+namespace {
+
+// A history cell: its text, centred. It keeps the two roles in members instead of QStandardItem's
+// list of role values, which costs several allocations a cell to build and as many to free; for a
+// long history that is most of a rebuild. Other roles go to QStandardItem as usual.
+class HistoryCell : public QStandardItem
+{
+public:
+    explicit HistoryCell(const QString &text)
+        : m_text(text)
+    {
+    }
+
+    QVariant data(int role) const override
+    {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return m_text;
+        case Qt::TextAlignmentRole:
+            return m_alignment;
+        default:
+            return QStandardItem::data(role);
+        }
+    }
+
+    void multiData(QModelRoleDataSpan roleDataSpan) const override
+    {
+        for (QModelRoleData &roleData : roleDataSpan)
+            roleData.setData(data(roleData.role()));
+    }
+
+    void setData(const QVariant &value, int role) override
+    {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            m_text = value.toString();
+            emitDataChanged();
+            return;
+        case Qt::TextAlignmentRole:
+            m_alignment = value.toInt();
+            emitDataChanged();
+            return;
+        default:
+            QStandardItem::setData(value, role);
+        }
+    }
+
+    QStandardItem *clone() const override { return new HistoryCell(*this); }
+
+private:
+    QString m_text;
+    int m_alignment = Qt::AlignCenter;   // what QStandardItem::setTextAlignment would store
+};
+
+// QStandardItemModel::itemData reads an item's stored role list directly rather than through
+// data(); this puts the two roles a HistoryCell keeps in members back into it.
+class HistoryModel : public QStandardItemModel
+{
+public:
+    HistoryModel(int rows, int columns)
+        : QStandardItemModel(rows, columns)
+    {
+    }
+
+    QMap<int, QVariant> itemData(const QModelIndex &index) const override
+    {
+        QMap<int, QVariant> roles = QStandardItemModel::itemData(index);
+        if (dynamic_cast<const HistoryCell *>(itemFromIndex(index))) {
+            roles.insert(Qt::DisplayRole, data(index, Qt::DisplayRole));
+            roles.insert(Qt::TextAlignmentRole, data(index, Qt::TextAlignmentRole));
+        }
+        return roles;
+    }
+};
+
+} // namespace
+
+QStandardItemModel *newHistoryModel(const QList<HistoryRow> &rows)
+{
+    auto *model = new HistoryModel(rows.size(), 3);
+    for (int row = 0; row < rows.size(); ++row) {
+        const HistoryRow &cells = rows.at(row);
+        model->setItem(row, 0, new HistoryCell(cells.dateText));
+        model->setItem(row, 1, new HistoryCell(cells.hash));
+        model->setItem(row, 2, new HistoryCell(cells.amount));
+    }
+    model->setHorizontalHeaderItem(0, new QStandardItem(QStringLiteral("Дата")));
+    model->setHorizontalHeaderItem(1, new QStandardItem(QStringLiteral("Транзакция")));
+    model->setHorizontalHeaderItem(2, new QStandardItem(QStringLiteral("Сумма")));
+    return model;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "service/accountsnapshot.h"
+#include "service/snapshotreading.h"
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QObject>
+#include <QStandardItemModel>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+// A snapshot reply made ready for the GUI thread to install.
+struct PreparedSnapshot
+{
+    SnapshotReading::Verdict verdict = SnapshotReading::Failed;
+    AccountSnapshot snapshot;   // when Changed, as readSnapshot gives it
+    QByteArray body;            // the reply's bytes
+    // When Changed: the history model for snapshot.txList, already on the GUI thread.
+    std::unique_ptr<QStandardItemModel> history;
+};
+
+// What an installed snapshot replaced, to be freed on the worker.
+struct ReplacedSnapshot
+{
+    AccountSnapshot snapshot;
+    QByteArray body;
+    std::unique_ptr<QStandardItemModel> history;   // any thread's; moved to the worker here
+};
+
+// The main window's own worker thread for the snapshot replies. Parsing a long history, building
+// its records, texts and model, and freeing the ones they replace take hundreds of milliseconds;
+// here the GUI thread only installs what is ready. Not Qt's global pool, which Qt's own image
+// scaling waits on from the GUI thread.
+//
+// Replies are prepared one at a time in the order given, and handed to `install` on this object's
+// thread in that order. Destroying the preparer stops the worker and waits for it; a reply not yet
+// installed then is dropped, and everything made for it is freed.
+class SnapshotPreparer : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Install = std::function<void(PreparedSnapshot &prepared)>;
+
+    explicit SnapshotPreparer(Install install, QObject *parent = nullptr);
+    ~SnapshotPreparer() override;
+
+    // Reads `body` against `lastReply` for `address` on the worker.
+    void prepare(const QByteArray &body, const QJsonDocument &lastReply, const QString &address);
+    // Frees what an install replaced on the worker.
+    void release(ReplacedSnapshot replaced);
+
+    // Replies given to prepare() and not yet installed.
+    int inPreparation() const { return m_inPreparation; }
+
+    // Runs `work` on the worker after everything given before it.
+    void runOnWorker(std::function<void()> work);
+
+signals:
+    // Every reply given to prepare() has been installed.
+    void settled();
+
+private:
+    void deliver(PreparedSnapshot &prepared);
+
+    Install m_install;
+    QThread m_thread;
+    QObject *m_worker = nullptr;   // lives in m_thread; its queued calls are the jobs
+    // Set when the preparer goes: a job still queued or running skips what is left of its work.
+    std::shared_ptr<std::atomic_bool> m_closing = std::make_shared<std::atomic_bool>(false);
+    int m_inPreparation = 0;
+};

@@ -1,0 +1,444 @@
+// What a long run of refreshes costs the GUI thread, on the real path: the window shown offscreen,
+// its own refresh timer, the HTTPS test service on loopback in a thread of its own. Changed replies
+// of a busy account one refresh apart, then identical ones, then a few changed ones again with the
+// stall probe off, for their CPU. Run it from a Release build; see the Benchmark section of
+// README.md.
+
+#include "app/mainwindow.h"
+#include "app/snapshotpreparer.h"
+#include "benchreply.h"
+#include "support/testmain.h"
+#include "support/testservice.h"
+#include "support/uitest.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTableView>
+#include <QThread>
+#include <QTimer>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <pthread.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const QString snapshotPath = QStringLiteral("/api/mvk/getaddressformobile");
+const QString address = QStringLiteral("ZBenchAddress000000000000000000000");
+const QString password = QStringLiteral("bench-password");
+const QString privateKey = QStringLiteral("KbenchPrivateKey00000000000000000000000000000000000");
+
+struct Options
+{
+    int transfers = 50000;
+    int changed = 200;
+    int identical = 50;
+    int cpuChanged = 10;   // changed again, the probe off
+    int intervalMs = 0;    // 0: the window's own five seconds
+};
+
+Options parse(int argc, char *argv[])
+{
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const QByteArray name = argv[i];
+        bool ok = false;
+        const int value = QByteArray(argv[i + 1]).toInt(&ok);
+        if (!ok || value < 0)
+            qFatal("usage: bench_soak [--transfers N] [--changed N] [--identical N] [--cpu N] [--interval MS]");
+        if (name == "--transfers")
+            options.transfers = value;
+        else if (name == "--changed")
+            options.changed = value;
+        else if (name == "--identical")
+            options.identical = value;
+        else if (name == "--cpu")
+            options.cpuChanged = value;
+        else if (name == "--interval")
+            options.intervalMs = value;
+        else
+            qFatal("unknown option %s", name.constData());
+    }
+    if (options.changed < 2 || options.transfers < 1)
+        qFatal("at least two changed replies of at least one transfer");
+    return options;
+}
+
+double cpuMs(clockid_t clock)
+{
+    timespec time{};
+    clock_gettime(clock, &time);
+    return time.tv_sec * 1e3 + time.tv_nsec / 1e6;
+}
+
+double processCpuMs()
+{
+    return cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+double rssMb()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
+}
+
+// Bytes the allocator has handed out and not had back, where the C library can say.
+double heapInUseMb()
+{
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return (info.uordblks + info.hblkhd) / (1024.0 * 1024);
+#else
+    return 0;
+#endif
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The bare parse of `body`, each time in a thread just started, as a process that has done nothing
+// else would: the median of five.
+double freshParseMs(const QByteArray &body)
+{
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        double ms = 0;
+        QThread *thread = QThread::create([&body, &ms] {
+            QElapsedTimer clock;
+            clock.start();
+            QJsonParseError error;
+            const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+            ms = clock.nsecsElapsed() / 1e6;
+            if (error.error != QJsonParseError::NoError || document.isEmpty())
+                qFatal("the generated reply does not parse");
+        });
+        thread->start();
+        thread->wait();
+        delete thread;
+        times.push_back(ms);
+    }
+    return median(times);
+}
+
+// Reply n of the run: the same account with the balance n, so each differs from the one before.
+struct Replies
+{
+    explicit Replies(int transfers)
+    {
+        const QByteArray body = BenchReply::generated(transfers, 1000001);
+        const QByteArray marker = "\"balance\":1000001";
+        const qsizetype at = body.indexOf(marker);
+        if (at < 0)
+            qFatal("the generated reply has no coin balance");
+        prefix = body.left(at + marker.size() - 7);
+        suffix = body.mid(at + marker.size());
+    }
+    QByteArray changed(int n) const { return prefix + QByteArray::number(1000000 + n) + suffix; }
+
+    QByteArray prefix;
+    QByteArray suffix;
+};
+
+// The test service in a thread of its own, so that its TLS and sockets are neither the wallet's
+// stalls nor its CPU. It answers request n with the reply the script gives for n.
+class ServiceThread
+{
+public:
+    explicit ServiceThread(std::function<QByteArray(int)> script)
+        : m_script(std::move(script))
+    {
+        m_thread.start();
+        m_anchor.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            &m_anchor,
+            [this] {
+                pthread_getcpuclockid(pthread_self(), &m_cpuClock);
+                m_service = new TestService;
+                m_service->enqueue(snapshotPath, m_script(1));
+                // The order book is asked too, at every rate tick; it gets the service's 404.
+                QObject::connect(m_service, &TestService::requestReceived, m_service, [this] {
+                    const bool snapshot = m_service->requests().constLast().path() == snapshotPath;
+                    m_service->clearRequests();
+                    if (!snapshot)
+                        return;
+                    const int received = ++m_received;
+                    m_service->enqueue(snapshotPath, m_script(received + 1));
+                });
+            },
+            Qt::BlockingQueuedConnection);
+        m_service->writeSettings();
+    }
+
+    ~ServiceThread()
+    {
+        QMetaObject::invokeMethod(&m_anchor, [this] { delete m_service; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    int received() const { return m_received; }
+    double cpuMs() const { return ::cpuMs(m_cpuClock); }
+
+private:
+    std::function<QByteArray(int)> m_script;
+    QThread m_thread;
+    QObject m_anchor;
+    TestService *m_service = nullptr;
+    clockid_t m_cpuClock{};
+    std::atomic<int> m_received{0};
+};
+
+void storeWallet()
+{
+    UiTest::storeWallet(address, MainWindow::sealPrivateKey(privateKey, password),
+                        MainWindow::passwordDigest(password));
+}
+
+struct Refresh
+{
+    double stallMs = 0;       // the longest the event loop did not run, tick to tick
+    double handlerMs = -1;    // the reply's arrival to the handler's return, GUI thread
+    double cpuMs = 0;         // every thread but the service's, tick to tick
+    bool installed = false;   // a new history model was shown
+    double firstPaintMs = -1;   // the view's paint right after the new model was installed
+    double repaintMs = -1;      // a plain repaint of the view, the model unchanged
+    bool sent = false;
+};
+
+void printRow(const char *title, const std::vector<Refresh> &refreshes, int from, int to)
+{
+    std::printf("%s", title);
+    double worst = 0;
+    for (int i = from; i < to; ++i) {
+        std::printf(" %.0f", refreshes[i].stallMs);
+        worst = std::max(worst, refreshes[i].stallMs);
+    }
+    std::printf("  (worst %.1f ms)\n", worst);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    TestEnvironment environment;   // a temporary home: the window opens wallets.db there
+    QApplication application(argc, argv);
+    const Options options = parse(argc, argv);
+    const Replies replies(options.transfers);
+    const int last = options.changed;   // the reply the identical ones repeat
+    const int identicalEnd = options.changed + options.identical;
+    const int total = identicalEnd + options.cpuChanged;
+
+    ServiceThread service([&](int n) {
+        return replies.changed(n <= options.changed ? n : n <= identicalEnd ? last : n);
+    });
+    storeWallet();
+    const double startParse = freshParseMs(replies.changed(1));
+
+    MainWindow window;
+    MainWindowTestAccess::makeWalletReady(window, address, password);
+    window.show();
+    QTimer *snapshotTimer = window.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly).value(0);
+    if (!snapshotTimer)
+        qFatal("no refresh timer");
+    if (options.intervalMs > 0)
+        snapshotTimer->setInterval(options.intervalMs);
+    const auto *view = UiTest::find<QTableView>(&window, QStringLiteral("txTableView"));
+
+    std::printf("%d transfers, %.1f MB a reply, a refresh every %d ms; %d changed, %d identical, "
+                "%d changed for CPU\n",
+                options.transfers, replies.changed(1).size() / 1e6, snapshotTimer->interval(),
+                options.changed, options.identical, options.cpuChanged);
+    std::fflush(stdout);
+
+    std::vector<Refresh> refreshes;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastProbe = 0;
+    qint64 longestGap = 0;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longestGap = std::max(longestGap, now - lastProbe);
+        lastProbe = now;
+    });
+
+    double rssStart = 0, rssTenth = 0, rssChanged = 0, rssIdentical = 0;
+    double periodCpu = 0, periodServiceCpu = 0;
+    const QAbstractItemModel *periodModel = nullptr;
+    bool firstPaintHooked = false;
+    QEventLoop loop;
+
+    // Connected after the window's own slot, so the tick's request is out when this runs.
+    QObject::connect(snapshotTimer, &QTimer::timeout, &loop, [&] {
+        const double cpuNow = processCpuMs();
+        const double serviceNow = service.cpuMs();
+        if (!refreshes.empty()) {
+            Refresh &done = refreshes.back();
+            done.stallMs = longestGap / 1e6;
+            done.cpuMs = (cpuNow - periodCpu) - (serviceNow - periodServiceCpu);
+            done.installed = view->model() != periodModel;
+            const int n = int(refreshes.size());
+            if (n == 1)
+                rssStart = rssMb();
+            if (n == 10)
+                rssTenth = rssMb();
+            if (n == options.changed)
+                rssChanged = rssMb();
+            if (n == identicalEnd)
+                rssIdentical = rssMb();
+            std::fprintf(stderr, "refresh %d: stall %.1f ms, handler %.1f ms, cpu %.1f ms, RSS %.0f MB, "
+                                 "heap in use %.0f MB%s\n",
+                         n, done.stallMs, done.handlerMs, done.cpuMs, rssMb(), heapInUseMb(),
+                         done.installed ? "" : ", nothing installed");
+            if (n == total) {
+                loop.quit();
+                return;
+            }
+        }
+        refreshes.emplace_back();
+        Refresh &current = refreshes.back();
+
+        // The first paint after a model change, apart: forced at once from the install's signal,
+        // so the view's own later paint is a plain one. Connected once the worker exists.
+        if (SnapshotPreparer *preparer = MainWindowTestAccess::snapshotPreparer(window);
+            preparer && !firstPaintHooked) {
+            firstPaintHooked = true;
+            QObject::connect(preparer, &SnapshotPreparer::settled, &loop, [&] {
+                if (view->model() == periodModel || refreshes.empty())
+                    return;
+                QElapsedTimer paint;
+                paint.start();
+                view->viewport()->repaint();
+                refreshes.back().firstPaintMs = paint.nsecsElapsed() / 1e6;
+            });
+        }
+        {
+            QElapsedTimer paint;
+            paint.start();
+            view->viewport()->repaint();
+            current.repaintMs = paint.nsecsElapsed() / 1e6;
+        }
+        periodCpu = cpuNow;
+        periodServiceCpu = serviceNow;
+        periodModel = view->model();
+        // The probe runs while the changed replies of the stall phase come in, and is off after:
+        // a zero-interval timer keeps the GUI thread busy, which CPU figures must not count.
+        if (int(refreshes.size()) <= options.changed) {
+            if (!probe.isActive())
+                probe.start();
+        } else {
+            probe.stop();
+        }
+        lastProbe = clock.nsecsElapsed();
+        longestGap = 0;
+
+        // The handler's own time: from the reply's last byte to the handler's return. A tick
+        // while the last reply is pending sends nothing, and the window's pointer is then that of
+        // a manager already gone: only a live child of the window is looked at.
+        QNetworkAccessManager *manager = nullptr;
+        for (QNetworkAccessManager *child : window.findChildren<QNetworkAccessManager *>(
+                 QString(), Qt::FindDirectChildrenOnly)) {
+            if (child == MainWindowTestAccess::snapshotManager(window))
+                manager = child;
+        }
+        auto *reply = manager ? manager->findChild<QNetworkReply *>() : nullptr;
+        if (reply && !reply->url().path().endsWith(QLatin1String("getaddressformobile")))
+            reply = nullptr;
+        current.sent = reply != nullptr;
+        if (!reply)
+            return;
+        auto arrived = std::make_shared<QElapsedTimer>();
+        QObject::connect(reply, &QNetworkReply::readChannelFinished, reply, [arrived] { arrived->start(); });
+        const int index = int(refreshes.size()) - 1;
+        QObject::connect(manager, &QNetworkAccessManager::finished, manager, [arrived, index, &refreshes] {
+            if (arrived->isValid())
+                refreshes[index].handlerMs = arrived->nsecsElapsed() / 1e6;
+        });
+    });
+    loop.exec();
+    probe.stop();
+
+    const double endParse = freshParseMs(replies.changed(last));
+
+    int notInstalled = 0;
+    for (int i = 1; i < options.changed; ++i)   // the first may fall before the first tick's reply
+        notInstalled += refreshes[i].installed ? 0 : 1;
+    int installedIdentical = 0;
+    std::vector<double> identicalHandler, identicalCpu, changedCpu;
+    for (int i = options.changed; i < identicalEnd; ++i) {
+        installedIdentical += refreshes[i].installed ? 1 : 0;
+        identicalHandler.push_back(refreshes[i].handlerMs);
+        identicalCpu.push_back(refreshes[i].cpuMs);
+    }
+    for (int i = identicalEnd; i < total; ++i)
+        changedCpu.push_back(refreshes[i].cpuMs);
+
+    std::printf("bare parse in a fresh thread: %.1f ms at the start, %.1f ms at the end\n", startParse,
+                endParse);
+    const int shown = std::min(20, options.changed);
+    std::printf("longest GUI stall per changed refresh, ms:\n");
+    printRow("  first:", refreshes, 0, shown);
+    printRow("  last: ", refreshes, options.changed - shown, options.changed);
+    if (notInstalled)
+        std::printf("  %d changed refreshes installed nothing (a tick while one was pending)\n", notInstalled);
+    if (options.identical > 0)
+        std::printf("identical: GUI thread %.3f ms a reply (%.4fx the bare parse), CPU %.1f ms a refresh "
+                    "(medians); %d installed a model\n",
+                    median(identicalHandler), median(identicalHandler) / endParse, median(identicalCpu),
+                    installedIdentical);
+    if (options.cpuChanged > 0)
+        std::printf("changed, probe off: CPU of all the wallet's threads %.1f ms a refresh (%.2fx the bare "
+                    "parse), median\n",
+                    median(changedCpu), median(changedCpu) / endParse);
+    // After the first refresh one history is alive; from the second on, the one being replaced
+    // and its successor overlap while the worker builds, so the tenth is given too.
+    std::printf("RSS: %.0f MB after the first refresh, %.0f MB after the tenth, %.0f MB after %d changed "
+                "(%+.1f %% over the first, %+.1f %% over the tenth), %.0f MB after the identical ones\n",
+                rssStart, rssTenth, rssChanged, options.changed, (rssChanged / rssStart - 1) * 100,
+                (rssChanged / rssTenth - 1) * 100, rssIdentical);
+    std::vector<double> firstPaint, repaint;
+    for (int i = 0; i < options.changed; ++i) {
+        if (refreshes[i].firstPaintMs >= 0)
+            firstPaint.push_back(refreshes[i].firstPaintMs);
+        if (refreshes[i].repaintMs >= 0)
+            repaint.push_back(refreshes[i].repaintMs);
+    }
+    if (!firstPaint.empty())
+        std::printf("the view's first paint after a new model: median %.1f ms, worst %.1f ms; a plain repaint: "
+                    "median %.1f ms\n",
+                    median(firstPaint), *std::max_element(firstPaint.begin(), firstPaint.end()),
+                    median(repaint));
+    int skipped = 0;
+    for (const Refresh &refresh : refreshes)
+        skipped += refresh.sent ? 0 : 1;
+    if (skipped)
+        std::printf("%d ticks sent nothing: the reply before was still pending\n", skipped);
+    return 0;
+}
