@@ -1,5 +1,6 @@
 #include "app/historymodel.h"
 
+#include <QSignalBlocker>
 #include <QStandardItem>
 #include <QStandardItemModel>
 
@@ -85,6 +86,10 @@ public:
 QStandardItemModel *newHistoryModel(const QList<HistoryRow> &rows)
 {
     auto *model = new HistoryModel(rows.size(), 3);
+    // Nothing is connected to a model this new but its own relay of dataChanged to itemChanged, and
+    // nothing listens to that either; yet every setItem announces a layout change and a data change
+    // through it, which for a long history costs more than making the cells.
+    const QSignalBlocker quiet(model);
     for (int row = 0; row < rows.size(); ++row) {
         const HistoryRow &cells = rows.at(row);
         model->setItem(row, 0, new HistoryCell(cells.dateText));

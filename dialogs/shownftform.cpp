@@ -19,6 +19,8 @@ constexpr int pictureSide = 150;
 constexpr int notSupportedHeight = 113;
 constexpr int columns = 2;
 constexpr int cellMargin = 5;
+// Twice the decoders at most, so one is always waiting for a free decoder.
+constexpr int picturesInFlight = 8;
 
 QVBoxLayout *newCell()
 {
@@ -63,6 +65,7 @@ void ShowNftForm::loadNfts(const QString &contract)
 {
     nextRow = 0;
     nextColumn = 0;
+    unsentPictures.clear();
 
     // The snapshot lists transfers, not holdings: replayed in time order, a receipt (a positive id)
     // adds an NFT and a send (its id negated) takes the first one held with that id away again.
@@ -100,19 +103,36 @@ void ShowNftForm::loadNfts(const QString &contract)
     }
     loadingMovie->start();
 
-    // All at once: a collection's pictures come in together, each into the next free place.
     for (int i = 0; i < collectionNfts.size(); ++i) {
-        const NftRecord r = collectionNfts.at(i);
-        const QString pictureId = nftPictureId(r);
+        const QString pictureId = nftPictureId(collectionNfts.at(i));
         // Nothing to ask the gateway for: the NFT shows at once as one whose picture cannot be had,
         // so that it can still be opened and sent.
         if (pictureId.isEmpty()) {
-            addPictureCell(r, i, NftPicture());
+            addPictureCell(collectionNfts.at(i), i, NftPicture());
             continue;
         }
-        Request::send(Request::GatewayGet, pictureId, {}, this, nullptr,
-                      [this, r, i](const Request::Reply &reply) { pictureArrived(r, i, reply.body); });
+        unsentPictures.append({i, pictureId});
     }
+    // A few fetches at a time, each reply sending the next. Asked all at once, a large collection's
+    // downloads reach this thread as thousands of pieces together, which Qt's HTTP layer hands over
+    // in one go between two frames; and the decoders, not the network, set the pace anyway.
+    for (int k = 0; k < picturesInFlight; ++k)
+        sendNextPicture();
+}
+
+void ShowNftForm::sendNextPicture()
+{
+    if (unsentPictures.isEmpty())
+        return;
+    const UnsentPicture next = unsentPictures.takeFirst();
+    const NftRecord r = collectionNfts.at(next.index);
+    const int i = next.index;
+    // Each reply, the failed ones too, takes the next place and lets the next fetch go.
+    Request::send(Request::GatewayGet, next.pictureId, {}, this, nullptr,
+                  [this, r, i](const Request::Reply &reply) {
+                      sendNextPicture();
+                      pictureArrived(r, i, reply.body);
+                  });
 }
 
 void ShowNftForm::pictureArrived(const NftRecord &record, int index, const QByteArray &data)

@@ -43,6 +43,7 @@ private:
 
     void pictureArrived(const NftRecord &record, int index, const QByteArray &data);
     void placeArrivedPictures();
+    void sendNextPicture();
     void addPictureCell(const NftRecord &record, int index, const NftPicture &picture);
 
     friend struct NftTestAccess;
@@ -59,6 +60,13 @@ private:
     // In the order their replies came, which is the order their cells take the places of the
     // grid: a picture decoded quickly waits for one that came before it.
     QList<std::shared_ptr<ArrivedPicture>> arrivedPictures;
+    // Pictures still to be asked for, in the order of collectionNfts.
+    struct UnsentPicture
+    {
+        int index = 0;
+        QString pictureId;
+    };
+    QList<UnsentPicture> unsentPictures;
     Ui::ShowNftForm *ui;
 
     // Last, so it is destroyed first: see PageStack.

@@ -423,6 +423,39 @@ private slots:
         QCOMPARE(labelOf(gallery.topCell(0, 1), 0)->pixmap().size(), QSize(150, 113));
     }
 
+    void aLargeCollectionIsFetchedAFewAtATime()
+    {
+        // Ten pictures: the first answered late, the next seven never, the last two at once. Asked
+        // all together, the last two would arrive first; fetched eight at a time, the ninth is only
+        // asked for once the first has come, and the tenth once the ninth has.
+        QList<NftRecord> transfers;
+        for (int i = 0; i < 10; ++i) {
+            transfers << nft(10 + i, 100 + i, uriWith(contentId(i)));
+            TestService::Reply reply = TestService::Reply::data(png(64, 64), "image/png");
+            if (i == 0)
+                reply.delayMs = 300;
+            else if (i < 8)
+                reply = TestService::Reply::never();
+            service->setDefault(gatewayPath(contentId(i)), reply);
+        }
+        Gallery gallery(transfers);
+
+        QTRY_COMPARE_WITH_TIMEOUT(gallery.pictureCount(), 3, 10000);
+        const QStringList placed{"0", "8", "9"};
+        for (int k = 0; k < placed.size(); ++k)
+            QCOMPARE(labelOf(gallery.topCell(k / 2, k % 2), 0)->objectName(), placed.at(k));
+        QTRY_COMPARE(service->requests().size(), 10);
+        QStringList asked;
+        for (const TestService::Request &request : service->requests())
+            asked << request.target;
+        asked.sort();
+        QStringList expected;
+        for (int i = 0; i < 10; ++i)
+            expected << gatewayPath(contentId(i));
+        expected.sort();
+        QCOMPARE(asked, expected);   // each once
+    }
+
     void anUnusableIdShowsNotSupportedAtOnce_data() { addUnusableUriRows(); }
 
     void anUnusableIdShowsNotSupportedAtOnce()
