@@ -15,6 +15,9 @@
 #include <QSqlDatabase>
 #include <QTableView>
 
+#include <atomic>
+#include <memory>
+
 
 namespace {
 
@@ -416,15 +419,19 @@ private slots:
         MainWindow window;
         auto *view = UiTest::find<QTableView>(&window, QStringLiteral("txTableView"));
         feed(window, withTransfers(coin(1, "a", "100")));
-        const QPointer<QAbstractItemModel> model = view->model();
+        QAbstractItemModel *model = view->model();
         const QPointer<QItemSelectionModel> selection = view->selectionModel();
+        // The worker frees the replaced model once the new one is installed, on its own thread: a
+        // QPointer read here could meet the model half destroyed, its end is told by an atomic.
+        auto modelGone = std::make_shared<std::atomic<bool>>(false);
+        connect(model, &QObject::destroyed, model, [modelGone] { modelGone->store(true); },
+                Qt::DirectConnection);
 
         QByteArray changed = withTransfers(coin(1, "a", "100"));
         changed.replace(R"("balance":1)", R"("balance":2)");
         feed(window, changed);
         QVERIFY(!selection);
-        // The worker frees the replaced model once the new one is installed.
-        QTRY_VERIFY(!model);
+        QTRY_VERIFY(modelGone->load());
         QVERIFY(view->model());
         QCOMPARE(view->model()->rowCount(), 1);
         QCOMPARE(labelText(window, "balanceLabel"), QStringLiteral("2.00000000 MVK"));
