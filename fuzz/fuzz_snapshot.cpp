@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -57,6 +59,39 @@ void checkModel(const SnapshotReading &reading)
     }
 }
 
+// Every transfer as QJsonValue reads it, entry by entry, against the records in any order: the
+// reading takes its texts and numbers through other accessors, which must agree.
+void checkRecordsAgainstTheDocument(const AccountSnapshot &snapshot, const QJsonDocument &document)
+{
+    using Fields = std::tuple<qint32, QString, QString, QString, QString, qint32>;
+    std::vector<Fields> expected;
+    const QJsonObject transactions = document.object().value(QLatin1String("transactions")).toObject();
+    for (const QJsonValue &value : transactions.value(QLatin1String("txs")).toArray()) {
+        const QJsonObject entry = value.toObject();
+        expected.emplace_back(entry.value(QLatin1String("timestamp")).toInt(),
+                              entry.value(QLatin1String("hash")).toString(),
+                              entry.value(QLatin1String("value")).toString(), QStringLiteral("MVK"),
+                              QStringLiteral("MVK"), 8);
+    }
+    for (const QJsonValue &value : transactions.value(QLatin1String("txs_token")).toArray()) {
+        const QJsonObject entry = value.toObject();
+        const QString type = entry.value(QLatin1String("type")).toString();
+        const qint32 decimals = type == QLatin1String("yrc20")
+                                    ? entry.value(QLatin1String("decimals")).toInt()
+                                    : type == QLatin1String("yrc721") ? 1 : 0;
+        expected.emplace_back(entry.value(QLatin1String("timestamp")).toInt(),
+                              entry.value(QLatin1String("hash")).toString(),
+                              entry.value(QLatin1String("value")).toString(),
+                              entry.value(QLatin1String("symbol")).toString(), type, decimals);
+    }
+    std::vector<Fields> records;
+    for (const TxRecord &tx : snapshot.txList)
+        records.emplace_back(tx.timestamp, tx.hash, tx.value, tx.symbol, tx.type, tx.decimals);
+    std::sort(expected.begin(), expected.end());
+    std::sort(records.begin(), records.end());
+    expect(records == expected, "a record differs from its entry as QJsonValue reads it");
+}
+
 void checkChanged(const SnapshotReading &reading, const Request::Reply &reply)
 {
     const AccountSnapshot &snapshot = reading.snapshot;
@@ -73,6 +108,7 @@ void checkChanged(const SnapshotReading &reading, const Request::Reply &reply)
         expect(row.amount.size() <= 255 + 330 + tx.symbol.size(), "an amount text is unbounded");
     }
     expect(snapshot.lastReply == reply.document, "a changed reply did not become the last one");
+    checkRecordsAgainstTheDocument(snapshot, reply.document);
 
     // Counted straight from the document: every entry makes its record, whatever its members hold.
     const QJsonObject root = reply.document.object();

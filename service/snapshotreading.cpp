@@ -3,8 +3,10 @@
 #include "service/nfttokenid.h"
 #include "service/request.h"
 
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
 #include <QDateTime>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 
@@ -12,6 +14,8 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -72,26 +76,53 @@ QString dateText(qint32 timestamp)
     return QString(reinterpret_cast<const QChar *>(text), 19);
 }
 
-TokenRecord tokenRecord(const QJsonObject &entry, const QString &type, const QString &ownerAddress)
+// The reply is read through QCborMap and QCborArray views of the parsed document. They share its
+// storage, as QJsonObject and QJsonArray do, but look a key up without the QJsonValue that
+// QJsonObject::value makes and drops each time, and compare a string without copying it out, so
+// the token types need no text of their own per transfer. The numbers are taken as QJsonValue
+// takes them, so a reply reads the same either way.
+QString textOf(const QCborMap &entry, QLatin1String key)
+{
+    return entry.value(key).toString();
+}
+
+double numberOf(const QCborMap &entry, QLatin1String key)
+{
+    return entry.value(key).toDouble();
+}
+
+// QJsonValue::toInt: a JSON number that is exactly an int, else 0.
+int intOf(const QCborMap &entry, QLatin1String key)
+{
+    const QCborValue value = entry.value(key);
+    return value.isInteger() || value.isDouble() ? value.toJsonValue().toInt() : 0;
+}
+
+QCborArray arrayOf(const QCborMap &entry, QLatin1String key)
+{
+    return entry.value(key).toArray();
+}
+
+TokenRecord tokenRecord(const QCborMap &entry, const QString &type, const QString &ownerAddress)
 {
     TokenRecord token;
-    token.contract = entry.value(QLatin1String("contract")).toString();
-    token.symbol = entry.value(QLatin1String("symbol")).toString();
-    token.balance = entry.value(QLatin1String("balance")).toDouble();
+    token.contract = textOf(entry, QLatin1String("contract"));
+    token.symbol = textOf(entry, QLatin1String("symbol"));
+    token.balance = numberOf(entry, QLatin1String("balance"));
     token.type = type;
     token.ownerAddress = ownerAddress;
-    token.description = entry.value(QLatin1String("description")).toString();
+    token.description = textOf(entry, QLatin1String("description"));
     return token;
 }
 
 // The fields every transfer has, coin or token.
-TxRecord transfer(const QJsonObject &entry)
+TxRecord transfer(const QCborMap &entry)
 {
     TxRecord tx;
-    tx.timestamp = entry.value(QLatin1String("timestamp")).toInt();
+    tx.timestamp = intOf(entry, QLatin1String("timestamp"));
     tx.dateText = dateText(tx.timestamp);
-    tx.hash = entry.value(QLatin1String("hash")).toString();
-    tx.value = entry.value(QLatin1String("value")).toString();
+    tx.hash = textOf(entry, QLatin1String("hash"));
+    tx.value = textOf(entry, QLatin1String("value"));
     return tx;
 }
 
@@ -192,65 +223,80 @@ SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastRe
     reading.verdict = SnapshotReading::Changed;
     AccountSnapshot &snapshot = reading.snapshot;
 
-    const QJsonObject root = reply.document.object();
-    const QJsonObject balances = root.value(QLatin1String("balances")).toObject();
-    snapshot.coinBalance = balances.value(QLatin1String("balance")).toDouble();
+    const QCborMap root = QCborMap::fromJsonObject(reply.document.object());
+    const QCborMap balances = root.value(QLatin1String("balances")).toMap();
+    snapshot.coinBalance = numberOf(balances, QLatin1String("balance"));
 
-    const QJsonArray yrc20 = balances.value(QLatin1String("tokens_yrc20")).toArray();
-    const QJsonArray yrc721 = balances.value(QLatin1String("tokens_yrc721")).toArray();
+    const QCborArray yrc20 = arrayOf(balances, QLatin1String("tokens_yrc20"));
+    const QCborArray yrc721 = arrayOf(balances, QLatin1String("tokens_yrc721"));
     snapshot.tokenList.reserve(yrc20.size() + yrc721.size());
     const QString yrc20Type = QStringLiteral("yrc20");
     const QString yrc721Type = QStringLiteral("yrc721");
-    for (const QJsonValue &entry : yrc20)
-        snapshot.tokenList.append(tokenRecord(entry.toObject(), yrc20Type, address));
-    for (const QJsonValue &entry : yrc721)
-        snapshot.tokenList.append(tokenRecord(entry.toObject(), yrc721Type, address));
+    for (const QCborValue &entry : yrc20)
+        snapshot.tokenList.append(tokenRecord(entry.toMap(), yrc20Type, address));
+    for (const QCborValue &entry : yrc721)
+        snapshot.tokenList.append(tokenRecord(entry.toMap(), yrc721Type, address));
 
-    const QJsonObject transactions = root.value(QLatin1String("transactions")).toObject();
-    const QJsonArray txs = transactions.value(QLatin1String("txs")).toArray();
-    const QJsonArray txsToken = transactions.value(QLatin1String("txs_token")).toArray();
-    snapshot.txList.reserve(txs.size() + txsToken.size());
+    const QCborMap transactions = root.value(QLatin1String("transactions")).toMap();
+    const QCborArray txs = arrayOf(transactions, QLatin1String("txs"));
+    const QCborArray txsToken = arrayOf(transactions, QLatin1String("txs_token"));
+    QList<TxRecord> unsorted;
+    unsorted.reserve(txs.size() + txsToken.size());
 
     // Once per reply; QDateTime would read it again for every date.
     readTimeZone();
     const QString coin = QStringLiteral("MVK");
-    for (const QJsonValue &value : txs) {
-        TxRecord tx = transfer(value.toObject());
+    for (const QCborValue &value : txs) {
+        TxRecord tx = transfer(value.toMap());
         tx.symbol = coin;
         tx.decimals = 8;
         tx.type = coin;
-        snapshot.txList.append(std::move(tx));
+        unsorted.append(std::move(tx));
     }
 
-    for (const QJsonValue &value : txsToken) {
-        const QJsonObject entry = value.toObject();
+    // The two types the wallet knows are told apart without a copy of the text, and share one.
+    const QCborValue yrc20Value(yrc20Type);
+    const QCborValue yrc721Value(yrc721Type);
+    for (const QCborValue &value : txsToken) {
+        const QCborMap entry = value.toMap();
         TxRecord tx = transfer(entry);
-        tx.symbol = entry.value(QLatin1String("symbol")).toString();
-        tx.type = entry.value(QLatin1String("type")).toString();
-        if (tx.type == yrc20Type) {
-            tx.decimals = entry.value(QLatin1String("decimals")).toInt();
-        } else if (tx.type == yrc721Type) {
+        tx.symbol = textOf(entry, QLatin1String("symbol"));
+        const QCborValue type = entry.value(QLatin1String("type"));
+        if (type == yrc20Value) {
+            tx.type = yrc20Type;
+            tx.decimals = intOf(entry, QLatin1String("decimals"));
+        } else if (type == yrc721Value) {
+            tx.type = yrc721Type;
             tx.decimals = 1;
             NftRecord nft;
             nft.symbol = tx.symbol;
-            nft.contract = entry.value(QLatin1String("contract")).toString();
+            nft.contract = textOf(entry, QLatin1String("contract"));
             nft.tokenId = nftTokenId(tx.value);
-            nft.uri = entry.value(QLatin1String("uri")).toString();
-            nft.name = entry.value(QLatin1String("name")).toString();
+            nft.uri = textOf(entry, QLatin1String("uri"));
+            nft.name = textOf(entry, QLatin1String("name"));
             nft.dateText = tx.dateText;
             nft.timestamp = tx.timestamp;
             snapshot.nftList.append(std::move(nft));
         } else {
+            tx.type = type.toString();
             // The service names no decimals for other types; a fixed value keeps a record from
             // depending on whichever transfer happened to come before it.
             tx.decimals = 0;
         }
-        snapshot.txList.append(std::move(tx));
+        unsorted.append(std::move(tx));
     }
 
-    // Newest first; the order of equal timestamps is left open.
-    std::sort(snapshot.txList.begin(), snapshot.txList.end(),
-              [](const TxRecord &a, const TxRecord &b) { return a.timestamp > b.timestamp; });
+    // Newest first; the order of equal timestamps is left open. The records are put in order once
+    // each, by an index sorted on the timestamps, instead of being swapped about by the sort.
+    std::vector<std::pair<qint32, qsizetype>> order;
+    order.reserve(size_t(unsorted.size()));
+    for (qsizetype i = 0; i < unsorted.size(); ++i)
+        order.emplace_back(unsorted.at(i).timestamp, i);
+    std::sort(order.begin(), order.end(),
+              [](const auto &a, const auto &b) { return a.first > b.first; });
+    snapshot.txList.reserve(unsorted.size());
+    for (const auto &[timestamp, index] : order)
+        snapshot.txList.append(std::move(unsorted[index]));
 
     reading.history.reserve(snapshot.txList.size());
     for (const TxRecord &tx : std::as_const(snapshot.txList))

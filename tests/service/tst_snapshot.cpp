@@ -18,7 +18,6 @@
 #include <atomic>
 #include <memory>
 
-
 namespace {
 
 const QString snapshotPath = QStringLiteral("/api/mvk/getaddressformobile");
@@ -625,6 +624,30 @@ private slots:
             << QStringList{"01-01-1970 03:00:03 | a | +17 ART", "01-01-1970 03:00:02 | b | +17 ART",
                            "01-01-1970 03:00:01 | c | +2147483648 ART", "01-01-1970 03:00:00 | d | +2 ART"}
             << QStringList{"17 ART", "17 ART", "2147483648 ART", "0 ART"};
+        // Numbers read as QJsonValue::toInt reads them: exact ints only, else 0.
+        QTest::newRow("a timestamp of 2.0, one with a fraction and one past 32 bits")
+            << withTransfers(R"({"timestamp":2.0,"hash":"two","value":"1"},)"
+                             R"({"timestamp":1.5,"hash":"half","value":"1"},)"
+                             R"({"timestamp":4294967296,"hash":"big","value":"1"})")
+            << QByteArray() << int(SnapshotReading::Changed) << 1.0 << QStringList()
+            << QStringList{"01-01-1970 03:00:02 | two | +0.00000001 MVK",
+                           "01-01-1970 03:00:00 | half | +0.00000001 MVK",
+                           "01-01-1970 03:00:00 | big | +0.00000001 MVK"}
+            << QStringList();
+        QTest::newRow("decimals as text or with a fraction are none")
+            << withTransfers({}, R"({"timestamp":2,"hash":"t","value":"100","symbol":"T","type":"yrc20","decimals":"2"},)"
+                                 R"({"timestamp":1,"hash":"f","value":"100","symbol":"F","type":"yrc20","decimals":1.5})")
+            << QByteArray() << int(SnapshotReading::Changed) << 1.0 << QStringList()
+            << QStringList{"01-01-1970 03:00:02 | t | +100 T", "01-01-1970 03:00:01 | f | +100 F"}
+            << QStringList();
+        // A type and a hash written with escapes are the same texts.
+        QTest::newRow("escaped texts")
+            << withTransfers({}, R"({"timestamp":1,"hash":"\u0068\u00e9","value":"5","symbol":"ART",)"
+                                 R"("type":"yrc\u0037\u0032\u0031","contract":"Zart","uri":"u","name":"n"},)"
+                                 R"({"timestamp":0,"hash":"d","value":"250","symbol":"D","type":"yrc\u00320","decimals":2})")
+            << QByteArray() << int(SnapshotReading::Changed) << 1.0 << QStringList()
+            << QStringList{QStringLiteral("01-01-1970 03:00:01 | hé | +5 ART"), "01-01-1970 03:00:00 | d | +2.50 D"}
+            << QStringList{"5 ART"};
         QTest::newRow("missing members")
             << QByteArray(R"({"status":"ok"})") << QByteArray() << int(SnapshotReading::Changed) << 0.0
             << QStringList() << QStringList() << QStringList();
