@@ -1,8 +1,8 @@
 // What a long run of refreshes costs the GUI thread, on the real path: the window shown offscreen,
 // its own refresh timer, the HTTPS test service on loopback in a thread of its own. Changed replies
 // of a busy account one refresh apart, then identical ones, then a few changed ones again with the
-// stall probe off, for their CPU. Run it from a Release build; see the Benchmark section of
-// README.md.
+// stall probe off, for their CPU, each next to a bare parse of its body. Run it from a Release
+// build; see the Benchmark section of README.md.
 
 #include "app/mainwindow.h"
 #include "app/snapshotpreparer.h"
@@ -12,8 +12,10 @@
 #include "support/uitest.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QNetworkAccessManager>
@@ -34,6 +36,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -91,6 +95,24 @@ double processCpuMs()
     return cpuMs(CLOCK_PROCESS_CPUTIME_ID);
 }
 
+// The CPU time of each of the process's threads, in ms, summed by thread name: which part of a
+// refresh is the GUI thread's, the worker's and Qt's HTTP thread's. Linux's scheduler counts it in
+// nanoseconds per thread.
+std::map<std::string, double> threadCpuMs()
+{
+    std::map<std::string, double> byName;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (!comm.open(QIODevice::ReadOnly) || !schedstat.open(QIODevice::ReadOnly))
+            continue;   // the thread ended meanwhile
+        const std::string name = comm.readAll().trimmed().toStdString();
+        byName[name] += schedstat.readAll().split(' ').value(0).toDouble() / 1e6;
+    }
+    return byName;
+}
+
 double rssMb()
 {
     long pages = 0;
@@ -122,27 +144,44 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// The bare parse of `body`, each time in a thread just started, as a process that has done nothing
-// else would: the median of five.
-double freshParseMs(const QByteArray &body)
+struct Parse
 {
-    std::vector<double> times;
-    for (int i = 0; i < 5; ++i) {
-        double ms = 0;
-        QThread *thread = QThread::create([&body, &ms] {
+    double wallMs = 0;
+    double cpuMs = 0;         // the parsing thread's, for the parse
+    double threadCpuMs = 0;   // the parsing thread's, for everything, freeing the document too
+};
+
+// The bare parse of `body` in a thread just started, as a process that has done nothing else
+// would.
+Parse freshParse(const QByteArray &body)
+{
+    Parse parse;
+    QThread *thread = QThread::create([&body, &parse] {
+        const double cpuStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        {
             QElapsedTimer clock;
             clock.start();
             QJsonParseError error;
             const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-            ms = clock.nsecsElapsed() / 1e6;
+            parse.wallMs = clock.nsecsElapsed() / 1e6;
+            parse.cpuMs = cpuMs(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
             if (error.error != QJsonParseError::NoError || document.isEmpty())
                 qFatal("the generated reply does not parse");
-        });
-        thread->start();
-        thread->wait();
-        delete thread;
-        times.push_back(ms);
-    }
+        }
+        parse.threadCpuMs = cpuMs(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+    });
+    thread->start();
+    thread->wait();
+    delete thread;
+    return parse;
+}
+
+// The median wall time of five.
+double freshParseMs(const QByteArray &body)
+{
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i)
+        times.push_back(freshParse(body).wallMs);
     return median(times);
 }
 
@@ -173,6 +212,7 @@ public:
     explicit ServiceThread(std::function<QByteArray(int)> script)
         : m_script(std::move(script))
     {
+        m_thread.setObjectName(QStringLiteral("service"));
         m_thread.start();
         m_anchor.moveToThread(&m_thread);
         QMetaObject::invokeMethod(
@@ -224,7 +264,9 @@ struct Refresh
 {
     double stallMs = 0;       // the longest the event loop did not run, tick to tick
     double handlerMs = -1;    // the reply's arrival to the handler's return, GUI thread
-    double cpuMs = 0;         // every thread but the service's, tick to tick
+    double cpuMs = 0;         // every thread but the service's, tick to tick, less the bench's own
+    double parseCpuMs = -1;   // a bare parse of the same body in a fresh thread, at the tick
+    std::map<std::string, double> threadMs;   // the same, by thread name, the service's included
     bool installed = false;   // a new history model was shown
     double firstPaintMs = -1;   // the view's paint right after the new model was installed
     double repaintMs = -1;      // a plain repaint of the view, the model unchanged
@@ -291,18 +333,28 @@ int main(int argc, char *argv[])
 
     double rssStart = 0, rssTenth = 0, rssChanged = 0, rssIdentical = 0;
     double periodCpu = 0, periodServiceCpu = 0;
+    std::map<std::string, double> periodThreads;
+    // What the bench itself spent at the tick that began the period, on the GUI thread and in the
+    // thread of its bare parse.
+    double periodBenchCpu = 0, periodParseCpu = 0;
     const QAbstractItemModel *periodModel = nullptr;
     bool firstPaintHooked = false;
     QEventLoop loop;
 
     // Connected after the window's own slot, so the tick's request is out when this runs.
     QObject::connect(snapshotTimer, &QTimer::timeout, &loop, [&] {
+        const double handlerCpuStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
         const double cpuNow = processCpuMs();
         const double serviceNow = service.cpuMs();
+        const std::map<std::string, double> threadsNow = threadCpuMs();
         if (!refreshes.empty()) {
             Refresh &done = refreshes.back();
             done.stallMs = longestGap / 1e6;
-            done.cpuMs = (cpuNow - periodCpu) - (serviceNow - periodServiceCpu);
+            done.cpuMs = (cpuNow - periodCpu) - (serviceNow - periodServiceCpu) - periodBenchCpu
+                         - periodParseCpu;
+            for (const auto &[name, ms] : threadsNow)
+                done.threadMs[name] = ms - periodThreads[name];
+            done.threadMs["bench_soak"] -= periodBenchCpu;
             done.installed = view->model() != periodModel;
             const int n = int(refreshes.size());
             if (n == 1)
@@ -324,6 +376,21 @@ int main(int argc, char *argv[])
         }
         refreshes.emplace_back();
         Refresh &current = refreshes.back();
+        // Whatever this handler spends from here on is the bench's, not the wallet's.
+        struct BenchCpu
+        {
+            double start;
+            double &parseThreadCpu;
+            double &mainInto;
+            double &parseInto;
+            ~BenchCpu()
+            {
+                mainInto = cpuMs(CLOCK_THREAD_CPUTIME_ID) - start;
+                parseInto = parseThreadCpu;
+            }
+        };
+        double parseThreadCpu = 0;
+        const BenchCpu benchCpu{handlerCpuStart, parseThreadCpu, periodBenchCpu, periodParseCpu};
 
         // The first paint after a model change, apart: forced at once from the install's signal,
         // so the view's own later paint is a plain one. Connected once the worker exists.
@@ -339,14 +406,25 @@ int main(int argc, char *argv[])
                 refreshes.back().firstPaintMs = paint.nsecsElapsed() / 1e6;
             });
         }
-        {
+        // A paint the wallet would not do: only while the stall is measured, not in a refresh
+        // whose CPU is counted.
+        if (int(refreshes.size()) <= options.changed) {
             QElapsedTimer paint;
             paint.start();
             view->viewport()->repaint();
             current.repaintMs = paint.nsecsElapsed() / 1e6;
         }
+        // In the phase whose CPU is counted, the same body parsed bare next to every refresh: the
+        // machine's speed drifts within a run, so the ratio is taken against parses of the same
+        // minutes. The parsing thread's CPU is not the wallet's.
+        if (int(refreshes.size()) > identicalEnd) {
+            const Parse parse = freshParse(replies.changed(int(refreshes.size())));
+            current.parseCpuMs = parse.cpuMs;
+            parseThreadCpu = parse.threadCpuMs;
+        }
         periodCpu = cpuNow;
         periodServiceCpu = serviceNow;
+        periodThreads = threadsNow;
         periodModel = view->model();
         // The probe runs while the changed replies of the stall phase come in, and is off after:
         // a zero-interval timer keeps the GUI thread busy, which CPU figures must not count.
@@ -397,8 +475,12 @@ int main(int argc, char *argv[])
         identicalHandler.push_back(refreshes[i].handlerMs);
         identicalCpu.push_back(refreshes[i].cpuMs);
     }
-    for (int i = identicalEnd; i < total; ++i)
+    std::vector<double> besideParse;
+    for (int i = identicalEnd; i < total; ++i) {
         changedCpu.push_back(refreshes[i].cpuMs);
+        if (refreshes[i].parseCpuMs >= 0)
+            besideParse.push_back(refreshes[i].parseCpuMs);
+    }
 
     std::printf("bare parse in a fresh thread: %.1f ms at the start, %.1f ms at the end\n", startParse,
                 endParse);
@@ -413,10 +495,24 @@ int main(int argc, char *argv[])
                     "(medians); %d installed a model\n",
                     median(identicalHandler), median(identicalHandler) / endParse, median(identicalCpu),
                     installedIdentical);
-    if (options.cpuChanged > 0)
-        std::printf("changed, probe off: CPU of all the wallet's threads %.1f ms a refresh (%.2fx the bare "
-                    "parse), median\n",
-                    median(changedCpu), median(changedCpu) / endParse);
+    if (options.cpuChanged > 0) {
+        const double parse = median(besideParse);
+        std::printf("changed, probe off: CPU of all the wallet's threads %.1f ms a refresh, %.2fx the CPU of "
+                    "a bare parse beside each (%.1f ms; medians of %zu)\n",
+                    median(changedCpu), median(changedCpu) / parse, parse, changedCpu.size());
+        // By thread; the test service's thread and its certificate tool are not the wallet's.
+        std::map<std::string, std::vector<double>> byThread;
+        for (int i = identicalEnd; i < total; ++i) {
+            for (const auto &[name, ms] : refreshes[i].threadMs)
+                byThread[name].push_back(ms);
+        }
+        std::printf("  by thread (medians):");
+        for (const auto &[name, times] : byThread) {
+            if (median(times) >= 0.05 && name != "service" && name != "openssl")
+                std::printf(" %s %.1f ms;", name.c_str(), median(times));
+        }
+        std::printf("\n");
+    }
     // After the first refresh one history is alive; from the second on, the one being replaced
     // and its successor overlap while the worker builds, so the tenth is given too.
     std::printf("RSS: %.0f MB after the first refresh, %.0f MB after the tenth, %.0f MB after %d changed "
