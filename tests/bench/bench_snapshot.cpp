@@ -1,6 +1,6 @@
 // What a changed snapshot reply of a busy account costs, step by step, next to parsing its body
 // alone: the reading (readSnapshot, the worker's part), building the history model from its rows,
-// freeing both, the whole way through the window until the new model is installed, and an identical
+// freeing each, the whole way through the window until the new model is installed, and an identical
 // reply. All with the body in hand, in one thread, one after the other; bench_soak measures the
 // real path. Run it from a Release build; see the Benchmark section of README.md.
 
@@ -66,7 +66,8 @@ struct Row
     double parseMs = 0;
     double readingMs = 0;     // readSnapshot: parse, records, sort, row texts
     double modelMs = 0;       // newHistoryModel from the rows
-    double freeMs = 0;        // the model and the reading freed
+    double freeModelMs = 0;     // the model freed
+    double freeReadingMs = 0;   // the reading freed: records, rows and document
     double installedMs = 0;   // handed to the window until its worker's result is installed
     double identicalMs = 0;   // the same body to the window again
 };
@@ -89,7 +90,7 @@ public:
         Row row;
         row.transfers = transfers;
         row.bytes = first.size();
-        std::vector<double> parse, reading, model, freeing, installed, identical;
+        std::vector<double> parse, reading, model, freeModel, freeReading, installed, identical;
         for (int round = 0; round < runs; ++round) {
             const QByteArray &body = round % 2 ? second : first;
             parse.push_back(elapsedMs([&body] {
@@ -105,10 +106,8 @@ public:
                 qFatal("the reading did not take the reply");
             std::unique_ptr<QStandardItemModel> built;
             model.push_back(elapsedMs([&] { built.reset(newHistoryModel(read->history)); }));
-            freeing.push_back(elapsedMs([&] {
-                built.reset();
-                read.reset();
-            }));
+            freeModel.push_back(elapsedMs([&] { built.reset(); }));
+            freeReading.push_back(elapsedMs([&] { read.reset(); }));
 
             const QAbstractItemModel *before = m_view->model();
             installed.push_back(elapsedMs([&] { feed(body); }));
@@ -125,7 +124,8 @@ public:
         row.parseMs = median(parse);
         row.readingMs = median(reading);
         row.modelMs = median(model);
-        row.freeMs = median(freeing);
+        row.freeModelMs = median(freeModel);
+        row.freeReadingMs = median(freeReading);
         row.installedMs = median(installed);
         row.identicalMs = median(identical);
         return row;
@@ -183,15 +183,16 @@ int main(int argc, char *argv[])
         rows.push_back(bench.measure(transfers));
 
     std::printf("medians of %d rounds; %d tokens in every reply\n\n", runs, yrc20Count + yrc721Count);
-    std::printf("%9s %6s %10s %18s %18s %18s %18s %20s\n", "transfers", "MB", "bare parse", "reading",
-                "model", "freeing both", "until installed", "identical");
+    std::printf("%9s %6s %10s %18s %18s %18s %18s %18s %20s\n", "transfers", "MB", "bare parse",
+                "reading", "model", "freeing model", "freeing reading", "until installed", "identical");
     for (const Row &row : rows) {
+        const auto ratio = [&row](double ms) { return ms / row.parseMs; };
         std::printf("%9d %6.1f %7.1f ms %7.1f ms (%4.2fx) %7.1f ms (%4.2fx) %7.1f ms (%4.2fx) "
-                    "%7.1f ms (%4.2fx) %8.3f ms (%6.4fx)\n",
-                    row.transfers, row.bytes / 1e6, row.parseMs, row.readingMs,
-                    row.readingMs / row.parseMs, row.modelMs, row.modelMs / row.parseMs, row.freeMs,
-                    row.freeMs / row.parseMs, row.installedMs, row.installedMs / row.parseMs,
-                    row.identicalMs, row.identicalMs / row.parseMs);
+                    "%7.1f ms (%4.2fx) %7.1f ms (%4.2fx) %8.3f ms (%6.4fx)\n",
+                    row.transfers, row.bytes / 1e6, row.parseMs, row.readingMs, ratio(row.readingMs),
+                    row.modelMs, ratio(row.modelMs), row.freeModelMs, ratio(row.freeModelMs),
+                    row.freeReadingMs, ratio(row.freeReadingMs), row.installedMs,
+                    ratio(row.installedMs), row.identicalMs, ratio(row.identicalMs));
     }
     std::printf("\npeak RSS %.1f MB\n", peakRssKb() / 1024.0);
     return 0;
