@@ -286,14 +286,16 @@ SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastRe
         unsorted.append(std::move(tx));
     }
 
-    // Newest first; the order of equal timestamps is left open. The records are put in order once
-    // each, by an index sorted on the timestamps, instead of being swapped about by the sort.
+    // Newest first, and transfers of the same second in the reply's order, so that they do not
+    // change places from one refresh to the next. The records are put in order once each, by an
+    // index sorted on the timestamps, instead of being swapped about by the sort.
     std::vector<std::pair<qint32, qsizetype>> order;
     order.reserve(size_t(unsorted.size()));
     for (qsizetype i = 0; i < unsorted.size(); ++i)
         order.emplace_back(unsorted.at(i).timestamp, i);
-    std::sort(order.begin(), order.end(),
-              [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
     snapshot.txList.reserve(unsorted.size());
     for (const auto &[timestamp, index] : order)
         snapshot.txList.append(std::move(unsorted[index]));

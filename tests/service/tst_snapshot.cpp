@@ -615,6 +615,14 @@ private slots:
             << QStringList{"01-01-1970 03:03:20 | newer | -0.00000001 MVK",
                            "01-01-1970 03:01:40 | older | +0.00000001 MVK"}
             << QStringList();
+        QTest::newRow("the same second in the reply's order, coins before tokens")
+            << withTransfers(coin(7, "b", "1") + "," + coin(9, "newest", "1") + "," + coin(7, "a", "1"),
+                             R"({"timestamp":7,"hash":"c","value":"1","symbol":"T","type":"yrc20","decimals":0})")
+            << QByteArray() << int(SnapshotReading::Changed) << 1.0 << QStringList()
+            << QStringList{"01-01-1970 03:00:09 | newest | +0.00000001 MVK",
+                           "01-01-1970 03:00:07 | b | +0.00000001 MVK",
+                           "01-01-1970 03:00:07 | a | +0.00000001 MVK", "01-01-1970 03:00:07 | c | +1 T"}
+            << QStringList();
         QTest::newRow("the same NFT twice, an id past 32 bits and one that is no integer")
             << withTransfers({}, R"({"timestamp":3,"hash":"a","value":"17")" + art + ","
                                  + R"({"timestamp":2,"hash":"b","value":"17")" + art + ","
