@@ -376,21 +376,6 @@ int main(int argc, char *argv[])
         }
         refreshes.emplace_back();
         Refresh &current = refreshes.back();
-        // Whatever this handler spends from here on is the bench's, not the wallet's.
-        struct BenchCpu
-        {
-            double start;
-            double &parseThreadCpu;
-            double &mainInto;
-            double &parseInto;
-            ~BenchCpu()
-            {
-                mainInto = cpuMs(CLOCK_THREAD_CPUTIME_ID) - start;
-                parseInto = parseThreadCpu;
-            }
-        };
-        double parseThreadCpu = 0;
-        const BenchCpu benchCpu{handlerCpuStart, parseThreadCpu, periodBenchCpu, periodParseCpu};
 
         // The first paint after a model change, apart: forced at once from the install's signal,
         // so the view's own later paint is a plain one. Connected once the worker exists.
@@ -420,7 +405,9 @@ int main(int argc, char *argv[])
         if (int(refreshes.size()) > identicalEnd) {
             const Parse parse = freshParse(replies.changed(int(refreshes.size())));
             current.parseCpuMs = parse.cpuMs;
-            parseThreadCpu = parse.threadCpuMs;
+            periodParseCpu = parse.threadCpuMs;
+        } else {
+            periodParseCpu = 0;
         }
         periodCpu = cpuNow;
         periodServiceCpu = serviceNow;
@@ -436,6 +423,9 @@ int main(int argc, char *argv[])
         }
         lastProbe = clock.nsecsElapsed();
         longestGap = 0;
+        // What this handler spent so far is the bench's, not the wallet's; what follows is a
+        // lookup and two connections.
+        periodBenchCpu = cpuMs(CLOCK_THREAD_CPUTIME_ID) - handlerCpuStart;
 
         // The handler's own time: from the reply's last byte to the handler's return. A tick
         // while the last reply is pending sends nothing, and the window's pointer is then that of
@@ -500,7 +490,7 @@ int main(int argc, char *argv[])
         std::printf("changed, probe off: CPU of all the wallet's threads %.1f ms a refresh, %.2fx the CPU of "
                     "a bare parse beside each (%.1f ms; medians of %zu)\n",
                     median(changedCpu), median(changedCpu) / parse, parse, changedCpu.size());
-        // By thread; the test service's thread and its certificate tool are not the wallet's.
+        // By thread; the test service's thread is not the wallet's.
         std::map<std::string, std::vector<double>> byThread;
         for (int i = identicalEnd; i < total; ++i) {
             for (const auto &[name, ms] : refreshes[i].threadMs)
@@ -508,7 +498,7 @@ int main(int argc, char *argv[])
         }
         std::printf("  by thread (medians):");
         for (const auto &[name, times] : byThread) {
-            if (median(times) >= 0.05 && name != "service" && name != "openssl")
+            if (median(times) >= 0.05 && name != "service")
                 std::printf(" %s %.1f ms;", name.c_str(), median(times));
         }
         std::printf("\n");
