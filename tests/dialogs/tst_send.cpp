@@ -276,7 +276,7 @@ private slots:
         for (const auto &[name, text] : buttons) {
             auto *button = UiTest::find<QPushButton>(page.get(), name);
             QCOMPARE(button->text(), text);
-            QCOMPARE(button->styleSheet(), UiTest::primaryStyle());
+            QVERIFY(UiTest::isPrimary(button));
         }
     }
 
