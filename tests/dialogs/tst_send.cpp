@@ -9,14 +9,18 @@
 #include "support/uitest.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMovie>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QStackedWidget>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <optional>
 #include <tuple>
@@ -151,6 +155,30 @@ QByteArray tokenBody(const QString &to, const QString &amount)
     return QStringLiteral("contract=%1&from_address=%2&to_address=%3&amount_or_id=%4&priv_key=%5")
         .arg(contract, walletAddress, to, amount, walletKey)
         .toUtf8();
+}
+
+// Rows shared by both tables: what is no amount as people write one, refused before anything else.
+// Each is a number toDouble would read, or a typo of one.
+void addUnreadableAmountRows()
+{
+    const QList<std::pair<const char *, const char *>> amounts = {
+        {"exponent", "1e-3"},
+        {"capital exponent", "1E2"},
+        {"minus sign", "-1"},
+        {"plus sign", "+1"},
+        {"group space", "1 000"},
+        {"no-break group space", "1\u00a0000"},
+        {"leading blank", " 1.5"},
+        {"trailing blank", "1.5 "},
+        {"inf", "inf"},
+        {"two commas", "1,5,0"},
+        {"comma and point", "1,000.5"},
+        {"separator alone", ","},
+        {"Arabic-Indic digit", "\u0661"},
+        {"hexadecimal", "0x10"},
+    };
+    for (const auto &[name, amount] : amounts)
+        QTest::newRow(name) << 10.0 << recipient << QString::fromUtf8(amount) << unreadable << "";
 }
 
 // Rows shared by both tables: the address checks, which sit after the amount checks in both.
@@ -289,7 +317,7 @@ private slots:
         QTest::addColumn<QString>("message");   // empty: sent
         QTest::addColumn<QString>("sentAmount");
 
-        QTest::newRow("comma decimal") << 10.0 << recipient << "1,5" << unreadable << "";
+        addUnreadableAmountRows();
         QTest::newRow("no amount") << 10.0 << recipient << "" << unreadable << "";
         QTest::newRow("unreadable amount and empty address") << 10.0 << "" << "abc" << unreadable << "";
         QTest::newRow("nan") << 10.0 << recipient << "nan" << unreadable << "";
@@ -299,10 +327,14 @@ private slots:
         QTest::newRow("over the balance, wrong address") << 10.0 << "bad" << "11" << coinsShort << "";
         QTest::newRow("anything on an empty balance") << 0.0 << recipient << "0.00000001" << coinsShort << "";
         QTest::newRow("zero") << 10.0 << recipient << "0" << notPositive << "";
-        QTest::newRow("negative") << 10.0 << recipient << "-1" << notPositive << "";
+        QTest::newRow("zero with a comma") << 10.0 << recipient << "0,0" << notPositive << "";
         QTest::newRow("below one satoshi") << 10.0 << recipient << "0.000000001" << belowSatoshi << "";
         QTest::newRow("one satoshi") << 10.0 << recipient << "0.00000001" << "" << "0.00000001";
-        QTest::newRow("exponent") << 10.0 << recipient << "1e-3" << "" << "0.00100000";
+        QTest::newRow("comma decimal") << 10.0 << recipient << "1,5" << "" << "1.50000000";
+        QTest::newRow("point decimal") << 10.0 << recipient << "1.5" << "" << "1.50000000";
+        QTest::newRow("comma, eight decimals") << 10.0 << recipient << "0,00000001" << "" << "0.00000001";
+        QTest::newRow("no digit before the comma") << 10.0 << recipient << ",5" << "" << "0.50000000";
+        QTest::newRow("comma, over the balance") << 10.0 << recipient << "10,5" << coinsShort << "";
         QTest::newRow("the whole balance") << 10.0 << recipient << "10" << "" << "10.00000000";
         QTest::newRow("two and a half") << 10.0 << recipient << "2.5" << "" << "2.50000000";
         QTest::newRow("eight decimals") << 10.0 << recipient << "1.23456789" << "" << "1.23456789";
@@ -332,7 +364,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("sentAmount");
 
-        QTest::newRow("comma decimal") << 10.0 << recipient << "1,5" << unreadable << "";
+        addUnreadableAmountRows();
         QTest::newRow("unreadable amount and empty address") << 10.0 << "" << "abc" << unreadable << "";
         QTest::newRow("nan") << 10.0 << recipient << "nan" << unreadable << "";
         QTest::newRow("-inf") << 10.0 << recipient << "-inf" << unreadable << "";
@@ -343,7 +375,9 @@ private slots:
         QTest::newRow("over the balance") << 10.0 << recipient << "10.5" << tokensShort << "";
         QTest::newRow("zero") << 10.0 << recipient << "0" << notPositive << "";
         QTest::newRow("below one satoshi") << 10.0 << recipient << "0.000000001" << belowSatoshi << "";
-        QTest::newRow("exponent") << 10.0 << recipient << "1e-3" << "" << "0.001000";
+        QTest::newRow("comma decimal") << 10.0 << recipient << "1,5" << "" << "1.500000";
+        QTest::newRow("point decimal") << 10.0 << recipient << "1.5" << "" << "1.500000";
+        QTest::newRow("comma, over the balance") << 10.0 << recipient << "10,5" << tokensShort << "";
         QTest::newRow("the whole balance") << 10.0 << recipient << "10" << "" << "10.000000";
         QTest::newRow("six decimals") << 10.0 << recipient << "1.234567" << "" << "1.234567";
         addAddressRows();
@@ -599,6 +633,11 @@ private slots:
         const QList<std::tuple<const char *, R, QString>> answers = {
             {"400 and status error", R::json(refused, 400), failedText},
             {"200 and status error", R::json(refused), failedText},
+            {"status error with a tx_id", R::json(R"({"status":"error","tx_id":"abc123"})"), unknownText},
+            {"tx_id, then status error, HTTP 400", R::json(R"({"tx_id":"abc123","status":"error"})", 400),
+             unknownText},
+            {"ok and a tx_id, then status error",
+             R::json(R"({"status":"ok","tx_id":"abc123","status":"error"})"), unknownText},
             {"502 and status error", R::json(refused, 502), unknownText},
             {"307 and a created answer", redirect, unknownText},
             {"numeric tx_id", R::json(R"({"status":"ok","tx_id":123456789})"), unknownText},
@@ -616,7 +655,7 @@ private slots:
         };
         for (const bool token : {false, true}) {
             for (const auto &[name, answer, message] : answers) {
-                const int requests = message == failedText ? (token ? 7 : 6) : 1;
+                const int requests = message.startsWith(failedText) ? (token ? 7 : 6) : 1;
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(token ? "tokens" : "coins", name)))
                     << token << answer << requests << message;
             }
@@ -668,8 +707,26 @@ private slots:
                                               << QString(128, QLatin1Char('Z'));
         QTest::newRow("id with a non-ASCII letter") << QByteArray(R"({"tx_id":"ab\u00e9"})") << 200 << false
                                                     << unknownOutcome << "";
+        // An error that names a transaction may have made it: whatever the id, it is not asked again.
         QTest::newRow("error with an id") << QByteArray(R"({"status":"error","tx_id":"ab"})") << 200 << false
-                                          << refusedOutcome << "";
+                                          << unknownOutcome << "";
+        QTest::newRow("id, then error") << QByteArray(R"({"tx_id":"ab","status":"error"})") << 200 << false
+                                        << unknownOutcome << "";
+        QTest::newRow("error with an id, HTTP 400") << QByteArray(R"({"status":"error","tx_id":"ab"})") << 400
+                                                    << false << unknownOutcome << "";
+        QTest::newRow("error with an empty id") << QByteArray(R"({"status":"error","tx_id":""})") << 200 << false
+                                                << unknownOutcome << "";
+        QTest::newRow("error with a null id") << QByteArray(R"({"status":"error","tx_id":null})") << 200 << false
+                                              << unknownOutcome << "";
+        QTest::newRow("error with a numeric id") << QByteArray(R"({"status":"error","tx_id":7})") << 200 << false
+                                                 << unknownOutcome << "";
+        // Of a key given twice the last counts: the status is "error", and an id is named.
+        QTest::newRow("ok and an id, then error")
+            << QByteArray(R"({"status":"ok","tx_id":"ab","status":"error"})") << 200 << false << unknownOutcome << "";
+        QTest::newRow("an id given twice, then error")
+            << QByteArray(R"({"tx_id":"ab","tx_id":null,"status":"error"})") << 200 << false << unknownOutcome << "";
+        QTest::newRow("error with an id in a nested object")
+            << QByteArray(R"({"status":"error","detail":{"tx_id":"ab"}})") << 200 << false << refusedOutcome << "";
         QTest::newRow("error, HTTP 404") << QByteArray(R"({"status":"error"})") << 404 << false
                                          << refusedOutcome << "";
         QTest::newRow("error, HTTP 500") << QByteArray(R"({"status":"error"})") << 500 << false
@@ -703,6 +760,63 @@ private slots:
         const Payment::Verdict verdict = Payment::judge(reply);
         QCOMPARE(int(verdict.outcome), outcome);
         QCOMPARE(verdict.txId, txId);
+    }
+
+    // What of a refusal's reason is shown: its "message", else its "error" text, on one line of plain
+    // text and at most 200 characters, whatever the service put there.
+    void refusalReasonIsOneShortLine_data()
+    {
+        QTest::addColumn<QJsonObject>("reply");
+        QTest::addColumn<QString>("reason");
+        const auto refusal = [](const QJsonObject &extra) {
+            QJsonObject reply = extra;
+            reply.insert(QStringLiteral("status"), QStringLiteral("error"));
+            return reply;
+        };
+        const QString checksum = QStringLiteral("the recipient address fails its checksum");
+        QTest::newRow("none") << refusal({}) << "";
+        QTest::newRow("message") << refusal({{"message", checksum}}) << checksum;
+        QTest::newRow("error text") << refusal({{"error", checksum}}) << checksum;
+        QTest::newRow("message before error") << refusal({{"message", "first"}, {"error", "second"}}) << "first";
+        QTest::newRow("message not a text") << refusal({{"message", 42}, {"error", "second"}}) << "second";
+        QTest::newRow("error an object") << refusal({{"error", QJsonObject{{"code", 3}}}}) << "";
+        QTest::newRow("blank message") << refusal({{"message", " \n\t "}, {"error", "second"}}) << "second";
+        QTest::newRow("Cyrillic") << refusal({{"message", "адрес не найден"}}) << "адрес не найден";
+        QTest::newRow("lines joined")
+            << refusal({{"message", "  first line\r\n\n second\tline\u2028third  "}})
+            << "first line second line third";
+        QTest::newRow("controls and direction overrides")
+            << refusal({{"message", QStringLiteral("ab") + QChar(0) + "c" + QChar(0x202e) + "d" + QChar(0x200b) + "e"
+                                        + QChar(7) + "f"}})
+            << "ab cde f";
+        QTest::newRow("markup stays text") << refusal({{"message", "<b>bold</b> &amp;"}}) << "<b>bold</b> &amp;";
+        QTest::newRow("200 characters") << refusal({{"message", QString(200, QLatin1Char('x'))}})
+                                        << QString(200, QLatin1Char('x'));
+        QTest::newRow("201 characters") << refusal({{"message", QString(201, QLatin1Char('x'))}})
+                                        << QString(199, QLatin1Char('x')) + QChar(0x2026);
+        QTest::newRow("one mebibyte") << refusal({{"message", QString(1 << 20, QLatin1Char('y'))}})
+                                      << QString(199, QLatin1Char('y')) + QChar(0x2026);
+        // A character outside the first plane is two halves; the cut never keeps one alone.
+        const QString smile = QStringLiteral("\U0001F600");
+        QTest::newRow("cut at a pair") << refusal({{"message", QString(198, QLatin1Char('z')) + smile + "tail"}})
+                                       << QString(198, QLatin1Char('z')) + QChar(0x2026);
+        QTest::newRow("pair kept whole") << refusal({{"message", QString(197, QLatin1Char('z')) + smile + "tail"}})
+                                         << QString(197, QLatin1Char('z')) + smile + QChar(0x2026);
+        // Only a refusal carries one.
+        QTest::newRow("error with an id") << refusal({{"message", checksum}, {"tx_id", "ab"}}) << "";
+    }
+
+    void refusalReasonIsOneShortLine()
+    {
+        QFETCH(QJsonObject, reply);
+        QFETCH(QString, reason);
+        Request::Reply judged = Request::judge(Request::ServicePost, QJsonDocument(reply).toJson());
+        judged.httpStatus = 400;
+        const Payment::Verdict verdict = Payment::judge(judged);
+        QCOMPARE(verdict.reason, reason);
+        QVERIFY(verdict.reason.size() <= Payment::maxReasonLength);
+        QCOMPARE(Payment::refusedText(verdict.reason),
+                 reason.isEmpty() ? failedText : failedText + QLatin1Char('\n') + reason);
     }
 
     // Escape or reject() while the answer is out would leave it to nobody, and let the opener start a
