@@ -586,6 +586,105 @@ private slots:
         QTRY_VERIFY(f.page.isNull());
     }
 
+    // While the answer is out the page says so, and its buttons look as off as they are; the sign
+    // goes with the answer.
+    void sendShowsItIsUnderWay_data()
+    {
+        QTest::addColumn<bool>("token");
+        QTest::newRow("coins") << false;
+        QTest::newRow("tokens") << true;
+    }
+
+    void sendShowsItIsUnderWay()
+    {
+        QFETCH(bool, token);
+        const QString path = token ? tokenPath : coinPath;
+        TestService::Reply held = TestService::Reply::json(created);
+        held.delayMs = 2000;
+        service->setDefault(path, held);
+
+        EitherPage f(token);
+        QVERIFY(QTest::qWaitForWindowExposed(f.page));
+        auto *animation = UiTest::find<QLabel>(f.page.data(), QStringLiteral("loadingLabel"));
+        auto *line = UiTest::find<QLabel>(f.page.data(), QStringLiteral("sendingLabel"));
+        const QList<QPushButton *> buttons = {UiTest::find<QPushButton>(f.page.data(), QStringLiteral("sendButton")),
+                                              f.cancelButton()};
+        QVERIFY(animation->isHidden());
+        QVERIFY(line->isHidden());
+        QVERIFY(animation->movie());
+        QCOMPARE(animation->movie()->state(), QMovie::NotRunning);
+        for (QPushButton *button : buttons)
+            QCOMPARE(UiTest::buttonFace(button), QColor(0x4f, 0x5f, 0xc2));
+
+        f.send(recipient, QStringLiteral("1.5"));
+        QTRY_COMPARE(service->requestsTo(path).size(), 1);
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->text(), QStringLiteral("Отправка…"));
+        QVERIFY(animation->isVisible());
+        QCOMPARE(animation->movie()->state(), QMovie::Running);
+        for (QPushButton *button : buttons) {
+            QVERIFY(!button->isEnabled());
+            QVERIFY(UiTest::buttonFace(button) != QColor(0x4f, 0x5f, 0xc2));
+        }
+
+        QTRY_VERIFY_WITH_TIMEOUT(f.message(), 10000);
+        QVERIFY(line->isHidden());
+        QVERIFY(animation->isHidden());
+        QCOMPARE(animation->movie()->state(), QMovie::NotRunning);
+    }
+
+    // A refusal hands the form back as it was typed, with the service's reason under the failure
+    // text; sent again from there, it goes out as any send and ends as one.
+    void refusalKeepsTheFormAndShowsItsReason_data()
+    {
+        QTest::addColumn<bool>("token");
+        QTest::newRow("coins") << false;
+        QTest::newRow("tokens") << true;
+    }
+
+    void refusalKeepsTheFormAndShowsItsReason()
+    {
+        QFETCH(bool, token);
+        const QString path = token ? tokenPath : coinPath;
+        service->setDefault(path, TestService::Reply::json(
+                                      R"({"status":"error","message":"the recipient address fails its checksum"})", 400));
+
+        EitherPage f(token);
+        auto *stack = UiTest::find<QStackedWidget>(f.page.data(), QStringLiteral("stackedWidget"));
+        auto *address = UiTest::find<QLineEdit>(f.page.data(), QStringLiteral("addressEdit"));
+        auto *amount = UiTest::find<QLineEdit>(f.page.data(), QStringLiteral("amountEdit"));
+        auto *sendButton = UiTest::find<QPushButton>(f.page.data(), QStringLiteral("sendButton"));
+        auto *line = UiTest::find<QLabel>(f.page.data(), QStringLiteral("sendingLabel"));
+        f.send(recipient, QStringLiteral("1,5"));
+        Message *shown = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((shown = f.message()), 15000);
+        QCOMPARE(UiTest::text(shown), failedText + QStringLiteral("\nthe recipient address fails its checksum"));
+        const QList<TestService::Request> refusedOnes = service->requestsTo(path);
+
+        UiTest::close(shown);
+        QTRY_VERIFY(!f.message());
+        QVERIFY(f.page);
+        QCOMPARE(stack->count(), 1);
+        QVERIFY(stack->widget(0)->isVisible());
+        QCOMPARE(address->text(), recipient);
+        QCOMPARE(amount->text(), QStringLiteral("1,5"));
+        QVERIFY(line->isHidden());
+        for (QPushButton *button : {sendButton, f.cancelButton()}) {
+            QVERIFY(button->isEnabled());
+            QCOMPARE(UiTest::buttonFace(button), QColor(0x4f, 0x5f, 0xc2));
+        }
+
+        service->setDefault(path, created);
+        UiTest::press(sendButton);
+        QTRY_VERIFY_WITH_TIMEOUT((shown = f.message()), 10000);
+        QCOMPARE(UiTest::text(shown), QStringLiteral("Создана транзакция:\n9f8e7d"));
+        const QList<TestService::Request> all = service->requestsTo(path);
+        QCOMPARE(all.size(), refusedOnes.size() + 1);
+        QCOMPARE(all.last().body, refusedOnes.first().body);
+        UiTest::close(shown);
+        QTRY_VERIFY(f.page.isNull());
+    }
+
     void pageClosedDuringTheWaitSendsNothingMore()
     {
         service->setDefault(coinPath, refused);
@@ -633,6 +732,9 @@ private slots:
         const QList<std::tuple<const char *, R, QString>> answers = {
             {"400 and status error", R::json(refused, 400), failedText},
             {"200 and status error", R::json(refused), failedText},
+            {"400, status error and a reason",
+             R::json(R"({"status":"error","message":"the recipient address fails its checksum"})", 400),
+             failedText + "\nthe recipient address fails its checksum"},
             {"status error with a tx_id", R::json(R"({"status":"error","tx_id":"abc123"})"), unknownText},
             {"tx_id, then status error, HTTP 400", R::json(R"({"tx_id":"abc123","status":"error"})", 400),
              unknownText},
