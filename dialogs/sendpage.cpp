@@ -1,5 +1,6 @@
 #include "dialogs/sendpage.h"
 
+#include "app/keyhold.h"
 #include "app/loadingmovie.h"
 #include "app/message.h"
 #include "app/waitprocessingevents.h"
@@ -102,6 +103,7 @@ void SendPage::showResult(const QString &text)
     retryCount = 0;
     setSending(false);
     messagePage = pages.showMessage(text, this, &SendPage::closeMessageSlot);
+    KeyHold::hold(messagePage);
 }
 
 void SendPage::showRefusal(const QString &text)
@@ -109,6 +111,7 @@ void SendPage::showRefusal(const QString &text)
     retryCount = 0;
     setSending(false);
     messagePage = pages.showMessage(text, this, &SendPage::refusalClosed);
+    KeyHold::hold(messagePage);
 }
 
 void SendPage::refusalClosed()

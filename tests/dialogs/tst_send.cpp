@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/keyhold.h"
 #include "app/message.h"
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"
@@ -683,6 +684,68 @@ private slots:
         QCOMPARE(all.last().body, refusedOnes.first().body);
         UiTest::close(shown);
         QTRY_VERIFY(f.page.isNull());
+    }
+
+    // An answer that comes at once is not closed by an Enter or Space meant for the form: a result
+    // ignores both for its first half second, and then either closes it.
+    void resultIgnoresEnterAndSpaceAtFirst_data()
+    {
+        QTest::addColumn<TestService::Reply>("answer");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("pageCloses");
+        const TestService::Reply refusal = TestService::Reply::json(refused, 400);
+        QTest::newRow("created, Return") << TestService::Reply::json(created) << int(Qt::Key_Return) << true;
+        QTest::newRow("created, Space") << TestService::Reply::json(created) << int(Qt::Key_Space) << true;
+        QTest::newRow("refused, keypad Enter") << refusal << int(Qt::Key_Enter) << false;
+        QTest::newRow("refused, Space") << refusal << int(Qt::Key_Space) << false;
+    }
+
+    void resultIgnoresEnterAndSpaceAtFirst()
+    {
+        QFETCH(TestService::Reply, answer);
+        QFETCH(int, key);
+        QFETCH(bool, pageCloses);
+        service->setDefault(tokenPath, answer);
+        const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+
+        TokenFixture f;
+        QPointer<Message> shown;
+        QPointer<QPushButton> button;
+        QElapsedTimer sinceShown;
+        bool earlyKeyIgnored = false;
+        connect(f.stack(), &QStackedWidget::currentChanged, this, [&](int index) {
+            if (index == 0 || shown)
+                return;
+            sinceShown.start();
+            shown = f.message();
+            button = UiTest::find<QPushButton>(shown.data(), QStringLiteral("closeButton"));
+            // The key pressed again as soon as the message is there.
+            QTimer::singleShot(0, this, [&] {
+                QTest::keyClick(button.data(), Qt::Key(key), modifiers);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                earlyKeyIgnored = !shown.isNull() && sinceShown.elapsed() < resultKeyHoldMs;
+            });
+        });
+        f.send(recipient, QStringLiteral("1.5"));
+        QTRY_VERIFY(shown);
+        QTRY_VERIFY(earlyKeyIgnored);
+
+        // Held down, the key comes again and again: once the half second is over it closes the
+        // message, and not before.
+        const auto pressAgain = [&] {
+            if (button)
+                QTest::keyClick(button.data(), Qt::Key(key), modifiers);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return shown.isNull();
+        };
+        QTRY_VERIFY(pressAgain());
+        QVERIFY2(sinceShown.elapsed() >= resultKeyHoldMs, qPrintable(QString::number(sinceShown.elapsed())));
+        if (pageCloses) {
+            QTRY_VERIFY(f.page.isNull());
+        } else {
+            QVERIFY(f.page);
+            QTRY_VERIFY(f.stack()->widget(0)->isVisible());
+        }
     }
 
     void pageClosedDuringTheWaitSendsNothingMore()
