@@ -18,6 +18,8 @@ KeyHold::KeyHold(QWidget *widget, int ms)
     // inside, which would act on it before a filter of the widget saw it.
     qApp->installEventFilter(this);
     timer.setSingleShot(true);
+    // A coarse timer may end the hold a little early; the half second is a promise to the user.
+    timer.setTimerType(Qt::PreciseTimer);
     connect(&timer, &QTimer::timeout, this, [this] {
         qApp->removeEventFilter(this);
         deleteLater();
