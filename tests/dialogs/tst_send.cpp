@@ -180,6 +180,8 @@ void addUnreadableAmountRows()
     };
     for (const auto &[name, amount] : amounts)
         QTest::newRow(name) << 10.0 << recipient << QString::fromUtf8(amount) << unreadable << "";
+    // Digits alone, but more than a double holds: read, they would be infinite.
+    QTest::newRow("four hundred digits") << 10.0 << recipient << QString(400, QLatin1Char('9')) << unreadable << "";
 }
 
 // Rows shared by both tables: the address checks, which sit after the amount checks in both.
