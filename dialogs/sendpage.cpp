@@ -89,7 +89,7 @@ void SendPage::handleSendReply(const Request::Reply &reply, const QString &recip
             sendRequest(recipient, amount);
             return;
         }
-        showRefusal(Payment::refusedText(verdict.reason));
+        showResult(Payment::refusedText(verdict.reason), KeepForm);
         return;
     case Payment::Outcome::Unknown:
         // Asking again could pay twice; the user has to look at the history first.
@@ -98,19 +98,12 @@ void SendPage::handleSendReply(const Request::Reply &reply, const QString &recip
     }
 }
 
-void SendPage::showResult(const QString &text)
+void SendPage::showResult(const QString &text, AfterResult after)
 {
     retryCount = 0;
     setSending(false);
-    messagePage = pages.showMessage(text, this, &SendPage::closeMessageSlot);
-    KeyHold::hold(messagePage);
-}
-
-void SendPage::showRefusal(const QString &text)
-{
-    retryCount = 0;
-    setSending(false);
-    messagePage = pages.showMessage(text, this, &SendPage::refusalClosed);
+    messagePage = after == ClosePage ? pages.showMessage(text, this, &SendPage::closeMessageSlot)
+                                     : pages.showMessage(text, this, &SendPage::refusalClosed);
     KeyHold::hold(messagePage);
 }
 

@@ -67,8 +67,10 @@ protected:
 
 private:
     void handleSendReply(const Request::Reply &reply, const QString &recipient, double amount);
-    void showResult(const QString &text);
-    void showRefusal(const QString &text);
+    // What closing a result's message leads to: a send that went out, or may have, ends the page; a
+    // refusal moved nothing and gives the form back.
+    enum AfterResult { ClosePage, KeepForm };
+    void showResult(const QString &text, AfterResult after = ClosePage);
     void refusalClosed();
     void setSending(bool on);
 
