@@ -1,3 +1,4 @@
+#include "app/appearance.h"
 #include "app/mainwindow.h"
 #include "app/terminationsignals.h"
 #include "app/waitprocessingevents.h"
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     holdTerminationSignals();
     QApplication application(argc, argv);
     QApplication::setStyle(QStringLiteral("fusion"));
+    Appearance::install(application);
     // Names the installed menu entry, so a Wayland desktop shows its icon for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral("morvek-light"));
 

@@ -28,7 +28,7 @@ QHttpServerResponse ok(QJsonObject members)
     return QHttpServerResponse(members);
 }
 
-// The wallet reads only "status"; "message" is for whoever looks at the reply by hand.
+// "status" is what the wallet judges; the send pages also show "message" under their failure text.
 QHttpServerResponse error(Status status, const QString &message)
 {
     return QHttpServerResponse(QJsonObject{{QStringLiteral("status"), QStringLiteral("error")},

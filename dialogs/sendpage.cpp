@@ -1,10 +1,14 @@
 #include "dialogs/sendpage.h"
 
+#include "app/keyhold.h"
+#include "app/loadingmovie.h"
 #include "app/message.h"
 #include "app/waitprocessingevents.h"
 #include "service/payment.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QMovie>
 #include <QPointer>
 #include <QPushButton>
 #include <QtDebug>
@@ -25,6 +29,16 @@ void SendPage::setForm(QStackedWidget *stack, QLineEdit *addressEdit, QLineEdit 
     cancelControl = cancelButton;
 }
 
+void SendPage::setBusySign(QLabel *animation, QLabel *line)
+{
+    busyAnimation = animation;
+    busyLine = line;
+    loadingMovie = newLoadingMovie(this);
+    busyAnimation->setMovie(loadingMovie);
+    busyAnimation->hide();
+    busyLine->hide();
+}
+
 void SendPage::reject()
 {
     if (sending)
@@ -38,9 +52,7 @@ void SendPage::validateAndSend(const QString &failure, const QString &recipient,
         messagePage = pages.showMessage(failure);
         return;
     }
-    sendControl->setEnabled(false);
-    cancelControl->setEnabled(false);
-    sending = true;
+    setSending(true);
     sendRequest(recipient, amount);
 }
 
@@ -77,7 +89,7 @@ void SendPage::handleSendReply(const Request::Reply &reply, const QString &recip
             sendRequest(recipient, amount);
             return;
         }
-        showResult(Payment::failedText());
+        showResult(Payment::refusedText(verdict.reason), KeepForm);
         return;
     case Payment::Outcome::Unknown:
         // Asking again could pay twice; the user has to look at the history first.
@@ -86,11 +98,36 @@ void SendPage::handleSendReply(const Request::Reply &reply, const QString &recip
     }
 }
 
-void SendPage::showResult(const QString &text)
+void SendPage::showResult(const QString &text, AfterResult after)
 {
     retryCount = 0;
-    sending = false;
-    messagePage = pages.showMessage(text, this, &SendPage::closeMessageSlot);
+    setSending(false);
+    messagePage = after == ClosePage ? pages.showMessage(text, this, &SendPage::closeMessageSlot)
+                                     : pages.showMessage(text, this, &SendPage::refusalClosed);
+    KeyHold::hold(messagePage);
+}
+
+void SendPage::refusalClosed()
+{
+    // The stack shows the form again by itself, with what was typed still in it.
+    sendControl->setEnabled(true);
+    cancelControl->setEnabled(true);
+}
+
+void SendPage::setSending(bool on)
+{
+    sending = on;
+    if (on) {
+        sendControl->setEnabled(false);
+        cancelControl->setEnabled(false);
+    }
+    // The buttons come back only when the result is closed: until then the message covers them.
+    busyAnimation->setVisible(on);
+    busyLine->setVisible(on);
+    if (on)
+        loadingMovie->start();
+    else
+        loadingMovie->stop();
 }
 
 void SendPage::finishSend()

@@ -7,7 +7,9 @@
 #include <QString>
 
 class Message;
+class QLabel;
 class QLineEdit;
+class QMovie;
 class QNetworkAccessManager;
 class QPushButton;
 class QStackedWidget;
@@ -15,6 +17,10 @@ class QStackedWidget;
 // The flow both send pages share: the checks, the request and its repetitions, the verdict on the
 // answer and the message that ends it. A page adds its form, its checks in their order, its request
 // and the rule by which a refused request is asked again.
+//
+// While a send is out the form shows the loading animation and «Отправка…», its buttons off. A
+// refusal hands the form back as it was typed, to be corrected or sent again; a created or unknown
+// outcome closes the page once its message is closed.
 class SendPage : public QDialog
 {
     Q_OBJECT
@@ -38,6 +44,8 @@ protected:
     // The form's parts, once the page's setupUi has made them.
     void setForm(QStackedWidget *stack, QLineEdit *addressEdit, QLineEdit *amountEdit,
                  QPushButton *sendButton, QPushButton *cancelButton);
+    // The form's sign that a send is out, hidden until one is: the animation's label and the line.
+    void setBusySign(QLabel *animation, QLabel *line);
 
     // `failure` is the message of the first check that failed, empty when all passed: it covers the
     // form until it is closed, with the typed values kept. Otherwise the buttons go off and the send
@@ -59,7 +67,12 @@ protected:
 
 private:
     void handleSendReply(const Request::Reply &reply, const QString &recipient, double amount);
-    void showResult(const QString &text);
+    // What closing a result's message leads to: a send that went out, or may have, ends the page; a
+    // refusal moved nothing and gives the form back.
+    enum AfterResult { ClosePage, KeepForm };
+    void showResult(const QString &text, AfterResult after = ClosePage);
+    void refusalClosed();
+    void setSending(bool on);
 
     RetryRule retryRule;
     bool sending = false;
@@ -67,6 +80,9 @@ private:
     QLineEdit *amountField = nullptr;
     QPushButton *sendControl = nullptr;
     QPushButton *cancelControl = nullptr;
+    QLabel *busyAnimation = nullptr;
+    QLabel *busyLine = nullptr;
+    QMovie *loadingMovie = nullptr;
 
     // Last, so it is destroyed first: see PageStack. Being the base's, it also goes before the
     // widget tree, which QWidget tears down after every member.

@@ -19,6 +19,7 @@ ShowSend::ShowSend(QWidget *parent)
 {
     ui->setupUi(this);
     setForm(ui->stackedWidget, ui->addressEdit, ui->amountEdit, ui->sendButton, ui->cancelButton);
+    setBusySign(ui->loadingLabel, ui->sendingLabel);
     ui->addressEdit->clear();
     ui->amountEdit->clear();
     retryCount = 0;

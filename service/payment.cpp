@@ -8,11 +8,34 @@
 
 namespace Payment {
 
+namespace {
+
+// Digits with at most one separator. toDouble alone would also take a sign, an exponent and "inf",
+// and refuse the comma a Russian user writes.
+bool isDecimalNumber(const QString &text)
+{
+    bool digit = false;
+    bool separator = false;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            digit = true;
+        } else if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !separator) {
+            separator = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+} // namespace
+
 Amount readAmount(const QString &text, int decimals)
 {
     Amount amount;
     bool parsed = false;
-    amount.value = text.toDouble(&parsed);
+    if (isDecimalNumber(text))
+        amount.value = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&parsed);
     amount.readable = parsed && std::isfinite(amount.value);
     if (!amount.readable) {
         amount.value = 0;
@@ -59,6 +82,47 @@ bool isTxId(const QJsonValue &value)
     return true;
 }
 
+// One line of plain text of at most maxReasonLength characters: line breaks, tabs and other
+// controls become single spaces, and invisible format characters (direction overrides, zero
+// widths) go, so the reason can neither push the text out of sight nor pretend to be another.
+QString oneLine(const QString &text)
+{
+    QString line;
+    bool space = false;
+    for (const QChar c : text) {
+        if (c.isSpace() || c.category() == QChar::Other_Control) {
+            space = !line.isEmpty();
+            continue;
+        }
+        if (c.category() == QChar::Other_Format)
+            continue;
+        if (space)
+            line += QLatin1Char(' ');
+        space = false;
+        line += c;
+        // One past the most shown tells a cut text from one that fits; the rest is never read.
+        if (line.size() > maxReasonLength)
+            break;
+    }
+    if (line.size() <= maxReasonLength)
+        return line;
+    int kept = maxReasonLength - 1;
+    // Half of a surrogate pair shown alone would be a broken character.
+    if (line.at(kept - 1).isHighSurrogate())
+        --kept;
+    return line.left(kept) + QChar(0x2026);
+}
+
+QString refusalReason(const QJsonObject &object)
+{
+    for (const char *key : {"message", "error"}) {
+        const QString reason = oneLine(object.value(QLatin1String(key)).toString());
+        if (!reason.isEmpty())
+            return reason;
+    }
+    return QString();
+}
+
 } // namespace
 
 Verdict judge(const Request::Reply &reply)
@@ -76,7 +140,13 @@ Verdict judge(const Request::Reply &reply)
         return verdict;
     const QJsonObject object = reply.document.object();
     if (object.value(QLatin1String("status")) == QJsonValue(QStringLiteral("error"))) {
+        // An error that still names a transaction, whatever its id looks like, may come from a
+        // service that made it: asked again, it could pay twice. Of a key given twice the parser
+        // keeps the last value but always the key, so a "tx_id" anywhere in the object is seen.
+        if (object.contains(QLatin1String("tx_id")))
+            return verdict;
         verdict.outcome = Outcome::Refused;
+        verdict.reason = refusalReason(object);
         return verdict;
     }
     const QJsonValue txId = object.value(QLatin1String("tx_id"));
@@ -95,6 +165,11 @@ QString createdText(const QString &txId)
 QString failedText()
 {
     return QStringLiteral("Ошибка отправки монет! Попробуйте еще раз!");
+}
+
+QString refusedText(const QString &reason)
+{
+    return reason.isEmpty() ? failedText() : failedText() + QLatin1Char('\n') + reason;
 }
 
 QString unknownText()

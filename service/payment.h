@@ -18,7 +18,8 @@ constexpr double satoshi = 0.00000001;
 struct Amount
 {
     double value = 0;
-    // Parsed (C locale: a point, an optional exponent) and a finite number: "nan" and "inf" parse.
+    // Digits with at most one decimal separator, a point or a comma, and a finite number: no sign,
+    // no exponent, no spaces, no group separators.
     bool readable = false;
     // The request's fixed decimals carry it unchanged: formatted and read back it is the same
     // number. Otherwise it would go out rounded, as another amount than the one typed.
@@ -40,19 +41,26 @@ QString firstFailure(std::initializer_list<std::pair<bool, QString>> checks);
 enum class Outcome {
     Created,   // the transaction exists: its id is in `txId`
     Refused,   // certainly not carried out, so it may be asked again: a 2xx or 4xx answer whose
-               // JSON object says "status" "error", or no connection could be made at all
+               // JSON object says "status" "error" and names no "tx_id", or no connection could be
+               // made at all
     Unknown,   // it may have been carried out: anything else, among it a broken transfer, a 3xx or
                // 5xx answer (a gateway's 502 can come after the service paid), a body that is not a
-               // JSON object, or a success without a well-formed id
+               // JSON object, an error that names a "tx_id", or a success without a well-formed id
 };
 
 // The longest transaction id taken as one; the id is shown to the user.
 constexpr int maxTxIdLength = 128;
 
+// The most of a refusal's reason that is shown, in characters.
+constexpr int maxReasonLength = 200;
+
 struct Verdict
 {
     Outcome outcome = Outcome::Unknown;
     QString txId;
+    // Of a refusal: the service's "message", else its "error" text, as one line of plain text of at
+    // most maxReasonLength characters; empty when it gave none.
+    QString reason;
 };
 
 Verdict judge(const Request::Reply &reply);
@@ -60,6 +68,8 @@ Verdict judge(const Request::Reply &reply);
 // The texts a send ends with.
 QString createdText(const QString &txId);
 QString failedText();
+// The failure text, and under it the reason when there is one.
+QString refusedText(const QString &reason);
 QString unknownText();
 
 // The validation messages both pages use.

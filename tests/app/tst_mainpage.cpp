@@ -509,7 +509,7 @@ private slots:
         QCOMPARE(UiTest::find<QLabel>(&page, QStringLiteral("label_6"))->text(), QStringLiteral("Дата и время:"));
         QCOMPARE(UiTest::find<QLabel>(&page, QStringLiteral("txAmountLabel"))->text(), QStringLiteral("TextLabel"));
         QCOMPARE(close->text(), QStringLiteral("Закрыть"));
-        QCOMPARE(close->styleSheet(), UiTest::primaryStyle());
+        QVERIFY(UiTest::isPrimary(close));
         auto *hash = UiTest::find<QTextEdit>(&page, QStringLiteral("txEdit"));
         QVERIFY(hash->isReadOnly());
         QCOMPARE(hash->minimumHeight(), 90);

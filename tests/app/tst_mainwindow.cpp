@@ -133,7 +133,7 @@ private slots:
         QVERIFY(!UiTest::find<QLabel>(&window, QStringLiteral("settingLabel"))->pixmap().isNull());
         QVERIFY(UiTest::mainStack(window)->widget(0)->isHidden());
         for (const char *button : {"showSendButton", "showWalletButton"})
-            QCOMPARE(UiTest::find<QPushButton>(&window, QLatin1String(button))->styleSheet(), UiTest::primaryStyle());
+            QVERIFY(UiTest::isPrimary(UiTest::find<QPushButton>(&window, QLatin1String(button))));
     }
 
     void withoutAWalletTheFirstRunPageComesFirst()

@@ -1,3 +1,4 @@
+#include "app/appearance.h"
 #include "app/message.h"
 #include "app/qexlabel.h"
 #include "app/waitprocessingevents.h"
@@ -11,6 +12,7 @@
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <ctime>
 #ifdef Q_OS_UNIX
@@ -73,7 +75,58 @@ private slots:
         QCOMPARE(message.windowTitle(), QStringLiteral("Сообщение"));
         QCOMPARE(UiTest::find<QPushButton>(&message, QStringLiteral("closeButton"))->text(),
                  QStringLiteral("Закрыть"));
+        QVERIFY(UiTest::isPrimary(UiTest::find<QPushButton>(&message, QStringLiteral("closeButton"))));
         QVERIFY(!message.parent());
+    }
+
+    // The one shared rule draws an enabled primary button as its own copy of the rule did, at the
+    // same size; disabled or holding the keyboard it looks different, and still takes the same room.
+    void primaryButtonKeepsItsLookAndShowsItsState()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *reference = new QPushButton(QStringLiteral("Отправить"));
+        reference->setStyleSheet(UiTest::primaryStyle());
+        auto *primary = new QPushButton(QStringLiteral("Отправить"));
+        primary->setProperty(Appearance::primaryButton, true);
+        auto *elsewhere = new QPushButton(QStringLiteral("Закрыть"));
+        for (QWidget *widget : {static_cast<QWidget *>(reference), static_cast<QWidget *>(primary),
+                                static_cast<QWidget *>(elsewhere)})
+            layout->addWidget(widget);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        elsewhere->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(elsewhere->hasFocus());
+
+        QCOMPARE(primary->sizeHint(), reference->sizeHint());
+        QCOMPARE(primary->size(), reference->size());
+        QCOMPARE(primary->height(), 55);
+        const QImage enabled = primary->grab().toImage();
+        QCOMPARE(enabled, reference->grab().toImage());
+        QCOMPARE(UiTest::buttonFace(primary), QColor(0x4f, 0x5f, 0xc2));
+
+        primary->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(primary->hasFocus());
+        // The mark lies on the edge, all round; the face inside it is the enabled one.
+        const QImage focused = primary->grab().toImage();
+        const QPoint edges[] = {{0, focused.height() / 2}, {focused.width() - 1, focused.height() / 2},
+                                {focused.width() / 2, 0}, {focused.width() / 2, focused.height() - 1}};
+        for (const QPoint edge : edges)
+            QVERIFY(focused.pixelColor(edge) != enabled.pixelColor(edge));
+        QCOMPARE(UiTest::buttonFace(primary), QColor(0x4f, 0x5f, 0xc2));
+        QCOMPARE(primary->sizeHint(), reference->sizeHint());
+
+        elsewhere->setFocus(Qt::TabFocusReason);
+        primary->setEnabled(false);
+        reference->setEnabled(false);
+        QVERIFY(UiTest::buttonFace(primary) != QColor(0x4f, 0x5f, 0xc2));
+        // A copy of the rule had no disabled state: the shared rule's is its own.
+        QVERIFY(UiTest::buttonFace(primary) != UiTest::buttonFace(reference));
+        QCOMPARE(primary->sizeHint(), reference->sizeHint());
+        QCOMPARE(primary->size(), reference->size());
+
+        // The rule selects on the property: a button without it keeps the style's own look.
+        QVERIFY(UiTest::buttonFace(elsewhere) != QColor(0x4f, 0x5f, 0xc2));
     }
 
     void longMessageScrollsInsideTheArea()

@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(f.widget<QRadioButton>("importPrivate")->text(),
                  QStringLiteral("Импортировать из приватного ключа"));
         QCOMPARE(f.widget<QPushButton>("nextButton")->text(), QStringLiteral("Далее"));
-        QCOMPARE(f.widget<QPushButton>("nextButton")->styleSheet(), UiTest::primaryStyle());
+        QVERIFY(UiTest::isPrimary(f.widget<QPushButton>("nextButton")));
         QVERIFY(f.widget<QTextEdit>("mnemonicEdit"));
         QVERIFY(f.widget<QTextEdit>("privateEdit"));
 

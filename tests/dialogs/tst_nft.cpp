@@ -305,6 +305,7 @@ private slots:
         QCOMPARE(gallery.page()->windowTitle(), QStringLiteral("Токены NFT"));
         QCOMPARE(gallery.stack()->widget(0)->objectName(), QStringLiteral("pageNFT"));
         QCOMPARE(gallery.fixture.widget<QPushButton>("pushButton")->text(), QStringLiteral("Закрыть"));
+        QVERIFY(UiTest::isPrimary(gallery.fixture.widget<QPushButton>("pushButton")));
         QCOMPARE(gallery.grid()->contentsMargins(), QMargins(9, 9, 9, 9));
 
         View view({nft(1, 1)});
@@ -314,6 +315,8 @@ private slots:
         QCOMPARE(view.stack()->widget(0)->objectName(), QStringLiteral("pageShowNft"));
         QCOMPARE(view.fixture.widget<QPushButton>("sendButton")->text(), QStringLiteral("Отправить"));
         QCOMPARE(view.fixture.widget<QPushButton>("pushButton")->text(), QStringLiteral("Закрыть"));
+        for (const char *name : {"sendButton", "pushButton"})
+            QVERIFY(UiTest::isPrimary(view.fixture.widget<QPushButton>(name)));
     }
 
     void replayKeepsWhatIsStillHeld_data()

@@ -38,8 +38,7 @@ private slots:
         QCOMPARE(f.widget<QLineEdit>("passwordInput")->echoMode(), QLineEdit::Password);
         QCOMPARE(f.widget<QLineEdit>("passwordInputConfirm")->echoMode(), QLineEdit::Password);
         QCOMPARE(f.widget<QPushButton>("makeWalletButton")->text(), QStringLiteral("Создать кошелек"));
-        QCOMPARE(f.widget<QPushButton>("makeWalletButton")->styleSheet(),
-                 UiTest::primaryStyle());
+        QVERIFY(UiTest::isPrimary(f.widget<QPushButton>("makeWalletButton")));
     }
 
     void entriesAreJudged_data()

@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/keyhold.h"
 #include "app/message.h"
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"
@@ -9,14 +10,18 @@
 #include "support/uitest.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMovie>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QStackedWidget>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <optional>
 #include <tuple>
@@ -153,6 +158,32 @@ QByteArray tokenBody(const QString &to, const QString &amount)
         .toUtf8();
 }
 
+// Rows shared by both tables: what is no amount as people write one, refused before anything else.
+// Each is a number toDouble would read, or a typo of one.
+void addUnreadableAmountRows()
+{
+    const QList<std::pair<const char *, const char *>> amounts = {
+        {"exponent", "1e-3"},
+        {"capital exponent", "1E2"},
+        {"minus sign", "-1"},
+        {"plus sign", "+1"},
+        {"group space", "1 000"},
+        {"no-break group space", "1\u00a0000"},
+        {"leading blank", " 1.5"},
+        {"trailing blank", "1.5 "},
+        {"inf", "inf"},
+        {"two commas", "1,5,0"},
+        {"comma and point", "1,000.5"},
+        {"separator alone", ","},
+        {"Arabic-Indic digit", "\u0661"},
+        {"hexadecimal", "0x10"},
+    };
+    for (const auto &[name, amount] : amounts)
+        QTest::newRow(name) << 10.0 << recipient << QString::fromUtf8(amount) << unreadable << "";
+    // Digits alone, but more than a double holds: read, they would be infinite.
+    QTest::newRow("four hundred digits") << 10.0 << recipient << QString(400, QLatin1Char('9')) << unreadable << "";
+}
+
 // Rows shared by both tables: the address checks, which sit after the amount checks in both.
 void addAddressRows()
 {
@@ -276,7 +307,7 @@ private slots:
         for (const auto &[name, text] : buttons) {
             auto *button = UiTest::find<QPushButton>(page.get(), name);
             QCOMPARE(button->text(), text);
-            QCOMPARE(button->styleSheet(), UiTest::primaryStyle());
+            QVERIFY(UiTest::isPrimary(button));
         }
     }
 
@@ -289,7 +320,7 @@ private slots:
         QTest::addColumn<QString>("message");   // empty: sent
         QTest::addColumn<QString>("sentAmount");
 
-        QTest::newRow("comma decimal") << 10.0 << recipient << "1,5" << unreadable << "";
+        addUnreadableAmountRows();
         QTest::newRow("no amount") << 10.0 << recipient << "" << unreadable << "";
         QTest::newRow("unreadable amount and empty address") << 10.0 << "" << "abc" << unreadable << "";
         QTest::newRow("nan") << 10.0 << recipient << "nan" << unreadable << "";
@@ -299,10 +330,14 @@ private slots:
         QTest::newRow("over the balance, wrong address") << 10.0 << "bad" << "11" << coinsShort << "";
         QTest::newRow("anything on an empty balance") << 0.0 << recipient << "0.00000001" << coinsShort << "";
         QTest::newRow("zero") << 10.0 << recipient << "0" << notPositive << "";
-        QTest::newRow("negative") << 10.0 << recipient << "-1" << notPositive << "";
+        QTest::newRow("zero with a comma") << 10.0 << recipient << "0,0" << notPositive << "";
         QTest::newRow("below one satoshi") << 10.0 << recipient << "0.000000001" << belowSatoshi << "";
         QTest::newRow("one satoshi") << 10.0 << recipient << "0.00000001" << "" << "0.00000001";
-        QTest::newRow("exponent") << 10.0 << recipient << "1e-3" << "" << "0.00100000";
+        QTest::newRow("comma decimal") << 10.0 << recipient << "1,5" << "" << "1.50000000";
+        QTest::newRow("point decimal") << 10.0 << recipient << "1.5" << "" << "1.50000000";
+        QTest::newRow("comma, eight decimals") << 10.0 << recipient << "0,00000001" << "" << "0.00000001";
+        QTest::newRow("no digit before the comma") << 10.0 << recipient << ",5" << "" << "0.50000000";
+        QTest::newRow("comma, over the balance") << 10.0 << recipient << "10,5" << coinsShort << "";
         QTest::newRow("the whole balance") << 10.0 << recipient << "10" << "" << "10.00000000";
         QTest::newRow("two and a half") << 10.0 << recipient << "2.5" << "" << "2.50000000";
         QTest::newRow("eight decimals") << 10.0 << recipient << "1.23456789" << "" << "1.23456789";
@@ -332,7 +367,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("sentAmount");
 
-        QTest::newRow("comma decimal") << 10.0 << recipient << "1,5" << unreadable << "";
+        addUnreadableAmountRows();
         QTest::newRow("unreadable amount and empty address") << 10.0 << "" << "abc" << unreadable << "";
         QTest::newRow("nan") << 10.0 << recipient << "nan" << unreadable << "";
         QTest::newRow("-inf") << 10.0 << recipient << "-inf" << unreadable << "";
@@ -343,7 +378,9 @@ private slots:
         QTest::newRow("over the balance") << 10.0 << recipient << "10.5" << tokensShort << "";
         QTest::newRow("zero") << 10.0 << recipient << "0" << notPositive << "";
         QTest::newRow("below one satoshi") << 10.0 << recipient << "0.000000001" << belowSatoshi << "";
-        QTest::newRow("exponent") << 10.0 << recipient << "1e-3" << "" << "0.001000";
+        QTest::newRow("comma decimal") << 10.0 << recipient << "1,5" << "" << "1.500000";
+        QTest::newRow("point decimal") << 10.0 << recipient << "1.5" << "" << "1.500000";
+        QTest::newRow("comma, over the balance") << 10.0 << recipient << "10,5" << tokensShort << "";
         QTest::newRow("the whole balance") << 10.0 << recipient << "10" << "" << "10.000000";
         QTest::newRow("six decimals") << 10.0 << recipient << "1.234567" << "" << "1.234567";
         addAddressRows();
@@ -552,6 +589,167 @@ private slots:
         QTRY_VERIFY(f.page.isNull());
     }
 
+    // While the answer is out the page says so, and its buttons look as off as they are; the sign
+    // goes with the answer.
+    void sendShowsItIsUnderWay_data()
+    {
+        QTest::addColumn<bool>("token");
+        QTest::newRow("coins") << false;
+        QTest::newRow("tokens") << true;
+    }
+
+    void sendShowsItIsUnderWay()
+    {
+        QFETCH(bool, token);
+        const QString path = token ? tokenPath : coinPath;
+        TestService::Reply held = TestService::Reply::json(created);
+        held.delayMs = 2000;
+        service->setDefault(path, held);
+
+        EitherPage f(token);
+        QVERIFY(QTest::qWaitForWindowExposed(f.page));
+        auto *animation = UiTest::find<QLabel>(f.page.data(), QStringLiteral("loadingLabel"));
+        auto *line = UiTest::find<QLabel>(f.page.data(), QStringLiteral("sendingLabel"));
+        const QList<QPushButton *> buttons = {UiTest::find<QPushButton>(f.page.data(), QStringLiteral("sendButton")),
+                                              f.cancelButton()};
+        QVERIFY(animation->isHidden());
+        QVERIFY(line->isHidden());
+        QVERIFY(animation->movie());
+        QCOMPARE(animation->movie()->state(), QMovie::NotRunning);
+        for (QPushButton *button : buttons)
+            QCOMPARE(UiTest::buttonFace(button), QColor(0x4f, 0x5f, 0xc2));
+
+        f.send(recipient, QStringLiteral("1.5"));
+        QTRY_COMPARE(service->requestsTo(path).size(), 1);
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->text(), QStringLiteral("Отправка…"));
+        QVERIFY(animation->isVisible());
+        QCOMPARE(animation->movie()->state(), QMovie::Running);
+        for (QPushButton *button : buttons) {
+            QVERIFY(!button->isEnabled());
+            QVERIFY(UiTest::buttonFace(button) != QColor(0x4f, 0x5f, 0xc2));
+        }
+
+        QTRY_VERIFY_WITH_TIMEOUT(f.message(), 10000);
+        QVERIFY(line->isHidden());
+        QVERIFY(animation->isHidden());
+        QCOMPARE(animation->movie()->state(), QMovie::NotRunning);
+    }
+
+    // A refusal hands the form back as it was typed, with the service's reason under the failure
+    // text; sent again from there, it goes out as any send and ends as one.
+    void refusalKeepsTheFormAndShowsItsReason_data()
+    {
+        QTest::addColumn<bool>("token");
+        QTest::newRow("coins") << false;
+        QTest::newRow("tokens") << true;
+    }
+
+    void refusalKeepsTheFormAndShowsItsReason()
+    {
+        QFETCH(bool, token);
+        const QString path = token ? tokenPath : coinPath;
+        service->setDefault(path, TestService::Reply::json(
+                                      R"({"status":"error","message":"the recipient address fails its checksum"})", 400));
+
+        EitherPage f(token);
+        auto *stack = UiTest::find<QStackedWidget>(f.page.data(), QStringLiteral("stackedWidget"));
+        auto *address = UiTest::find<QLineEdit>(f.page.data(), QStringLiteral("addressEdit"));
+        auto *amount = UiTest::find<QLineEdit>(f.page.data(), QStringLiteral("amountEdit"));
+        auto *sendButton = UiTest::find<QPushButton>(f.page.data(), QStringLiteral("sendButton"));
+        auto *line = UiTest::find<QLabel>(f.page.data(), QStringLiteral("sendingLabel"));
+        f.send(recipient, QStringLiteral("1,5"));
+        Message *shown = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((shown = f.message()), 15000);
+        QCOMPARE(UiTest::text(shown), failedText + QStringLiteral("\nthe recipient address fails its checksum"));
+        const QList<TestService::Request> refusedOnes = service->requestsTo(path);
+
+        UiTest::close(shown);
+        QTRY_VERIFY(!f.message());
+        QVERIFY(f.page);
+        QCOMPARE(stack->count(), 1);
+        QVERIFY(stack->widget(0)->isVisible());
+        QCOMPARE(address->text(), recipient);
+        QCOMPARE(amount->text(), QStringLiteral("1,5"));
+        QVERIFY(line->isHidden());
+        for (QPushButton *button : {sendButton, f.cancelButton()}) {
+            QVERIFY(button->isEnabled());
+            QCOMPARE(UiTest::buttonFace(button), QColor(0x4f, 0x5f, 0xc2));
+        }
+
+        service->setDefault(path, created);
+        UiTest::press(sendButton);
+        QTRY_VERIFY_WITH_TIMEOUT((shown = f.message()), 10000);
+        QCOMPARE(UiTest::text(shown), QStringLiteral("Создана транзакция:\n9f8e7d"));
+        const QList<TestService::Request> all = service->requestsTo(path);
+        QCOMPARE(all.size(), refusedOnes.size() + 1);
+        QCOMPARE(all.last().body, refusedOnes.first().body);
+        UiTest::close(shown);
+        QTRY_VERIFY(f.page.isNull());
+    }
+
+    // An answer that comes at once is not closed by an Enter or Space meant for the form: a result
+    // ignores both for its first half second, and then either closes it.
+    void resultIgnoresEnterAndSpaceAtFirst_data()
+    {
+        QTest::addColumn<TestService::Reply>("answer");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("pageCloses");
+        const TestService::Reply refusal = TestService::Reply::json(refused, 400);
+        QTest::newRow("created, Return") << TestService::Reply::json(created) << int(Qt::Key_Return) << true;
+        QTest::newRow("created, Space") << TestService::Reply::json(created) << int(Qt::Key_Space) << true;
+        QTest::newRow("refused, keypad Enter") << refusal << int(Qt::Key_Enter) << false;
+        QTest::newRow("refused, Space") << refusal << int(Qt::Key_Space) << false;
+    }
+
+    void resultIgnoresEnterAndSpaceAtFirst()
+    {
+        QFETCH(TestService::Reply, answer);
+        QFETCH(int, key);
+        QFETCH(bool, pageCloses);
+        service->setDefault(tokenPath, answer);
+        const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+
+        TokenFixture f;
+        QPointer<Message> shown;
+        QPointer<QPushButton> button;
+        QElapsedTimer sinceShown;
+        bool earlyKeyIgnored = false;
+        connect(f.stack(), &QStackedWidget::currentChanged, this, [&](int index) {
+            if (index == 0 || shown)
+                return;
+            sinceShown.start();
+            shown = f.message();
+            button = UiTest::find<QPushButton>(shown.data(), QStringLiteral("closeButton"));
+            // The key pressed again as soon as the message is there.
+            QTimer::singleShot(0, this, [&] {
+                QTest::keyClick(button.data(), Qt::Key(key), modifiers);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                earlyKeyIgnored = !shown.isNull() && sinceShown.elapsed() < resultKeyHoldMs;
+            });
+        });
+        f.send(recipient, QStringLiteral("1.5"));
+        QTRY_VERIFY(shown);
+        QTRY_VERIFY(earlyKeyIgnored);
+
+        // Held down, the key comes again and again: once the half second is over it closes the
+        // message, and not before.
+        const auto pressAgain = [&] {
+            if (button)
+                QTest::keyClick(button.data(), Qt::Key(key), modifiers);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return shown.isNull();
+        };
+        QTRY_VERIFY(pressAgain());
+        QVERIFY2(sinceShown.elapsed() >= resultKeyHoldMs, qPrintable(QString::number(sinceShown.elapsed())));
+        if (pageCloses) {
+            QTRY_VERIFY(f.page.isNull());
+        } else {
+            QVERIFY(f.page);
+            QTRY_VERIFY(f.stack()->widget(0)->isVisible());
+        }
+    }
+
     void pageClosedDuringTheWaitSendsNothingMore()
     {
         service->setDefault(coinPath, refused);
@@ -599,6 +797,14 @@ private slots:
         const QList<std::tuple<const char *, R, QString>> answers = {
             {"400 and status error", R::json(refused, 400), failedText},
             {"200 and status error", R::json(refused), failedText},
+            {"400, status error and a reason",
+             R::json(R"({"status":"error","message":"the recipient address fails its checksum"})", 400),
+             failedText + "\nthe recipient address fails its checksum"},
+            {"status error with a tx_id", R::json(R"({"status":"error","tx_id":"abc123"})"), unknownText},
+            {"tx_id, then status error, HTTP 400", R::json(R"({"tx_id":"abc123","status":"error"})", 400),
+             unknownText},
+            {"ok and a tx_id, then status error",
+             R::json(R"({"status":"ok","tx_id":"abc123","status":"error"})"), unknownText},
             {"502 and status error", R::json(refused, 502), unknownText},
             {"307 and a created answer", redirect, unknownText},
             {"numeric tx_id", R::json(R"({"status":"ok","tx_id":123456789})"), unknownText},
@@ -616,7 +822,7 @@ private slots:
         };
         for (const bool token : {false, true}) {
             for (const auto &[name, answer, message] : answers) {
-                const int requests = message == failedText ? (token ? 7 : 6) : 1;
+                const int requests = message.startsWith(failedText) ? (token ? 7 : 6) : 1;
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(token ? "tokens" : "coins", name)))
                     << token << answer << requests << message;
             }
@@ -668,8 +874,26 @@ private slots:
                                               << QString(128, QLatin1Char('Z'));
         QTest::newRow("id with a non-ASCII letter") << QByteArray(R"({"tx_id":"ab\u00e9"})") << 200 << false
                                                     << unknownOutcome << "";
+        // An error that names a transaction may have made it: whatever the id, it is not asked again.
         QTest::newRow("error with an id") << QByteArray(R"({"status":"error","tx_id":"ab"})") << 200 << false
-                                          << refusedOutcome << "";
+                                          << unknownOutcome << "";
+        QTest::newRow("id, then error") << QByteArray(R"({"tx_id":"ab","status":"error"})") << 200 << false
+                                        << unknownOutcome << "";
+        QTest::newRow("error with an id, HTTP 400") << QByteArray(R"({"status":"error","tx_id":"ab"})") << 400
+                                                    << false << unknownOutcome << "";
+        QTest::newRow("error with an empty id") << QByteArray(R"({"status":"error","tx_id":""})") << 200 << false
+                                                << unknownOutcome << "";
+        QTest::newRow("error with a null id") << QByteArray(R"({"status":"error","tx_id":null})") << 200 << false
+                                              << unknownOutcome << "";
+        QTest::newRow("error with a numeric id") << QByteArray(R"({"status":"error","tx_id":7})") << 200 << false
+                                                 << unknownOutcome << "";
+        // Of a key given twice the last counts: the status is "error", and an id is named.
+        QTest::newRow("ok and an id, then error")
+            << QByteArray(R"({"status":"ok","tx_id":"ab","status":"error"})") << 200 << false << unknownOutcome << "";
+        QTest::newRow("an id given twice, then error")
+            << QByteArray(R"({"tx_id":"ab","tx_id":null,"status":"error"})") << 200 << false << unknownOutcome << "";
+        QTest::newRow("error with an id in a nested object")
+            << QByteArray(R"({"status":"error","detail":{"tx_id":"ab"}})") << 200 << false << refusedOutcome << "";
         QTest::newRow("error, HTTP 404") << QByteArray(R"({"status":"error"})") << 404 << false
                                          << refusedOutcome << "";
         QTest::newRow("error, HTTP 500") << QByteArray(R"({"status":"error"})") << 500 << false
@@ -703,6 +927,63 @@ private slots:
         const Payment::Verdict verdict = Payment::judge(reply);
         QCOMPARE(int(verdict.outcome), outcome);
         QCOMPARE(verdict.txId, txId);
+    }
+
+    // What of a refusal's reason is shown: its "message", else its "error" text, on one line of plain
+    // text and at most 200 characters, whatever the service put there.
+    void refusalReasonIsOneShortLine_data()
+    {
+        QTest::addColumn<QJsonObject>("reply");
+        QTest::addColumn<QString>("reason");
+        const auto refusal = [](const QJsonObject &extra) {
+            QJsonObject reply = extra;
+            reply.insert(QStringLiteral("status"), QStringLiteral("error"));
+            return reply;
+        };
+        const QString checksum = QStringLiteral("the recipient address fails its checksum");
+        QTest::newRow("none") << refusal({}) << "";
+        QTest::newRow("message") << refusal({{"message", checksum}}) << checksum;
+        QTest::newRow("error text") << refusal({{"error", checksum}}) << checksum;
+        QTest::newRow("message before error") << refusal({{"message", "first"}, {"error", "second"}}) << "first";
+        QTest::newRow("message not a text") << refusal({{"message", 42}, {"error", "second"}}) << "second";
+        QTest::newRow("error an object") << refusal({{"error", QJsonObject{{"code", 3}}}}) << "";
+        QTest::newRow("blank message") << refusal({{"message", " \n\t "}, {"error", "second"}}) << "second";
+        QTest::newRow("Cyrillic") << refusal({{"message", "адрес не найден"}}) << "адрес не найден";
+        QTest::newRow("lines joined")
+            << refusal({{"message", "  first line\r\n\n second\tline\u2028third  "}})
+            << "first line second line third";
+        QTest::newRow("controls and direction overrides")
+            << refusal({{"message", QStringLiteral("ab") + QChar(0) + "c" + QChar(0x202e) + "d" + QChar(0x200b) + "e"
+                                        + QChar(7) + "f"}})
+            << "ab cde f";
+        QTest::newRow("markup stays text") << refusal({{"message", "<b>bold</b> &amp;"}}) << "<b>bold</b> &amp;";
+        QTest::newRow("200 characters") << refusal({{"message", QString(200, QLatin1Char('x'))}})
+                                        << QString(200, QLatin1Char('x'));
+        QTest::newRow("201 characters") << refusal({{"message", QString(201, QLatin1Char('x'))}})
+                                        << QString(199, QLatin1Char('x')) + QChar(0x2026);
+        QTest::newRow("one mebibyte") << refusal({{"message", QString(1 << 20, QLatin1Char('y'))}})
+                                      << QString(199, QLatin1Char('y')) + QChar(0x2026);
+        // A character outside the first plane is two halves; the cut never keeps one alone.
+        const QString smile = QStringLiteral("\U0001F600");
+        QTest::newRow("cut at a pair") << refusal({{"message", QString(198, QLatin1Char('z')) + smile + "tail"}})
+                                       << QString(198, QLatin1Char('z')) + QChar(0x2026);
+        QTest::newRow("pair kept whole") << refusal({{"message", QString(197, QLatin1Char('z')) + smile + "tail"}})
+                                         << QString(197, QLatin1Char('z')) + smile + QChar(0x2026);
+        // Only a refusal carries one.
+        QTest::newRow("error with an id") << refusal({{"message", checksum}, {"tx_id", "ab"}}) << "";
+    }
+
+    void refusalReasonIsOneShortLine()
+    {
+        QFETCH(QJsonObject, reply);
+        QFETCH(QString, reason);
+        Request::Reply judged = Request::judge(Request::ServicePost, QJsonDocument(reply).toJson());
+        judged.httpStatus = 400;
+        const Payment::Verdict verdict = Payment::judge(judged);
+        QCOMPARE(verdict.reason, reason);
+        QVERIFY(verdict.reason.size() <= Payment::maxReasonLength);
+        QCOMPARE(Payment::refusedText(verdict.reason),
+                 reason.isEmpty() ? failedText : failedText + QLatin1Char('\n') + reason);
     }
 
     // Escape or reject() while the answer is out would leave it to nobody, and let the opener start a

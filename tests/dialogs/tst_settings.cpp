@@ -152,7 +152,7 @@ private slots:
             auto *button = f.widget<QPushButton>(name);
             QVERIFY(button);
             QCOMPARE(button->text(), text);
-            QCOMPARE(button->styleSheet(), UiTest::primaryStyle());
+            QVERIFY(UiTest::isPrimary(button));
         }
     }
 

@@ -164,7 +164,7 @@ void verifyPrimaryButton(const QPushButton *button, const QString &text)
 {
     QVERIFY(button);
     QCOMPARE(button->text(), text);
-    QCOMPARE(button->styleSheet(), UiTest::primaryStyle());
+    QVERIFY(UiTest::isPrimary(button));
 }
 
 void verifyNoMargins(const QLayout *layout)

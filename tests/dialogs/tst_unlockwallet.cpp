@@ -33,8 +33,7 @@ private slots:
         QCOMPARE(f.widget<QLabel>("label")->text(), QStringLiteral("Введите пароль для разблокировки кошелька"));
         QCOMPARE(f.widget<QLineEdit>("unlockEdit")->echoMode(), QLineEdit::Password);
         QCOMPARE(f.widget<QPushButton>("unlockButton")->text(), QStringLiteral("Разблокировать"));
-        QCOMPARE(f.widget<QPushButton>("unlockButton")->styleSheet(),
-                 UiTest::primaryStyle());
+        QVERIFY(UiTest::isPrimary(f.widget<QPushButton>("unlockButton")));
     }
 
     void sixCharactersAreHandedOver_data()

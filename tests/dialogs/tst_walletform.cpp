@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(edit->text(), QString());
         auto *button = f.widget<QPushButton>("pushButton");
         QCOMPARE(button->text(), QStringLiteral("Закрыть"));
-        QCOMPARE(button->styleSheet(), UiTest::primaryStyle());
+        QVERIFY(UiTest::isPrimary(button));
     }
 
     void labelsHaveTheirTexts_data()

@@ -181,20 +181,24 @@ private slots:
         QTRY_VERIFY(!WalletUser::messageOn(page));
 
         // A valid character in the wrong place passes the page; the service refuses it, so the page
-        // asks again and then reports the failure.
-        UiTest::find<QLineEdit>(page.data(), QStringLiteral("addressEdit"))->clear();
+        // asks again and then reports the failure with the service's reason, the form kept.
+        auto *addressEdit = UiTest::find<QLineEdit>(page.data(), QStringLiteral("addressEdit"));
+        addressEdit->clear();
         UiTest::find<QLineEdit>(page.data(), QStringLiteral("amountEdit"))->clear();
-        fillAndSend(page, mistyped(recipient), QStringLiteral("1.5"));
+        fillAndSend(page, mistyped(recipient), QStringLiteral("1,5"));
         QString text;
-        E2E_STEP(WalletUser::closeResultMessage(page, &text));
-        QCOMPARE(text, failedText);
+        E2E_STEP(WalletUser::closeRefusalMessage(page, &text));
+        QCOMPARE(text, failedText
+                           + QStringLiteral("\nthe recipient address fails its Base58Check decoding, version or checksum"));
+        QCOMPARE(addressEdit->text(), mistyped(recipient));
+        QCOMPARE(UiTest::find<QLineEdit>(page.data(), QStringLiteral("amountEdit"))->text(), QStringLiteral("1,5"));
 
         QCOMPARE(devnet.coinBalance(address), 100.0);
         QCOMPARE(devnet.coinBalance(recipient), 100.0);
         QCOMPARE(devnet.coinBalance(mistyped(recipient)), -1.0);
     }
 
-    // DGLD has two decimals: the service refuses 1.555 with HTTP 400 and "error".
+    // DGLD has two decimals: the service refuses 1.555 with HTTP 400, "error" and its reason.
     void tokenAmountTheServiceRefusesMovesNothing()
     {
         MainWindow window;
@@ -208,8 +212,9 @@ private slots:
 
         fillAndSend(page, recipient, QStringLiteral("1.555"));
         QString text;
-        E2E_STEP(WalletUser::closeResultMessage(page, &text));
-        QCOMPARE(text, failedText);
+        E2E_STEP(WalletUser::closeRefusalMessage(page, &text));
+        QCOMPARE(text, failedText + QStringLiteral("\nthe amount is not a positive number of DGLD with at most 2 decimals"));
+        QCOMPARE(UiTest::find<QLineEdit>(page.data(), QStringLiteral("amountEdit"))->text(), QStringLiteral("1.555"));
 
         QCOMPARE(devnet.tokenBalance(address, QStringLiteral("DGLD")), 1000.0);
         QCOMPARE(devnet.tokenBalance(recipient, QStringLiteral("DGLD")), 1000.0);

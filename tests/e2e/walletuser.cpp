@@ -130,6 +130,18 @@ void closeResultMessage(QWidget *sendPage, QString *text)
     QTRY_VERIFY(page.isNull());
 }
 
+void closeRefusalMessage(QWidget *sendPage, QString *text)
+{
+    const QPointer<QWidget> page(sendPage);
+    QTRY_VERIFY_WITH_TIMEOUT(page.isNull() || messageOn(page), answerMs);
+    QVERIFY2(page, "the send page closed without a result");
+    Message *message = messageOn(page);
+    *text = UiTest::text(message);
+    UiTest::close(message);
+    QTRY_VERIFY(!messageOn(page));
+    QVERIFY2(page, "the send page closed after a refusal");
+}
+
 void doubleClickRow(QTableView *view, const QString &text)
 {
     QVERIFY(view);

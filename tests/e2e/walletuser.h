@@ -41,6 +41,8 @@ Message *messageOn(const QWidget *page);
 // The text of the result message of a send page once it shows; the message is then closed with
 // its button, which closes the send page too.
 void closeResultMessage(QWidget *sendPage, QString *text);
+// The same for a refusal, whose closing gives the form back instead.
+void closeRefusalMessage(QWidget *sendPage, QString *text);
 
 // A double click on the row of a shown table whose first column reads `text`.
 void doubleClickRow(QTableView *view, const QString &text);

@@ -4,6 +4,7 @@
 //   screenshots OUTPUT_FOLDER
 // Not a test: it checks only that each page it needs shows up, and says which one did not.
 
+#include "app/appearance.h"
 #include "app/mainwindow.h"
 #include "app/message.h"
 #include "app/qexlabel.h"
@@ -334,6 +335,7 @@ int main(int argc, char *argv[])
     }
     // What the program's own start-up sets, so the pictures look like the wallet.
     QApplication::setStyle(QStringLiteral("fusion"));
+    Appearance::install(application);
     const int fontId = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/fantastic_sans_mono.ttf"));
     const QStringList families = QFontDatabase::applicationFontFamilies(fontId);
     if (!families.isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/appearance.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -29,6 +31,7 @@ private:
         TestEnvironment environment;                                                               \
         QApplication application(argc, argv);                                                      \
         application.setAttribute(Qt::AA_Use96Dpi, true);                                           \
+        Appearance::install(application);                                                          \
         TestClass test;                                                                            \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&test, argc, argv);                                                    \

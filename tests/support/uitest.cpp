@@ -1,5 +1,6 @@
 #include "support/uitest.h"
 
+#include "app/appearance.h"
 #include "app/message.h"
 #include "app/snapshotpreparer.h"
 #include "store/walletdatabase.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QPointer>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QRadioButton>
 #include <QStyle>
@@ -23,6 +25,19 @@ QString primaryStyle()
 {
     return QStringLiteral("height: 55px;\ntext-align: center;\ncolor: white;\nbackground-color: #4f5fc2;\n"
                           "border: none;");
+}
+
+bool isPrimary(const QPushButton *button)
+{
+    return button && button->property(Appearance::primaryButton).toBool() && button->styleSheet().isEmpty();
+}
+
+QColor buttonFace(QPushButton *button)
+{
+    if (!button)
+        return QColor();
+    // Inside the focus outline, which is drawn over the edge, and well left of a centred text.
+    return button->grab().toImage().pixelColor(6, 6);
 }
 
 void press(QAbstractButton *button)

@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QPointer>
 #include <QSemaphore>
 #include <QStackedWidget>
@@ -14,6 +15,7 @@
 #include <memory>
 
 class Message;
+class QPushButton;
 class QTableView;
 class SnapshotPreparer;
 
@@ -79,8 +81,16 @@ struct MainWindowTestAccess
 
 namespace UiTest {
 
-// The style sheet of the primary buttons.
+// The style sheet every primary button once carried as its own: the reference the shared rule
+// must still draw, pixel for pixel, on an enabled button.
 QString primaryStyle();
+
+// A button of the primary look: it carries the property the shared rule selects on, and no style
+// sheet of its own, which would win over the rule.
+bool isPrimary(const QPushButton *button);
+
+// The colour of a button's face as it is drawn now, taken beside its edge and away from its text.
+QColor buttonFace(QPushButton *button);
 
 // A widget of the given class and object name below `parent`; the test fails without one.
 template <typename T>

@@ -1,0 +1,36 @@
+#include "app/appearance.h"
+
+#include <QApplication>
+#include <QString>
+
+namespace Appearance {
+
+QString styleSheet()
+{
+    // Enabled, the primary button keeps the look it has always had. Disabled, it fades into the
+    // page, so a button that cannot be pressed never looks as if it could. The focus mark is an
+    // outline, drawn over the button's own edge: it changes no size, so the layout stays put when
+    // focus moves.
+    return QStringLiteral(
+        "QPushButton[primary=\"true\"] {\n"
+        "    height: 55px;\n"
+        "    text-align: center;\n"
+        "    color: white;\n"
+        "    background-color: #4f5fc2;\n"
+        "    border: none;\n"
+        "}\n"
+        "QPushButton[primary=\"true\"]:disabled {\n"
+        "    color: #e6e9f9;\n"
+        "    background-color: #aab2e5;\n"
+        "}\n"
+        "QPushButton[primary=\"true\"]:focus {\n"
+        "    outline: 3px solid #2b2f77;\n"
+        "}\n");
+}
+
+void install(QApplication &application)
+{
+    application.setStyleSheet(styleSheet());
+}
+
+} // namespace Appearance
