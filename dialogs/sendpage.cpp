@@ -1,17 +1,16 @@
 #include "dialogs/sendpage.h"
 
 #include "app/message.h"
-#include "app/waitprocessingevents.h"
 #include "service/payment.h"
 
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QtDebug>
 
 SendPage::SendPage(const RetryRule &rule, QWidget *parent)
     : QDialog(parent)
     , retryRule(rule)
+    , retries(rule.maxRetries, rule.pause)
 {
 }
 
@@ -56,7 +55,7 @@ QNetworkAccessManager *SendPage::post(const QString &method, const Request::Fiel
 void SendPage::handleSendReply(const Request::Reply &reply, const QString &recipient, double amount)
 {
     if (retryRule.logRetryCount)
-        qDebug() << retryCount;
+        qDebug() << retryCount();
 
     const Payment::Verdict verdict = Payment::judge(reply);
     switch (verdict.outcome) {
@@ -64,19 +63,9 @@ void SendPage::handleSendReply(const Request::Reply &reply, const QString &recip
         showResult(Payment::createdText(verdict.txId));
         return;
     case Payment::Outcome::Refused:
-        if (retryCount < retryRule.maxRetries) {
-            if (retryRule.pauseSeconds > 0) {
-                // The wait runs the event loop, in which the window and this page with it can go.
-                const QPointer<SendPage> alive(this);
-                waitProcessingEvents(retryRule.pauseSeconds);
-                if (!alive)
-                    return;
-            }
-            ++retryCount;
-            // The request builder never runs a handler inside send(), so this does not recurse.
-            sendRequest(recipient, amount);
+        // Dropped with the page, should it go meanwhile.
+        if (retries.repeat(this, [this, recipient, amount] { sendRequest(recipient, amount); }))
             return;
-        }
         showResult(Payment::failedText());
         return;
     case Payment::Outcome::Unknown:
@@ -88,7 +77,7 @@ void SendPage::handleSendReply(const Request::Reply &reply, const QString &recip
 
 void SendPage::showResult(const QString &text)
 {
-    retryCount = 0;
+    retries.reset();
     sending = false;
     messagePage = pages.showMessage(text, this, &SendPage::closeMessageSlot);
 }

@@ -79,6 +79,15 @@ struct MainWindowTestAccess
 
 namespace UiTest {
 
+// The pause before a repetition that every test runs with (set by the test main): short, so that
+// repetitions cost no real time, yet long enough to tell a repetition after the pause from one at
+// once.
+constexpr int retryPauseMs = 100;
+// How long a test listens to be sure that no repetition follows: several pauses.
+constexpr int noRepetitionWaitMs = 5 * retryPauseMs;
+// A pause measured between two arrivals: a coarse timer may fire up to 5 % early.
+constexpr int shortestRetryGapMs = retryPauseMs * 95 / 100;
+
 // The style sheet of the primary buttons.
 QString primaryStyle();
 
