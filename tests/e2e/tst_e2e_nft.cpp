@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/qexlabel.h"
+#include "app/refresh.h"
 #include "dialogs/nftshowform.h"
 #include "dialogs/showsendtoken.h"
 #include "dialogs/shownftform.h"
@@ -128,6 +129,7 @@ private:
 private slots:
     void initTestCase()
     {
+        Refresh::setIntervalMs(WalletUser::refreshMs);
         const QString problem = devnet.start();
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "app/message.h"
 #include "app/qexlabel.h"
+#include "app/refresh.h"
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"
 #include "dialogs/showtokenform.h"
@@ -105,6 +106,7 @@ private:
 private slots:
     void initTestCase()
     {
+        Refresh::setIntervalMs(WalletUser::refreshMs);
         const QString problem = devnet.start();
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
