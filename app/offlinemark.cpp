@@ -34,7 +34,8 @@ void OfflineMark::snapshotSent()
 
 void OfflineMark::snapshotOverdue()
 {
-    if (m_snapshotOut.isValid() && m_snapshotOut.elapsed() > Request::limits().readTimeoutMs)
+    if (m_snapshotOut.isValid()
+        && m_snapshotOut.elapsed() > qint64(Request::limits().readTimeoutMs) + Refresh::intervalMs())
         snapshotReplied(false);
 }
 

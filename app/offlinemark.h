@@ -25,7 +25,8 @@ public:
     void snapshotSent();
     // A refresh came while the last request is still unanswered. A slow service that answers is
     // not one that cannot be reached, so this counts as a failure only once the request has
-    // outlived its own timeout (which normally ends it as a failure first).
+    // outlived its own timeout by a whole refresh: the timeout itself ends it as a failure, which
+    // counts then, and a tick racing that timer must not count it twice.
     void snapshotOverdue();
 
     // A first-run conversion failed and is about to be asked again; or it got an answer that ends

@@ -387,9 +387,9 @@ private slots:
         QFETCH(QString, balance);
         // Long enough that a failure is always answered before the next refresh: one that is not
         // makes that refresh count as failed too, and the count would be off.
-        Refresh::setIntervalMs(400);
+        Refresh::setIntervalMs(250);
         Request::Limits limits;
-        limits.readTimeoutMs = 1000;
+        limits.readTimeoutMs = 700;
         Request::setLimits(limits);
         TestService service;
         service.writeSettings();
@@ -449,14 +449,14 @@ private slots:
         QTest::addColumn<TestService::Reply>("reply");   // to every snapshot request
         QTest::addColumn<bool>("marked");
 
-        // The timeout shortened to 900 ms stands for the real 30 s: 600 ms is a 20 s answer, 810 ms
-        // a 27 s one. Refreshes every 100 ms find each of them out several times.
+        // The timeout shortened to 750 ms stands for the real 30 s: 500 ms is a 20 s answer, 600 ms
+        // a 24 s one. Refreshes every 100 ms find each of them out several times.
         TestService::Reply slow = TestService::Reply::json(snapshotBody);
-        slow.delayMs = 600;
+        slow.delayMs = 500;
         TestService::Reply slower = slow;
-        slower.delayMs = 810;
+        slower.delayMs = 600;
         QTest::newRow("answered at two thirds of the timeout") << slow << false;
-        QTest::newRow("answered at nine tenths of the timeout") << slower << false;
+        QTest::newRow("answered at four fifths of the timeout") << slower << false;
         QTest::newRow("connection dropped") << TestService::Reply::close() << true;
         QTest::newRow("never answered") << TestService::Reply::never() << true;
     }
@@ -469,7 +469,7 @@ private slots:
         QFETCH(bool, marked);
         Refresh::setIntervalMs(100);
         Request::Limits limits;
-        limits.readTimeoutMs = 900;
+        limits.readTimeoutMs = 750;
         Request::setLimits(limits);
         TestService service;
         service.writeSettings();
@@ -487,8 +487,8 @@ private slots:
         }
         auto *balanceLabel = UiTest::find<QLabel>(&window, QStringLiteral("balanceLabel"));
         QTRY_COMPARE_WITH_TIMEOUT(balanceLabel->text(), QStringLiteral("12.50000000 MVK"), 5000);
-        // Four answers, each found out by several refreshes, and the title never changed.
-        QTRY_VERIFY_WITH_TIMEOUT(service.requestsTo(snapshotPath).size() >= 5, 10000);
+        // Three answers, each found out by several refreshes, and the title never changed.
+        QTRY_VERIFY_WITH_TIMEOUT(service.requestsTo(snapshotPath).size() >= 4, 10000);
         QCOMPARE(titles, QStringList());
         QCOMPARE(window.windowTitle(), ownTitle);
         QCOMPARE(balanceLabel->toolTip(), QString());

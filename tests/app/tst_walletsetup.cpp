@@ -881,6 +881,8 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QString, key);
+        // The token records come with a snapshot: a short refresh brings one at once.
+        Refresh::setIntervalMs(100);
         QVERIFY(blockDocumentsFolder());
         const QByteArray reply = json(QStringLiteral(R"({"status":"ok","address":"%1","priv_key":"%2","mnemonic":"one two"})")
                                           .arg(serviceAddress, serviceKey));

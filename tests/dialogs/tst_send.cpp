@@ -416,7 +416,7 @@ private slots:
         const QString path = token ? tokenPath : coinPath;
         service->setDefault(path, answer);
         // Long enough to tell the coins' pause from the tokens' none on a busy machine.
-        const int pauseMs = 400;
+        const int pauseMs = 250;
         ServiceSettings::setRetryPauseMs(pauseMs);
         QElapsedTimer clock;
         clock.start();

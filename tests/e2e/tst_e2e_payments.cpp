@@ -249,10 +249,12 @@ private slots:
         UiTest::press(UiTest::find<QPushButton>(list.data(), QStringLiteral("pushButton")));
         QTRY_VERIFY(list.isNull());
 
-        // The next snapshot has the send on top of the history, and the list opened again the
-        // balance left.
-        QTRY_COMPARE_WITH_TIMEOUT(WalletUser::historyHashes(window).value(0), txId, WalletUser::snapshotMs);
-        QCOMPARE(WalletUser::historyAmounts(window).value(0), QStringLiteral("-12.34 DGLD"));
+        // The next snapshot has the send in the history, and the list opened again the balance
+        // left. At the short refresh the send may come in the grant's second, whose transfers keep
+        // the reply's order: the row is the send's, wherever that puts it.
+        QTRY_VERIFY_WITH_TIMEOUT(WalletUser::historyHashes(window).contains(txId), WalletUser::snapshotMs);
+        const qsizetype sentRow = WalletUser::historyHashes(window).indexOf(txId);
+        QCOMPARE(WalletUser::historyAmounts(window).value(sentRow), QStringLiteral("-12.34 DGLD"));
         QCOMPARE(UiTest::find<QLabel>(&window, QStringLiteral("balanceLabel"))->text(),
                  QStringLiteral("100.00000000 MVK"));
         list = openTokenList(window);

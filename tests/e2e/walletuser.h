@@ -13,8 +13,8 @@ class QWidget;
 // which then checks QTest::currentTestFailed() (see E2E_STEP).
 namespace WalletUser {
 
-// The refresh interval the stories run with: they are about what a refresh brings, not about the
-// five seconds between two, so each set-up starts it short.
+// The refresh interval the stories run with where they are about what a refresh brings, not about
+// the five seconds between two.
 constexpr int refreshMs = 200;
 // Long enough for a refresh tick and its reply from the sanitized devnet on a busy machine, even at
 // the users' five seconds.

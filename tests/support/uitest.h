@@ -83,8 +83,9 @@ namespace UiTest {
 // repetitions cost no real time, yet long enough to tell a repetition after the pause from one at
 // once.
 constexpr int retryPauseMs = 100;
-// How long a test listens to be sure that no repetition follows: several pauses.
-constexpr int noRepetitionWaitMs = 5 * retryPauseMs;
+// How long a test listens to be sure that no repetition follows: a repetition would arrive one
+// pause and one exchange after the answer before it.
+constexpr int noRepetitionWaitMs = 3 * retryPauseMs;
 // A pause measured between two arrivals: a coarse timer may fire up to 5 % early.
 constexpr int shortestRetryGapMs = retryPauseMs * 95 / 100;
 
