@@ -717,6 +717,32 @@ private slots:
         QCOMPARE(ownTitle, QStringLiteral("Кошелёк Morvek Light"));
     }
 
+    // An import answered "ok" without its address is asked again, but the service answered: the
+    // title is not marked, however long the repetition lasts.
+    void answeredRepetitionDoesNotMarkTheTitle()
+    {
+        // Three refreshes of 100 ms are past at the second repetition, a pause of 400 ms later.
+        Refresh::setIntervalMs(100);
+        ServiceSettings::setRetryPauseMs(400);
+        const QByteArray noAddress = json(QStringLiteral(R"({"status":"ok","priv_key":"%1"})").arg(serviceKey));
+        service->enqueue(mnemonicPath, noAddress);
+        service->enqueue(mnemonicPath, noAddress);
+        service->enqueue(mnemonicPath,
+                         json(QStringLiteral(R"({"status":"ok","priv_key":"%1","address":"%2"})")
+                                  .arg(serviceKey, serviceAddress)));
+
+        MainWindow window;
+        window.show();
+        const QString ownTitle = window.windowTitle();
+        QStringList titles;
+        connect(&*service, &TestService::requestReceived, this, [&] { titles << window.windowTitle(); });
+
+        chooseOnFirstRun(window, QStringLiteral("importWallet"), QStringLiteral("mnemonicEdit"), typedPhrase());
+        QTRY_VERIFY_WITH_TIMEOUT(UiTest::currentPage<Password>(UiTest::mainStack(window)), 10000);
+        QCOMPARE(titles, QStringList({ownTitle, ownTitle, ownTitle}));
+        QCOMPARE(window.windowTitle(), ownTitle);
+    }
+
     void windowDeletedDuringARetryWaitSendsNothingMore()
     {
         service->setDefault(mnemonicPath, TestService::Reply::data("<html>502</html>", "text/html", 502));
