@@ -12,8 +12,12 @@
 #include <QStandardItemModel>
 #include <QTimer>
 
+#include <utility>
+
 void MainWindow::startRefreshTimers()
 {
+    if (std::exchange(refreshTimersStarted, true))
+        return;
     auto *snapshotTimer = new QTimer(this);
     auto *rateTimer = new QTimer(this);
     snapshotTimer->start(Refresh::intervalMs());

@@ -82,9 +82,10 @@ private:
     void requestPrivToMnemonic(const QString &privateKey);
     void requestMnemonicToPriv(const QString &mnemonic);
     void storeImportedWallet();
-    // The service said no to the phrase or key typed at first run: asking again would only be
-    // refused again, so the user is told and gets an empty first-run page to try once more.
-    void importRefused(const QString &message);
+    // The service said no to the new wallet, or to the phrase or key typed at first run: asking
+    // again would only be refused again, so the user is told and gets an empty first-run page to
+    // try once more.
+    void setupRefused(const QString &message);
     // Both action buttons on; when the row could not be written the user is told the wallet lasts
     // only for this run.
     void walletReady(bool stored);
@@ -137,6 +138,9 @@ private:
     QNetworkAccessManager *conversionManager = nullptr;
     QNetworkAccessManager *snapshotManager = nullptr;
     QNetworkAccessManager *rateManager = nullptr;
+    // A new wallet the service would not make sends the user back to the first run, from where the
+    // password page starts the timers again.
+    bool refreshTimersStarted = false;
 
     OfflineMark offlineMark{this};
 

@@ -1,6 +1,7 @@
 #include "app/offlinemark.h"
 
 #include "app/refresh.h"
+#include "service/request.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -26,9 +27,16 @@ void OfflineMark::snapshotReplied(bool success)
     update();
 }
 
+void OfflineMark::snapshotSent()
+{
+    m_snapshotOut.start();
+}
+
 void OfflineMark::snapshotOverdue()
 {
-    snapshotReplied(false);
+    if (m_snapshotOut.isValid()
+        && m_snapshotOut.elapsed() > qint64(Request::limits().readTimeoutMs) + Refresh::intervalMs())
+        snapshotReplied(false);
 }
 
 void OfflineMark::conversionRepeating()

@@ -21,9 +21,12 @@ public:
     // A snapshot request ended: with a reply the service stood behind (whether or not it changed
     // anything), or failed in any way.
     void snapshotReplied(bool success);
-    // A refresh came while the last request is still unanswered. That counts as a failure too:
-    // a host that takes connections and never answers would otherwise fail a request only at its
-    // timeout, and three of them would take minutes instead of three refreshes.
+    // A snapshot request went out.
+    void snapshotSent();
+    // A refresh came while the last request is still unanswered. A slow service that answers is
+    // not one that cannot be reached, so this counts as a failure only once the request has
+    // outlived its own timeout by a whole refresh: the timeout itself ends it as a failure, which
+    // counts then, and a tick racing that timer must not count it twice.
     void snapshotOverdue();
 
     // A first-run conversion failed and is about to be asked again; or it got an answer that ends
@@ -43,5 +46,6 @@ private:
     QLabel *m_balanceLabel = nullptr;
     int m_failedSnapshots = 0;
     QDateTime m_balanceReceived;        // the last snapshot reply that succeeded; invalid before one
+    QElapsedTimer m_snapshotOut;        // running since the last snapshot request went out
     QElapsedTimer m_conversionFailing;  // running from a conversion's first failure until it ends
 };

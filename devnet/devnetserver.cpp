@@ -4,8 +4,6 @@
 #include "keys.h"
 #include "ledger.h"
 
-#include <QCryptographicHash>
-#include <QDateTime>
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QJsonArray>
@@ -119,17 +117,14 @@ QHttpServerResponse DevnetServer::serviceCall(const QString &method, const QHttp
     }
 
     using Handler = QHttpServerResponse (DevnetServer::*)(const Fields &);
-    using SendHandler = QHttpServerResponse (DevnetServer::*)(const Fields &, const QString &);
     static const QMap<QString, Handler> posts = {
         {QStringLiteral("mnemonictopriv"), &DevnetServer::mnemonicToPriv},
         {QStringLiteral("privtomnemonic"), &DevnetServer::privToMnemonic},
         {QStringLiteral("getaddressformobile"), &DevnetServer::getAddressForMobile},
-    };
-    static const QMap<QString, SendHandler> sends = {
         {QStringLiteral("sendtoaddress"), &DevnetServer::sendToAddress},
         {QStringLiteral("sendtoken"), &DevnetServer::sendToken},
     };
-    if (!posts.contains(method) && !sends.contains(method))
+    if (!posts.contains(method))
         return error(Status::NotFound, QStringLiteral("no such method"));
     if (request.method() != QHttpServerRequest::Method::Post)
         return error(Status::MethodNotAllowed, QStringLiteral("%1 is a POST").arg(method));
@@ -139,12 +134,7 @@ QHttpServerResponse DevnetServer::serviceCall(const QString &method, const QHttp
     Fields fields;
     if (!FormBody::parse(body, &fields))
         return error(Status::BadRequest, QStringLiteral("the body is not a form"));
-    if (posts.contains(method))
-        return (this->*posts.value(method))(fields);
-    // Keyed by a hash, so the table of recent sends holds no private key.
-    const QString requestKey = QString::fromLatin1(
-        QCryptographicHash::hash(method.toUtf8() + '\n' + body, QCryptographicHash::Sha256).toHex());
-    return (this->*sends.value(method))(fields, requestKey);
+    return (this->*posts.value(method))(fields);
 }
 
 QHttpServerResponse DevnetServer::getNewAddress()
@@ -285,22 +275,17 @@ std::optional<QHttpServerResponse> refuseParties(const QString &from, const QStr
 using Outcome = std::variant<QHttpServerResponse, Ledger::SendResult>;
 using Transfer = std::function<Outcome(const QString &from, const QString &to)>;
 
-// What both sends share: every field is there; a repetition of a send accepted within the window
-// gets its tx id again without paying twice; the key owns the sender and the recipient is a whole
-// Base58Check address; then the transfer runs and its outcome becomes the reply.
-QHttpServerResponse send(Ledger *ledger, const QHash<QString, QString> &fields,
-                         std::initializer_list<const char *> names, const QString &requestKey,
+// What both sends share: every field is there; the key owns the sender and the recipient is a
+// whole Base58Check address; then the transfer runs and its outcome becomes the reply. Like a chain,
+// it pays every send it accepts: two identical sends are two payments, as a user who pays the same
+// amount twice means them to be.
+QHttpServerResponse send(const QHash<QString, QString> &fields, std::initializer_list<const char *> names,
                          const Transfer &transfer)
 {
     for (const char *name : names) {
         if (!fields.contains(QLatin1String(name)))
             return missingField(QLatin1String(name));
     }
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QString repeated = ledger->recentSend(requestKey, now, DevnetServer::repeatWindowSeconds);
-    if (!repeated.isEmpty())
-        return ok({{QStringLiteral("tx_id"), repeated}});
-
     const QString from = fields.value(QStringLiteral("from_address"));
     const QString to = fields.value(QStringLiteral("to_address"));
     if (auto refused = refuseParties(from, to, fields.value(QStringLiteral("priv_key"))))
@@ -314,15 +299,14 @@ QHttpServerResponse send(Ledger *ledger, const QHash<QString, QString> &fields,
         return error(Status::InternalServerError, result.reason);
     if (result.outcome == Ledger::Outcome::Refused)
         return error(Status::BadRequest, result.reason);
-    ledger->rememberSend(requestKey, result.txId, now);
     return ok({{QStringLiteral("tx_id"), result.txId}});
 }
 
 }   // namespace
 
-QHttpServerResponse DevnetServer::sendToAddress(const Fields &fields, const QString &requestKey)
+QHttpServerResponse DevnetServer::sendToAddress(const Fields &fields)
 {
-    return send(ledger, fields, {"from_address", "to_address", "amount", "priv_key"}, requestKey,
+    return send(fields, {"from_address", "to_address", "amount", "priv_key"},
                 [&](const QString &from, const QString &to) -> Outcome {
                     qint64 satoshi = 0;
                     if (!FormBody::parseAmount(fields.value(QStringLiteral("amount")), Ledger::coinDecimals,
@@ -334,10 +318,9 @@ QHttpServerResponse DevnetServer::sendToAddress(const Fields &fields, const QStr
                 });
 }
 
-QHttpServerResponse DevnetServer::sendToken(const Fields &fields, const QString &requestKey)
+QHttpServerResponse DevnetServer::sendToken(const Fields &fields)
 {
-    return send(ledger, fields, {"contract", "from_address", "to_address", "amount_or_id", "priv_key"},
-                requestKey,
+    return send(fields, {"contract", "from_address", "to_address", "amount_or_id", "priv_key"},
                 [&](const QString &from, const QString &to) -> Outcome {
                     const std::optional<Ledger::Token> token
                         = ledger->token(fields.value(QStringLiteral("contract")));

@@ -20,9 +20,6 @@ class DevnetServer : public QObject
 public:
     // A body larger than this is refused unread; no field of the wallet's comes near it.
     static constexpr qsizetype maxBodySize = 64 * 1024;
-    // The wallet repeats a send whose reply it could not read; within this window the same request
-    // gets the first one's tx id again instead of paying twice.
-    static constexpr qint64 repeatWindowSeconds = 60;
 
     DevnetServer(Ledger *ledger, const QString &apiToken, double rateBid, QObject *parent = nullptr);
 
@@ -40,8 +37,8 @@ private:
     QHttpServerResponse mnemonicToPriv(const Fields &fields);
     QHttpServerResponse privToMnemonic(const Fields &fields);
     QHttpServerResponse getAddressForMobile(const Fields &fields);
-    QHttpServerResponse sendToAddress(const Fields &fields, const QString &requestKey);
-    QHttpServerResponse sendToken(const Fields &fields, const QString &requestKey);
+    QHttpServerResponse sendToAddress(const Fields &fields);
+    QHttpServerResponse sendToken(const Fields &fields);
 
     bool tokenPresented(const QHttpServerRequest &request) const;
 

@@ -134,8 +134,8 @@ bool Ledger::open(QString *error)
                        "amount INTEGER NOT NULL)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS transfers_sender ON transfers (sender)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS transfers_recipient ON transfers (recipient)"),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS accepted_sends (request TEXT PRIMARY KEY, "
-                       "tx_id TEXT NOT NULL, time INTEGER NOT NULL)"),
+        // Earlier versions kept the recent sends here to answer a repeated one with its first id.
+        QStringLiteral("DROP TABLE IF EXISTS accepted_sends"),
     };
     for (const QString &sql : schema) {
         QSqlQuery query(db);
@@ -482,27 +482,4 @@ QByteArray Ledger::picture(const QString &contentId)
     query.prepare(QStringLiteral("SELECT picture FROM nfts WHERE cid = ?"));
     query.addBindValue(contentId);
     return run(query) && query.next() ? query.value(0).toByteArray() : QByteArray();
-}
-
-QString Ledger::recentSend(const QString &requestKey, qint64 now, qint64 windowSeconds)
-{
-    QSqlQuery expire(db);
-    expire.prepare(QStringLiteral("DELETE FROM accepted_sends WHERE time <= ?"));
-    expire.addBindValue(now - windowSeconds);
-    run(expire);
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT tx_id FROM accepted_sends WHERE request = ?"));
-    query.addBindValue(requestKey);
-    return run(query) && query.next() ? query.value(0).toString() : QString();
-}
-
-void Ledger::rememberSend(const QString &requestKey, const QString &txId, qint64 now)
-{
-    QSqlQuery query(db);
-    query.prepare(
-        QStringLiteral("INSERT OR REPLACE INTO accepted_sends (request, tx_id, time) VALUES (?, ?, ?)"));
-    query.addBindValue(requestKey);
-    query.addBindValue(txId);
-    query.addBindValue(now);
-    run(query);
 }

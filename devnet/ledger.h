@@ -100,10 +100,6 @@ public:
     // PNG bytes of the NFT picture with that content identifier; empty when unknown.
     QByteArray picture(const QString &contentId);
 
-    // A send accepted less than `windowSeconds` ago under the same request key: its tx id, or empty.
-    QString recentSend(const QString &requestKey, qint64 now, qint64 windowSeconds);
-    void rememberSend(const QString &requestKey, const QString &txId, qint64 now);
-
 private:
     bool createAccountIfMissing(const QString &address);
     bool grantWelcome(const QString &address, qint64 now);

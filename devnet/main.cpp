@@ -129,6 +129,9 @@ int fund(Ledger &ledger, const QStringList &arguments)
     qint64 satoshi = 0;
     if (!Keys::isAddress(address))
         return fail(QStringLiteral("%1 is not an address").arg(address));
+    // Credited, an address with a mistyped character would hold coins that no key can spend.
+    if (!Keys::isCheckedAddress(address))
+        return fail(QStringLiteral("%1 fails its Base58Check decoding, version or checksum").arg(address));
     if (!FormBody::parseAmount(arguments.at(2), Ledger::coinDecimals, &satoshi) || satoshi <= 0)
         return fail(QStringLiteral("\"%1\" is not a positive amount of MVK with at most 8 decimals")
                         .arg(arguments.at(2)));

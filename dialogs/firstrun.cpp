@@ -4,6 +4,15 @@
 #include "app/message.h"
 
 #include <QRegExp>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+// The shortest phrase the service derives a key from.
+constexpr int minimumMnemonicWords = 24;
+
+} // namespace
 
 FirstRun::FirstRun(QWidget *parent, QString *mnemonicTarget, QString *privateKeyTarget)
     : QDialog(parent)
@@ -62,8 +71,8 @@ void FirstRun::on_nextButton_pressed()
             close();
             return;
         }
+        // The key stays as typed, for the user to find the mistake in it.
         errorMessage = new Message(QStringLiteral("Приватный ключ указан не верно!"));
-        ui->privateEdit->clear();
         // The message deletes itself when closed, and this page may be gone by then too:
         // nothing may follow the modal run.
         errorMessage->exec();
@@ -71,17 +80,18 @@ void FirstRun::on_nextButton_pressed()
     }
 
     if (mnemonicChosen) {
-        const QString mnemonic = ui->mnemonicEdit->toPlainText();
-        // Only the count of parts is judged; the words and any extra spaces or line breaks go to
-        // the service as typed.
-        if (mnemonic.split(QLatin1Char(' '), Qt::KeepEmptyParts, Qt::CaseSensitive).size() > 23) {
+        // Words are what lies between any whitespace: a phrase typed a line or a column at a time,
+        // or pasted with doubled spaces, is the same phrase. Only their count is judged here, and
+        // the service gets them the one way it reads them, joined by single spaces.
+        const QStringList words = ui->mnemonicEdit->toPlainText().split(
+            QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        if (words.size() >= minimumMnemonicWords) {
             if (mnemonicTarget)
-                *mnemonicTarget = mnemonic;
+                *mnemonicTarget = words.join(QLatin1Char(' '));
             close();
             return;
         }
         errorMessage = new Message(QStringLiteral("Неверная мнемоническая фраза!"));
-        ui->mnemonicEdit->clear();
         errorMessage->exec();
         return;
     }

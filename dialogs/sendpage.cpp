@@ -3,19 +3,18 @@
 #include "app/keyhold.h"
 #include "app/loadingmovie.h"
 #include "app/message.h"
-#include "app/waitprocessingevents.h"
 #include "service/payment.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QMovie>
-#include <QPointer>
 #include <QPushButton>
 #include <QtDebug>
 
 SendPage::SendPage(const RetryRule &rule, QWidget *parent)
     : QDialog(parent)
     , retryRule(rule)
+    , retries(rule.maxRetries, rule.pause)
 {
 }
 
@@ -68,7 +67,7 @@ QNetworkAccessManager *SendPage::post(const QString &method, const Request::Fiel
 void SendPage::handleSendReply(const Request::Reply &reply, const QString &recipient, double amount)
 {
     if (retryRule.logRetryCount)
-        qDebug() << retryCount;
+        qDebug() << retryCount();
 
     const Payment::Verdict verdict = Payment::judge(reply);
     switch (verdict.outcome) {
@@ -76,19 +75,9 @@ void SendPage::handleSendReply(const Request::Reply &reply, const QString &recip
         showResult(Payment::createdText(verdict.txId));
         return;
     case Payment::Outcome::Refused:
-        if (retryCount < retryRule.maxRetries) {
-            if (retryRule.pauseSeconds > 0) {
-                // The wait runs the event loop, in which the window and this page with it can go.
-                const QPointer<SendPage> alive(this);
-                waitProcessingEvents(retryRule.pauseSeconds);
-                if (!alive)
-                    return;
-            }
-            ++retryCount;
-            // The request builder never runs a handler inside send(), so this does not recurse.
-            sendRequest(recipient, amount);
+        // Dropped with the page, should it go meanwhile.
+        if (retries.repeat(this, [this, recipient, amount] { sendRequest(recipient, amount); }))
             return;
-        }
         showResult(Payment::refusedText(verdict.reason), KeepForm);
         return;
     case Payment::Outcome::Unknown:
@@ -100,7 +89,7 @@ void SendPage::handleSendReply(const Request::Reply &reply, const QString &recip
 
 void SendPage::showResult(const QString &text, AfterResult after)
 {
-    retryCount = 0;
+    retries.reset();
     setSending(false);
     messagePage = after == ClosePage ? pages.showMessage(text, this, &SendPage::closeMessageSlot)
                                      : pages.showMessage(text, this, &SendPage::refusalClosed);

@@ -2,6 +2,7 @@
 
 #include "app/pagestack.h"
 #include "service/request.h"
+#include "service/retry.h"
 
 #include <QDialog>
 #include <QString>
@@ -29,9 +30,9 @@ public:
     // How a page repeats a send that the service certainly refused.
     struct RetryRule
     {
-        qint32 maxRetries = 0;      // repetitions after the first request
-        int pauseSeconds = 0;       // waited before each, with events processed; 0 for none
-        bool logRetryCount = false; // a debug line with the count at every answer
+        qint32 maxRetries = 0;                  // repetitions after the first request
+        Retry::Pause pause = Retry::AtOnce;     // before each
+        bool logRetryCount = false;             // a debug line with the count at every answer
     };
 
     // While a send is out the page stays: its outcome would reach nobody, and with the page gone the
@@ -63,7 +64,8 @@ protected:
     void finishSend();
 
     Message *messagePage = nullptr;
-    qint32 retryCount = 0;
+    // Repetitions made so far for the send under way.
+    qint32 retryCount() const { return retries.count(); }
 
 private:
     void handleSendReply(const Request::Reply &reply, const QString &recipient, double amount);
@@ -75,6 +77,7 @@ private:
     void setSending(bool on);
 
     RetryRule retryRule;
+    Retry retries;
     bool sending = false;
     QLineEdit *addressField = nullptr;
     QLineEdit *amountField = nullptr;

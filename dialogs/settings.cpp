@@ -4,8 +4,10 @@
 #include "app/loadingmovie.h"
 #include "service/request.h"
 
+#include <QGridLayout>
+#include <QJsonValue>
 #include <QMovie>
-#include <QTimer>
+#include <QStackedWidget>
 
 Settings::Settings(QWidget *parent)
     : QDialog(parent)
@@ -14,6 +16,19 @@ Settings::Settings(QWidget *parent)
     , ui(new Ui::Settings)
 {
     ui->setupUi(this);
+
+    // The form becomes page 0 of a stack of the page's own, where its messages cover it. Moving
+    // the layout takes its widgets along, so the form stays as it was designed.
+    auto *formPage = new QWidget;
+    formPage->setObjectName(QStringLiteral("settingsPage"));
+    formPage->setLayout(layout());
+    auto *stack = new QStackedWidget;
+    stack->setObjectName(QStringLiteral("stackedWidget"));
+    stack->addWidget(formPage);
+    auto *pageLayout = new QGridLayout(this);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(stack, 0, 0);
+    pages.setStack(stack);
 
     ui->mnemonicEdit->setReadOnly(true);
     ui->privateEdit->setReadOnly(true);
@@ -63,17 +78,28 @@ void Settings::requestMnemonic(const QString &key)
     mnemonicManager = Request::send(
         Request::ServicePost, QStringLiteral("privtomnemonic"), {{QStringLiteral("priv_key"), key}},
         this, nullptr, [this, key](const Request::Reply &reply) {
-            if (!reply.success) {
-                // Asked again a second later rather than at once, so a failing service is not
-                // flooded. The timer belongs to the page: once it is closed nothing more goes out.
-                QTimer::singleShot(1000, this, [this, key] { requestMnemonic(key); });
+            if (!reply.readable) {
+                mnemonicRetry.repeat(this, [this, key] { requestMnemonic(key); });
+                return;
+            }
+            const QJsonValue mnemonic = reply.document[QStringLiteral("mnemonic")];
+            // A refusal, or an "ok" without a phrase, would come again however often it were asked.
+            if (!reply.success || !mnemonic.isString() || mnemonic.toString().isEmpty()) {
+                mnemonicRefused();
                 return;
             }
             ui->mnemonicEdit->show();
             ui->mnemonicLabel->show();
             // The service's text as it is: a reply must not bring markup onto the page.
-            ui->mnemonicEdit->setPlainText(reply.document[QStringLiteral("mnemonic")].toString());
+            ui->mnemonicEdit->setPlainText(mnemonic.toString());
             ui->loadingLabel->hide();
             loadingMovie->stop();
         });
+}
+
+void Settings::mnemonicRefused()
+{
+    ui->loadingLabel->hide();
+    loadingMovie->stop();
+    pages.showMessage(QStringLiteral("Сервис не смог показать мнемоническую фразу. Попробуйте еще раз позже."));
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/pagestack.h"
+#include "service/retry.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -31,10 +34,17 @@ private:
     friend struct SettingsTestAccess;
 
     void requestMnemonic(const QString &key);
+    // The service answered, but with nothing to show: the user is told, and may ask again.
+    void mnemonicRefused();
 
     QString privateKey;
     QMovie *loadingMovie = nullptr;
     // The latest privtomnemonic request's; the request builder releases it.
     QNetworkAccessManager *mnemonicManager = nullptr;
+    // A request that failed on its way is asked again, for as long as the page is open.
+    Retry mnemonicRetry{Retry::unlimited};
     Ui::Settings *ui = nullptr;
+
+    // Last, so it is destroyed first: see PageStack.
+    PageStack pages;
 };

@@ -8,8 +8,8 @@ namespace {
 // Coin amounts travel with eight decimals: one satoshi is the smallest unit.
 constexpr int coinDecimals = 8;
 
-// A refused send is asked again five times, a second apart; the count goes to the debug log.
-constexpr SendPage::RetryRule coinRetries{5, 1, true};
+// A refused send is asked again five times, each after the pause; the count goes to the debug log.
+constexpr SendPage::RetryRule coinRetries{5, Retry::AfterPause, true};
 
 } // namespace
 
@@ -22,7 +22,6 @@ ShowSend::ShowSend(QWidget *parent)
     setBusySign(ui->loadingLabel, ui->sendingLabel);
     ui->addressEdit->clear();
     ui->amountEdit->clear();
-    retryCount = 0;
 }
 
 ShowSend::~ShowSend()

@@ -9,7 +9,7 @@ namespace {
 constexpr int tokenDecimals = 6;
 
 // A refused send is asked again six times, at once, without a log line.
-constexpr SendPage::RetryRule tokenRetries{6, 0, false};
+constexpr SendPage::RetryRule tokenRetries{6, Retry::AtOnce, false};
 
 } // namespace
 
@@ -22,7 +22,6 @@ ShowSendToken::ShowSendToken(QWidget *parent, bool nftMode, double nftId)
     setBusySign(ui->loadingLabel, ui->sendingLabel);
     ui->addressEdit->clear();
     ui->amountEdit->clear();
-    retryCount = 0;
     if (nftMode) {
         // An NFT goes whole: its id is the amount, and it is not the user's to change.
         ui->amountEdit->setReadOnly(true);

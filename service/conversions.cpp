@@ -1,29 +1,28 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "app/waitprocessingevents.h"
 #include "service/request.h"
+#include "service/retry.h"
 #include "store/walletdatabase.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QPointer>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
-// A failed conversion is asked again a second later, for as long as it takes; the user sees the
-// loading animation meanwhile, and the title says so once it has lasted. The wait runs the event
-// loop, in which the window can be closed and deleted: then nothing may touch it and nothing more
-// goes out.
-void repeatAfterWait(MainWindow *window, OfflineMark &mark, const std::function<void()> &repeat)
+// A conversion that could not be had is asked again after the pause, for as long as it takes; the
+// user sees the loading animation meanwhile. Only a request that failed on its way, or whose answer
+// could not be read, tells that the service cannot be reached: the title says so once that has
+// lasted. A window closed meanwhile takes the repetition with it.
+void repeatLater(MainWindow *window, OfflineMark &mark, const Request::Reply &reply,
+                 std::function<void()> repeat)
 {
-    const QPointer<MainWindow> alive(window);
-    mark.conversionRepeating();
-    waitProcessingEvents(1);
-    if (alive)
-        repeat();
+    if (!reply.readable)
+        mark.conversionRepeating();
+    Retry(Retry::unlimited).repeat(window, std::move(repeat));
 }
 
 // A reply that says "ok" but lacks what makes a wallet is no better than a refusal: stored, an empty
@@ -41,18 +40,30 @@ bool refused(const Request::Reply &reply)
     return reply.readable && !reply.success;
 }
 
+// A new wallet's answer cannot be used unless it brings both: stored, an empty address would read
+// as "no wallet" at the next start, and a key without its address (or the reverse) is no wallet.
+bool hasNewWallet(const Request::Reply &reply)
+{
+    return reply.success && hasText(reply, "address") && hasText(reply, "priv_key");
+}
+
 } // namespace
 
 // The conversion managers belong to the window: a request still in flight when the window goes
-// is taken down with it instead of outliving it unreleased. A manager whose reply is being handled
-// is kept apart from its parent by the request builder, so a retry wait cannot destroy it.
+// is taken down with it instead of outliving it unreleased.
 void MainWindow::requestNewAddress()
 {
     conversionManager = Request::send(
         Request::ServiceGet, QStringLiteral("getnewaddress"), {}, this, this,
         [this](const Request::Reply &reply) {
-            if (!reply.success || !hasText(reply, "address") || !hasText(reply, "priv_key")) {
-                repeatAfterWait(this, offlineMark, [this] { requestNewAddress(); });
+            if (!reply.readable) {
+                repeatLater(this, offlineMark, reply, [this] { requestNewAddress(); });
+                return;
+            }
+            // A refusal, or an "ok" without the wallet, would come again however often it were
+            // asked: the user is told and chooses again.
+            if (!hasNewWallet(reply)) {
+                setupRefused(QStringLiteral("Сервис не смог создать кошелек. Попробуйте еще раз позже."));
                 return;
             }
             offlineMark.conversionEnded();
@@ -76,13 +87,13 @@ void MainWindow::requestPrivToMnemonic(const QString &privateKey)
         {{QStringLiteral("priv_key"), privateKey}}, this, this,
         [this, privateKey](const Request::Reply &reply) {
             if (refused(reply)) {
-                importRefused(QStringLiteral(
+                setupRefused(QStringLiteral(
                     "Сервис не принял приватный ключ. Проверьте, что он введен полностью."));
                 return;
             }
             if (!reply.success || !hasText(reply, "address")) {
-                repeatAfterWait(this, offlineMark,
-                                [this, privateKey] { requestPrivToMnemonic(privateKey); });
+                repeatLater(this, offlineMark, reply,
+                            [this, privateKey] { requestPrivToMnemonic(privateKey); });
                 return;
             }
             offlineMark.conversionEnded();
@@ -100,13 +111,13 @@ void MainWindow::requestMnemonicToPriv(const QString &mnemonic)
         {{QStringLiteral("mnemonic"), mnemonic}}, this, this,
         [this, mnemonic](const Request::Reply &reply) {
             if (refused(reply)) {
-                importRefused(QStringLiteral(
+                setupRefused(QStringLiteral(
                     "Сервис не принял мнемоническую фразу. Проверьте слова и их порядок."));
                 return;
             }
             if (!reply.success || !hasText(reply, "address") || !hasText(reply, "priv_key")) {
-                repeatAfterWait(this, offlineMark,
-                                [this, mnemonic] { requestMnemonicToPriv(mnemonic); });
+                repeatLater(this, offlineMark, reply,
+                            [this, mnemonic] { requestMnemonicToPriv(mnemonic); });
                 return;
             }
             offlineMark.conversionEnded();
@@ -116,7 +127,7 @@ void MainWindow::requestMnemonicToPriv(const QString &mnemonic)
         });
 }
 
-void MainWindow::importRefused(const QString &message)
+void MainWindow::setupRefused(const QString &message)
 {
     offlineMark.conversionEnded();
     // The fresh page writes one of the two; a phrase left over from this try would otherwise be

@@ -60,9 +60,8 @@ enum Reading {
 };
 
 // Sends one request. The handler runs with `issuer` as context object, so a reply that outlives its
-// issuer runs nothing; it never runs inside send(). A handler may wait by processing events and
-// repeat the request with a new send(); one that waits must check afterwards that its issuer still
-// exists, since a page closed meanwhile is already destroyed.
+// issuer runs nothing; it never runs inside send(). A handler that asks again does it through Retry
+// (service/retry.h): from the event loop after the pause, never by waiting inside the handler.
 //
 // `managerParent` is the parent of the new manager (null for none). Returns the manager so the
 // caller can keep its pointer where it needs it, but the builder owns its end: after the handler

@@ -21,7 +21,19 @@ constexpr char settingsTemplate[] =
     "; Адрес шлюза IPFS для картинок NFT, https://…, оканчивается на /ipfs/.\n"
     "ipfsGatewayUrl=\n";
 
+int currentRetryPauseMs = ServiceSettings::defaultRetryPauseMs;
+
 } // namespace
+
+int ServiceSettings::retryPauseMs()
+{
+    return currentRetryPauseMs;
+}
+
+void ServiceSettings::setRetryPauseMs(int ms)
+{
+    currentRetryPauseMs = ms;
+}
 
 QString ServiceSettings::filePath()
 {

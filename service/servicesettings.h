@@ -19,4 +19,10 @@ struct ServiceSettings
     // saying what it holds, readable by its owner only, so a new user finds what to fill in and
     // where. An existing file, even an empty one, is never touched. Returns whether it wrote one.
     static bool writeTemplateIfMissing();
+
+    // How long a request that failed on its way waits before it is asked again (Retry). Not in the
+    // file: users always have the default; tests shorten it so that repetitions cost no real time.
+    static constexpr int defaultRetryPauseMs = 1000;
+    static int retryPauseMs();
+    static void setRetryPauseMs(int ms);
 };

@@ -15,6 +15,7 @@ void MainWindow::requestSnapshot(const QString &address)
         return;
     }
     snapshot.snapshotRequestPending = true;
+    offlineMark.snapshotSent();
     // The body only: the handler parses it, when at all, on the worker.
     snapshotManager = Request::send(
         Request::ServicePost, QStringLiteral("getaddressformobile"),

@@ -144,7 +144,8 @@ private slots:
     void badSendChangesNothing_data();
     void badSendChangesNothing();
     void hugeBodyIsRefusedAndServingGoesOn();
-    void repeatedSendPaysOnce();
+    void identicalSendsAreTwoTransfers_data();
+    void identicalSendsAreTwoTransfers();
     void restartKeepsLedger();
     void welcomeGrantComesOncePerAddress();
     void fundCreditsAnAddress();
@@ -152,6 +153,8 @@ private slots:
     void fundTakesTheDataOptionAnywhere();
     void fundRefusesWhatIsNotAnAmount_data();
     void fundRefusesWhatIsNotAnAmount();
+    void fundRefusesAnAddressFailingItsChecksum_data();
+    void fundRefusesAnAddressFailingItsChecksum();
     void orderBookGivesTheRate();
     void gatewayAnswersUnknownContentWith404();
     void nonLoopbackHostIsRefused_data();
@@ -703,25 +706,48 @@ void TestDevnetService::hugeBodyIsRefusedAndServingGoesOn()
     QVERIFY(!newWallet().address.isEmpty());
 }
 
-void TestDevnetService::repeatedSendPaysOnce()
+void TestDevnetService::identicalSendsAreTwoTransfers_data()
 {
+    QTest::addColumn<QString>("method");
+    QTest::newRow("coins") << QStringLiteral("sendtoaddress");
+    QTest::newRow("tokens") << QStringLiteral("sendtoken");
+}
+
+// The same request twice, at once: two payments with two ids, both in the history, both moved.
+void TestDevnetService::identicalSendsAreTwoTransfers()
+{
+    QFETCH(QString, method);
     const Wallet alice = newWallet();
     const Wallet bob = newWallet();
-    const QByteArray body = "from_address=" + alice.address.toLatin1()
-        + "&to_address=" + bob.address.toLatin1() + "&amount=10.00000000&priv_key=" + alice.key.toLatin1();
-    const QString first = call(QStringLiteral("sendtoaddress"), body).member("tx_id");
-    QVERIFY(!first.isEmpty());
-    QCOMPARE(call(QStringLiteral("sendtoaddress"), body).member("tx_id"), first);
-    QCOMPARE(snapshot(alice.address)[QLatin1String("balances")][QLatin1String("balance")].toDouble(), 90.0);
-    QCOMPARE(snapshot(bob.address)[QLatin1String("balances")][QLatin1String("balance")].toDouble(), 110.0);
+    const bool coins = method == QLatin1String("sendtoaddress");
+    const QString token = coins ? QString() : contract(QStringLiteral("DGLD"), "tokens_yrc20");
+    const QByteArray parties = "from_address=" + alice.address.toLatin1() + "&to_address=" + bob.address.toLatin1();
+    const QByteArray body = coins
+        ? parties + "&amount=10.00000000&priv_key=" + alice.key.toLatin1()
+        : "contract=" + token.toLatin1() + "&" + parties + "&amount_or_id=3&priv_key=" + alice.key.toLatin1();
+    const QJsonObject aliceBefore = snapshot(alice.address);
+    const QString listName = coins ? QStringLiteral("txs") : QStringLiteral("txs_token");
+    const qsizetype historyBefore
+        = aliceBefore[QLatin1String("transactions")][listName].toArray().size();
 
-    // Another request, even one that differs only in the amount, is a payment of its own.
-    const QByteArray other = QByteArray(body).replace("10.00000000", "10.00000001");
-    const QString second = call(QStringLiteral("sendtoaddress"), other).member("tx_id");
+    const QString first = call(method, body).member("tx_id");
+    const QString second = call(method, body).member("tx_id");
+    QVERIFY(!first.isEmpty());
     QVERIFY(!second.isEmpty());
     QVERIFY(second != first);
-    QCOMPARE(snapshot(alice.address)[QLatin1String("balances")][QLatin1String("balance")].toDouble(),
-             79.99999999);
+
+    const QJsonObject aliceAfter = snapshot(alice.address);
+    const QJsonArray history = aliceAfter[QLatin1String("transactions")][listName].toArray();
+    QCOMPARE(history.size(), historyBefore + 2);
+    QStringList hashes;
+    for (const QJsonValue &transfer : history)
+        hashes << transfer[QLatin1String("hash")].toString();
+    QVERIFY(hashes.contains(first));
+    QVERIFY(hashes.contains(second));
+    if (coins) {
+        QCOMPARE(balanceOf(alice.address), 80.0);
+        QCOMPARE(balanceOf(bob.address), 120.0);
+    }
 }
 
 void TestDevnetService::restartKeepsLedger()
@@ -897,6 +923,36 @@ void TestDevnetService::fundRefusesWhatIsNotAnAmount()
     QVERIFY2(run.err.contains(QStringLiteral("\"%1\" is not a positive amount of MVK with at most 8 decimals")
                                   .arg(amount)),
              qPrintable(run.err));
+    QCOMPARE(snapshot(alice.address), before);
+}
+
+void TestDevnetService::fundRefusesAnAddressFailingItsChecksum_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::newRow("a middle character") << 10;
+    QTest::newRow("the last character") << 33;
+}
+
+// The shape of an address, one character changed: refused with the words that say why, status 2,
+// and no account made for it.
+void TestDevnetService::fundRefusesAnAddressFailingItsChecksum()
+{
+    QFETCH(int, position);
+    const Wallet alice = newWallet();
+    QString changed = alice.address;
+    changed[position] = changed.at(position) == QLatin1Char('b') ? QLatin1Char('c') : QLatin1Char('b');
+    QVERIFY(Keys::isAddress(changed));
+    QVERIFY(!Keys::isCheckedAddress(changed));
+    const QJsonObject before = snapshot(alice.address);
+
+    const Run run = runFund({QStringLiteral("fund"), QStringLiteral("{ADDRESS}"), QStringLiteral("5"),
+                             QStringLiteral("--data"), QStringLiteral("{DIR}")},
+                            changed);
+    QCOMPARE(run.status, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.contains(changed + QStringLiteral(" fails its Base58Check decoding, version or checksum")),
+             qPrintable(run.err));
+    QVERIFY(call(QStringLiteral("getaddressformobile"), "address=" + changed.toLatin1()).failed());
     QCOMPARE(snapshot(alice.address), before);
 }
 

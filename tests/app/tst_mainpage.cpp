@@ -340,6 +340,7 @@ private slots:
     {
         QFETCH(QString, silent);
         QFETCH(QString, answered);
+        Refresh::setIntervalMs(100);
         TestService service;
         service.writeSettings();
         service.neverAnswer(silent);
@@ -347,8 +348,8 @@ private slots:
         MainWindow window;
         MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
 
-        // The two timers tick together: two requests of the answered kind mean two ticks.
-        QTRY_COMPARE_WITH_TIMEOUT(service.requestsTo(answered).size(), 2, 13000);
+        // The two timers tick together: requests of the answered kind count the ticks.
+        QTRY_VERIFY_WITH_TIMEOUT(service.requestsTo(answered).size() >= 4, 10000);
         QCOMPARE(service.requestsTo(silent).size(), 1);
     }
 
@@ -369,9 +370,9 @@ private slots:
 
         QTest::newRow("gateway page") << QList{ok, gateway, gateway, gateway} << 4 << kept;
         QTest::newRow("status error") << QList{ok, refused, refused, refused} << 4 << kept;
-        // The second request is still unanswered at the three refreshes after it: the mark comes
-        // then, not at the third timeout.
-        QTest::newRow("no answer for three refreshes") << QList{ok, silent, silent, silent} << 2 << kept;
+        // Silence counts once a request has outlived its timeout, which ends it as a failure: the
+        // refreshes that find it still out do not count, or a slow service would be marked.
+        QTest::newRow("no answer, three timeouts") << QList{ok, silent, silent, silent} << 4 << kept;
         // An unchanged reply changes nothing on the page, but it is an answer all the same.
         QTest::newRow("two failures, an unchanged reply, three failures")
             << QList{ok, gateway, gateway, ok, gateway, gateway, gateway} << 7 << kept;
@@ -386,9 +387,9 @@ private slots:
         QFETCH(QString, balance);
         // Long enough that a failure is always answered before the next refresh: one that is not
         // makes that refresh count as failed too, and the count would be off.
-        Refresh::setIntervalMs(400);
+        Refresh::setIntervalMs(250);
         Request::Limits limits;
-        limits.readTimeoutMs = 2000;
+        limits.readTimeoutMs = 700;
         Request::setLimits(limits);
         TestService service;
         service.writeSettings();
@@ -441,6 +442,56 @@ private slots:
         QCOMPARE(restored.requests, int(replies.size()) + 1);
         QCOMPARE(restored.toolTip, QString());
         QTRY_COMPARE(balanceLabel->text(), QStringLiteral("12.50000000 MVK"));
+    }
+
+    void onlyFailedOrTimedOutRequestsMarkTheTitle_data()
+    {
+        QTest::addColumn<TestService::Reply>("reply");   // to every snapshot request
+        QTest::addColumn<bool>("marked");
+
+        // The timeout shortened to 750 ms stands for the real 30 s: 500 ms is a 20 s answer, 600 ms
+        // a 24 s one. Refreshes every 100 ms find each of them out several times.
+        TestService::Reply slow = TestService::Reply::json(snapshotBody);
+        slow.delayMs = 500;
+        TestService::Reply slower = slow;
+        slower.delayMs = 600;
+        QTest::newRow("answered at two thirds of the timeout") << slow << false;
+        QTest::newRow("answered at four fifths of the timeout") << slower << false;
+        QTest::newRow("connection dropped") << TestService::Reply::close() << true;
+        QTest::newRow("never answered") << TestService::Reply::never() << true;
+    }
+
+    // A slow service that answers is never marked, however many refreshes its answers take;
+    // requests that fail, or outlive their own timeout, are.
+    void onlyFailedOrTimedOutRequestsMarkTheTitle()
+    {
+        QFETCH(TestService::Reply, reply);
+        QFETCH(bool, marked);
+        Refresh::setIntervalMs(100);
+        Request::Limits limits;
+        limits.readTimeoutMs = 750;
+        Request::setLimits(limits);
+        TestService service;
+        service.writeSettings();
+        service.setDefault(snapshotPath, reply);
+        service.setDefault(orderBookPath, rateBody);
+        MainWindow window;
+        const QString ownTitle = window.windowTitle();
+        QStringList titles;
+        connect(&window, &QWidget::windowTitleChanged, this, [&](const QString &title) { titles << title; });
+
+        MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
+        if (marked) {
+            QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), ownTitle + OfflineMark::titleSuffix(), 10000);
+            return;
+        }
+        auto *balanceLabel = UiTest::find<QLabel>(&window, QStringLiteral("balanceLabel"));
+        QTRY_COMPARE_WITH_TIMEOUT(balanceLabel->text(), QStringLiteral("12.50000000 MVK"), 5000);
+        // Three answers, each found out by several refreshes, and the title never changed.
+        QTRY_VERIFY_WITH_TIMEOUT(service.requestsTo(snapshotPath).size() >= 4, 10000);
+        QCOMPARE(titles, QStringList());
+        QCOMPARE(window.windowTitle(), ownTitle);
+        QCOMPARE(balanceLabel->toolTip(), QString());
     }
 
     void unreachableServiceMarksTheTitleUntilItIsBack()

@@ -47,13 +47,34 @@ const QString serviceKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQx
 const QString typedKey = QStringLiteral("l00L2fFYqcajSMEYXxuZbrF1mW5A8JJTgmLKU1WqS1PTf4Bvfx1A");
 const QString password = QStringLiteral("Secret1");
 
-// 24 words with one double space: 25 parts, so accepted, and it must travel exactly like this.
-QString typedPhrase()
+QStringList phraseWords()
 {
     QStringList words;
     for (int i = 1; i <= 24; ++i)
         words << QStringLiteral("word%1").arg(i);
-    return words.join(QLatin1Char(' ')).replace(QStringLiteral("word7 "), QStringLiteral("word7  "));
+    return words;
+}
+
+// What the service gets for any of the typings below: the 24 words apart by single spaces.
+QString sentPhrase()
+{
+    return phraseWords().join(QLatin1Char(' '));
+}
+
+// 24 words with one double space.
+QString typedPhrase()
+{
+    return sentPhrase().replace(QStringLiteral("word7 "), QStringLiteral("word7  "));
+}
+
+// The same words typed on four lines, Return between them, with a tab and a space left over.
+QString phraseOnFourLines()
+{
+    const QStringList words = phraseWords();
+    QStringList lines;
+    for (int line = 0; line < 4; ++line)
+        lines << words.mid(line * 6, 6).join(QLatin1Char(' '));
+    return lines.join(QLatin1Char('\n')).replace(QStringLiteral("word9 "), QStringLiteral("word9\t")) + QLatin1Char(' ');
 }
 
 QByteArray json(const QString &text)
@@ -221,6 +242,7 @@ private slots:
     void cleanup()
     {
         Refresh::setIntervalMs(Refresh::defaultIntervalMs);
+        ServiceSettings::setRetryPauseMs(UiTest::retryPauseMs);
         service.reset();
         QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
         if (QFileInfo(keptDocumentsFolder()).isDir()) {
@@ -279,7 +301,12 @@ private slots:
 
         QTest::newRow("mnemonic phrase")
             << "importWallet" << "mnemonicEdit" << typedPhrase() << mnemonicPath
-            << ("mnemonic=" + typedPhrase().toUtf8())
+            << ("mnemonic=" + sentPhrase().toUtf8())
+            << json(QStringLiteral(R"({"status":"ok","priv_key":"%1","address":"%2"})").arg(serviceKey, serviceAddress))
+            << serviceKey;
+        QTest::newRow("mnemonic phrase on four lines")
+            << "importWallet" << "mnemonicEdit" << phraseOnFourLines() << mnemonicPath
+            << ("mnemonic=" + sentPhrase().toUtf8())
             << json(QStringLiteral(R"({"status":"ok","priv_key":"%1","address":"%2"})").arg(serviceKey, serviceAddress))
             << serviceKey;
         // The reply carries a key of its own: the wallet's key is still the one typed.
@@ -341,7 +368,6 @@ private slots:
         QTest::addColumn<TestService::Reply>("failure");
         QTest::addColumn<QByteArray>("success");
 
-        const QByteArray rejected = R"({"status":"error"})";
         const TestService::Reply html =
             TestService::Reply::data("<html><body>502 Bad Gateway</body></html>", "text/html", 502);
         // An ordinary literal: the unbalanced brace inside a raw one trips up moc.
@@ -351,20 +377,21 @@ private slots:
             json(QStringLiteral(R"({"status":"ok","priv_key":"%1","address":"%2"})").arg(serviceKey, serviceAddress));
 
         // A phrase or key that the service refuses in words is not asked again
-        // (refusedImportReturnsToAnEmptyFirstRunPage); a failure on the way still is, and so is a
-        // refused new address, which no typing of the user's can mend.
+        // (refusedImportReturnsToAnEmptyFirstRunPage), nor is a new address the service will not
+        // make (refusedNewAddressReturnsToTheFirstRunPage); a failure on the way still is.
         QTest::newRow("phrase, HTML page") << "importWallet" << "mnemonicEdit" << typedPhrase() << mnemonicPath
                                            << html << imported;
         QTest::newRow("key, HTML page") << "importPrivate" << "privateEdit" << typedKey << keyPath
                                         << html << imported;
         QTest::newRow("key, body cut short") << "importPrivate" << "privateEdit" << typedKey << keyPath
                                              << cut << imported;
-        QTest::newRow("new address rejected") << "newWallet" << "" << "" << newAddressPath
-                                              << TestService::Reply::json(rejected) << imported;
+        QTest::newRow("new address, HTML page") << "newWallet" << "" << "" << newAddressPath
+                                                << html << imported;
         QTest::newRow("new address, empty error") << "newWallet" << "" << "" << newAddressPath
                                                   << empty << imported;
 
-        // "ok", but without what makes the wallet: nothing may be stored or opened from it.
+        // "ok", but without what makes the wallet: nothing may be opened from it. An import asks
+        // again (refusedNewAddressReturnsToTheFirstRunPage has the new address's rows).
         const auto incomplete = [](const char *members) {
             return TestService::Reply::json(
                 json(QStringLiteral(R"({"status":"ok",%1})").arg(QLatin1String(members))));
@@ -372,21 +399,9 @@ private slots:
         const QString key = QStringLiteral(R"("priv_key":"%1")").arg(serviceKey);
         const QString address = QStringLiteral(R"("address":"%1")").arg(serviceAddress);
         const QByteArray noAddress = key.toUtf8();
-        const QByteArray emptyAddress = (key + QStringLiteral(R"(,"address":"")")).toUtf8();
         const QByteArray noKey = address.toUtf8();
         const QByteArray emptyKey = (address + QStringLiteral(R"(,"priv_key":"")")).toUtf8();
-        const QByteArray numericKey = (address + QStringLiteral(R"(,"priv_key":17)")).toUtf8();
         const QByteArray nullAddress = (key + QStringLiteral(R"(,"address":null)")).toUtf8();
-        QTest::newRow("new address without address") << "newWallet" << "" << "" << newAddressPath
-                                                     << incomplete(noAddress) << imported;
-        QTest::newRow("new address with empty address") << "newWallet" << "" << "" << newAddressPath
-                                                        << incomplete(emptyAddress) << imported;
-        QTest::newRow("new address without key") << "newWallet" << "" << "" << newAddressPath
-                                                 << incomplete(noKey) << imported;
-        QTest::newRow("new address with empty key") << "newWallet" << "" << "" << newAddressPath
-                                                    << incomplete(emptyKey) << imported;
-        QTest::newRow("new address, key a number") << "newWallet" << "" << "" << newAddressPath
-                                                   << incomplete(numericKey) << imported;
         QTest::newRow("phrase without address") << "importWallet" << "mnemonicEdit" << typedPhrase()
                                                 << mnemonicPath << incomplete(noAddress) << imported;
         QTest::newRow("phrase with empty key") << "importWallet" << "mnemonicEdit" << typedPhrase()
@@ -450,7 +465,8 @@ private slots:
         QCOMPARE(quietness, QStringList({"", ""}));
         for (int i = 1; i < arrivals.size(); ++i) {
             const qint64 gap = arrivals.at(i) - arrivals.at(i - 1);
-            QVERIFY2(gap >= 990 && gap < 4000, qPrintable(QStringLiteral("gap of %1 ms").arg(gap)));
+            QVERIFY2(gap >= UiTest::shortestRetryGapMs && gap < 4000,
+                     qPrintable(QStringLiteral("gap of %1 ms").arg(gap)));
         }
         const QList<TestService::Request> sent = service->requestsTo(path);
         QCOMPARE(sent.at(1).body, sent.at(0).body);
@@ -518,9 +534,9 @@ private slots:
 
         QTRY_VERIFY(UiTest::currentPage<Message>(stack));
         QCOMPARE(UiTest::text(UiTest::currentPage<Message>(stack)), message);
-        // Not asked again while the message is read: a repetition would have gone out after a second.
+        // Not asked again while the message is read: a repetition would have gone out after a pause.
         QSignalSpy more(&*service, &TestService::requestReceived);
-        QVERIFY(!more.wait(1500));
+        QVERIFY(!more.wait(UiTest::noRepetitionWaitMs));
         QCOMPARE(service->requestsTo(path).size(), 1);
         QVERIFY(!anyButtonEnabled(window));
         QCOMPARE(runningRefreshTimers(window), 0);
@@ -546,6 +562,74 @@ private slots:
         chooseOnFirstRun(window, QStringLiteral("newWallet"), QString(), QString());
         QTRY_VERIFY(UiTest::currentPage<Password>(stack));
         QCOMPARE(service->requestsTo(path).size(), 1);
+    }
+
+    void refusedNewAddressReturnsToTheFirstRunPage_data()
+    {
+        QTest::addColumn<TestService::Reply>("refusal");
+        const auto ok = [](const QString &members) {
+            return TestService::Reply::json(json(QStringLiteral(R"({"status":"ok",%1})").arg(members)));
+        };
+        const QString key = QStringLiteral(R"("priv_key":"%1")").arg(serviceKey);
+        const QString address = QStringLiteral(R"("address":"%1")").arg(serviceAddress);
+        QTest::newRow("refused") << TestService::Reply::json(R"({"status":"error"})");
+        QTest::newRow("refused, HTTP 503 with a reason")
+            << TestService::Reply::json(R"({"status":"error","message":"keys exhausted"})", 503);
+        QTest::newRow("refused, with both members")
+            << TestService::Reply::json(
+                   json(QStringLiteral(R"({"status":"error",%1,%2})").arg(key, address)));
+        QTest::newRow("ok without address") << ok(key);
+        QTest::newRow("ok with empty address") << ok(key + QStringLiteral(R"(,"address":"")"));
+        QTest::newRow("ok without key") << ok(address);
+        QTest::newRow("ok with empty key") << ok(address + QStringLiteral(R"(,"priv_key":"")"));
+        QTest::newRow("ok, key a number") << ok(address + QStringLiteral(R"(,"priv_key":17)"));
+        QTest::newRow("ok, address null") << ok(key + QStringLiteral(R"(,"address":null)"));
+    }
+
+    // A readable answer that makes no wallet is asked once: the user reads why, gets the first-run
+    // page, and the next try (a new choice and password) asks once more and can succeed.
+    void refusedNewAddressReturnsToTheFirstRunPage()
+    {
+        QFETCH(TestService::Reply, refusal);
+        service->enqueue(newAddressPath, refusal);
+        service->setDefault(newAddressPath,
+                            json(QStringLiteral(R"({"status":"ok","address":"%1","priv_key":"%2"})")
+                                     .arg(serviceAddress, serviceKey)));
+
+        MainWindow window;
+        window.show();
+        const QString ownTitle = window.windowTitle();
+        QStackedWidget *stack = UiTest::mainStack(window);
+        chooseOnFirstRun(window, QStringLiteral("newWallet"), QString(), QString());
+        QTRY_VERIFY(UiTest::currentPage<Password>(stack));
+        enterNewPassword(window, password);
+
+        QTRY_VERIFY(UiTest::currentPage<Message>(stack));
+        QCOMPARE(UiTest::text(UiTest::currentPage<Message>(stack)),
+                 QStringLiteral("Сервис не смог создать кошелек. Попробуйте еще раз позже."));
+        QSignalSpy more(&*service, &TestService::requestReceived);
+        QVERIFY(!more.wait(UiTest::noRepetitionWaitMs));
+        QCOMPARE(service->requestsTo(newAddressPath).size(), 1);
+        QVERIFY(!anyButtonEnabled(window));
+        QCOMPARE(MainWindowTestAccess::walletAddress(window), QString());
+        QVERIFY(!QFile::exists(databaseFile()) || readStoredRow().rows == 0);
+        // The service answered: the connection is not what is wrong.
+        QCOMPARE(window.windowTitle(), ownTitle);
+
+        UiTest::close(UiTest::currentPage<Message>(stack));
+        QTRY_VERIFY(firstRunPage(window));
+        QVERIFY(!UiTest::find<QPushButton>(firstRunPage(window), QStringLiteral("nextButton"))->isEnabled());
+        QCOMPARE(service->requestsTo(newAddressPath).size(), 1);
+
+        chooseOnFirstRun(window, QStringLiteral("newWallet"), QString(), QString());
+        QTRY_VERIFY(UiTest::currentPage<Password>(stack));
+        enterNewPassword(window, password);
+        QTRY_VERIFY(buttonsEnabled(window));
+        QCOMPARE(service->requestsTo(newAddressPath).size(), 2);
+        QCOMPARE(MainWindowTestAccess::walletAddress(window), serviceAddress);
+        verifyStoredRow(serviceKey);
+        // The second password page started no second pair of refresh timers.
+        QCOMPARE(runningRefreshTimers(window), 2);
     }
 
     void connectionFailureIsStillRepeated_data()
@@ -591,7 +675,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(attempts.size(), 3, 10000);
         for (int i = 1; i < attempts.size(); ++i) {
             const qint64 gap = attempts.at(i) - attempts.at(i - 1);
-            QVERIFY2(gap >= 990 && gap < 4000, qPrintable(QStringLiteral("gap of %1 ms").arg(gap)));
+            QVERIFY2(gap >= UiTest::shortestRetryGapMs && gap < 4000,
+                     qPrintable(QStringLiteral("gap of %1 ms").arg(gap)));
         }
         QVERIFY(noMessage(window));
         QVERIFY(!firstRunPage(window));
@@ -605,8 +690,10 @@ private slots:
 
     void lastingConversionFailureMarksTheTitle()
     {
-        // Three refreshes of 100 ms: the second failure, a second after the first, is past them.
+        // Three refreshes of 100 ms: the second failure, a pause of 400 ms after the first, is past
+        // them.
         Refresh::setIntervalMs(100);
+        ServiceSettings::setRetryPauseMs(400);
         const TestService::Reply html =
             TestService::Reply::data("<html><body>502 Bad Gateway</body></html>", "text/html", 502);
         service->enqueue(mnemonicPath, html);
@@ -630,17 +717,44 @@ private slots:
         QCOMPARE(ownTitle, QStringLiteral("Кошелёк Morvek Light"));
     }
 
+    // An import answered "ok" without its address is asked again, but the service answered: the
+    // title is not marked, however long the repetition lasts.
+    void answeredRepetitionDoesNotMarkTheTitle()
+    {
+        // Three refreshes of 100 ms are past at the second repetition, a pause of 400 ms later.
+        Refresh::setIntervalMs(100);
+        ServiceSettings::setRetryPauseMs(400);
+        const QByteArray noAddress = json(QStringLiteral(R"({"status":"ok","priv_key":"%1"})").arg(serviceKey));
+        service->enqueue(mnemonicPath, noAddress);
+        service->enqueue(mnemonicPath, noAddress);
+        service->enqueue(mnemonicPath,
+                         json(QStringLiteral(R"({"status":"ok","priv_key":"%1","address":"%2"})")
+                                  .arg(serviceKey, serviceAddress)));
+
+        MainWindow window;
+        window.show();
+        const QString ownTitle = window.windowTitle();
+        QStringList titles;
+        connect(&*service, &TestService::requestReceived, this, [&] { titles << window.windowTitle(); });
+
+        chooseOnFirstRun(window, QStringLiteral("importWallet"), QStringLiteral("mnemonicEdit"), typedPhrase());
+        QTRY_VERIFY_WITH_TIMEOUT(UiTest::currentPage<Password>(UiTest::mainStack(window)), 10000);
+        QCOMPARE(titles, QStringList({ownTitle, ownTitle, ownTitle}));
+        QCOMPARE(window.windowTitle(), ownTitle);
+    }
+
     void windowDeletedDuringARetryWaitSendsNothingMore()
     {
         service->setDefault(mnemonicPath, TestService::Reply::data("<html>502</html>", "text/html", 502));
         QPointer<MainWindow> window = new MainWindow;
         window->show();
 
-        // Half a second after the failure was answered the handler is inside its one-second wait.
+        // 150 ms after the failure was answered its repetition waits for its pause of 400 ms.
+        ServiceSettings::setRetryPauseMs(400);
         QPointer<QNetworkAccessManager> carrier;
         bool replyReceived = false;
         connect(&*service, &TestService::requestReceived, this, [&] {
-            QTimer::singleShot(500, this, [&] {
+            QTimer::singleShot(150, this, [&] {
                 if (!window)
                     return;
                 const auto *reply = carrier ? carrier->findChild<QNetworkReply *>() : nullptr;
@@ -654,9 +768,9 @@ private slots:
         QVERIFY(carrier);
         QTRY_VERIFY(window.isNull());
         QVERIFY(replyReceived);
-        // The repetition would have gone out about half a second after the window went.
+        // The repetition would have gone out about a quarter of a second after the window went.
         QSignalSpy more(&*service, &TestService::requestReceived);
-        QVERIFY(!more.wait(2000));
+        QVERIFY(!more.wait(800));
         QCOMPARE(service->requestsTo(mnemonicPath).size(), 1);
     }
 
@@ -793,6 +907,8 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QString, key);
+        // The token records come with a snapshot: a short refresh brings one at once.
+        Refresh::setIntervalMs(100);
         QVERIFY(blockDocumentsFolder());
         const QByteArray reply = json(QStringLiteral(R"({"status":"ok","address":"%1","priv_key":"%2","mnemonic":"one two"})")
                                           .arg(serviceAddress, serviceKey));

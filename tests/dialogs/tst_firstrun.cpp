@@ -118,33 +118,48 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");   // empty: accepted
+        QTest::addColumn<QString>("written");   // what an accepted text becomes
 
         const QString phrase = QStringLiteral("importWallet");
         const QString key = QStringLiteral("importPrivate");
         const QString phraseField = QStringLiteral("mnemonicEdit");
         const QString keyField = QStringLiteral("privateEdit");
+        const QString single = words(24, " ");
+        QStringList lines;
+        for (int line = 0; line < 4; ++line)
+            lines << words(24, " ").split(' ').mid(line * 6, 6).join(' ');
 
-        QTest::newRow("24 words") << phrase << phraseField << words(24, " ") << "";
-        QTest::newRow("12 words") << phrase << phraseField << words(12, " ") << wrongPhrase;
-        QTest::newRow("12 words, double spaces: 23 parts")
-            << phrase << phraseField << words(12, "  ") << wrongPhrase;
-        QTest::newRow("13 words, double spaces: 25 parts")
-            << phrase << phraseField << words(13, "  ") << "";
-        QTest::newRow("24 words on lines of their own")
-            << phrase << phraseField << words(24, "\n") << wrongPhrase;
-        QTest::newRow("empty phrase") << phrase << phraseField << "" << wrongPhrase;
+        QTest::newRow("24 words") << phrase << phraseField << single << "" << single;
+        QTest::newRow("25 words") << phrase << phraseField << words(25, " ") << "" << words(25, " ");
+        QTest::newRow("24 words on four lines")
+            << phrase << phraseField << lines.join('\n') << "" << single;
+        QTest::newRow("24 words on four lines, Windows line ends")
+            << phrase << phraseField << lines.join("\r\n") << "" << single;
+        QTest::newRow("24 words on lines of their own") << phrase << phraseField << words(24, "\n") << "" << single;
+        QTest::newRow("24 words apart by tabs") << phrase << phraseField << words(24, "\t") << "" << single;
+        QTest::newRow("24 words, doubled spaces and blank around")
+            << phrase << phraseField << "  \n" + words(24, "  ") + " \t\n" << "" << single;
+        QTest::newRow("23 words") << phrase << phraseField << words(23, " ") << wrongPhrase << "";
+        QTest::newRow("12 words") << phrase << phraseField << words(12, " ") << wrongPhrase << "";
+        // Separators are not words, however many there are.
+        QTest::newRow("12 words, double spaces") << phrase << phraseField << words(12, "  ") << wrongPhrase << "";
+        QTest::newRow("13 words, triple spaces") << phrase << phraseField << words(13, "   ") << wrongPhrase << "";
+        QTest::newRow("23 words on lines") << phrase << phraseField << words(23, "\n") << wrongPhrase << "";
+        QTest::newRow("only whitespace") << phrase << phraseField << QString(30, ' ') + "\n\t" << wrongPhrase << "";
+        QTest::newRow("empty phrase") << phrase << phraseField << "" << wrongPhrase << "";
 
-        QTest::newRow("52 characters") << key << keyField << validKey << "";
-        QTest::newRow("only l and 0") << key << keyField << QString("l0").repeated(26) << "";
-        QTest::newRow("51 characters") << key << keyField << validKey.left(51) << wrongKey;
-        QTest::newRow("53 characters") << key << keyField << validKey + "a" << wrongKey;
-        QTest::newRow("with an I") << key << keyField << "I" + validKey.mid(1) << wrongKey;
-        QTest::newRow("with an O") << key << keyField << validKey.left(51) + "O" << wrongKey;
-        QTest::newRow("trailing space") << key << keyField << validKey + " " << wrongKey;
-        QTest::newRow("trailing line break") << key << keyField << validKey + "\n" << wrongKey;
-        QTest::newRow("leading space") << key << keyField << " " + validKey.left(51) << wrongKey;
-        QTest::newRow("non-ASCII letter") << key << keyField << validKey.left(51) + "ж" << wrongKey;
-        QTest::newRow("empty key") << key << keyField << "" << wrongKey;
+        QTest::newRow("52 characters") << key << keyField << validKey << "" << validKey;
+        QTest::newRow("only l and 0") << key << keyField << QString("l0").repeated(26) << ""
+                                      << QString("l0").repeated(26);
+        QTest::newRow("51 characters") << key << keyField << validKey.left(51) << wrongKey << "";
+        QTest::newRow("53 characters") << key << keyField << validKey + "a" << wrongKey << "";
+        QTest::newRow("with an I") << key << keyField << "I" + validKey.mid(1) << wrongKey << "";
+        QTest::newRow("with an O") << key << keyField << validKey.left(51) + "O" << wrongKey << "";
+        QTest::newRow("trailing space") << key << keyField << validKey + " " << wrongKey << "";
+        QTest::newRow("trailing line break") << key << keyField << validKey + "\n" << wrongKey << "";
+        QTest::newRow("leading space") << key << keyField << " " + validKey.left(51) << wrongKey << "";
+        QTest::newRow("non-ASCII letter") << key << keyField << validKey.left(51) + "ж" << wrongKey << "";
+        QTest::newRow("empty key") << key << keyField << "" << wrongKey << "";
     }
 
     void typedTextIsJudged()
@@ -153,6 +168,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QString, message);
+        QFETCH(QString, written);
         QCOMPARE(validKey.size(), 52);
 
         Fixture f;
@@ -165,7 +181,7 @@ private slots:
         if (message.isEmpty()) {
             UiTest::press(f.widget<QPushButton>("nextButton"));
             QTRY_VERIFY(f.page.isNull());
-            QCOMPARE(target, typed);
+            QCOMPARE(target, written);
             QCOMPARE(other, QString());
             return;
         }
@@ -175,10 +191,11 @@ private slots:
         QCOMPARE(shown, message);
         QVERIFY(f.page);
         QVERIFY(f.page->isVisible());
-        QCOMPARE(edit->toPlainText(), QString());
+        // What was typed stays, to be corrected rather than typed again.
+        QCOMPARE(edit->toPlainText(), typed);
         QCOMPARE(target, QString());
         QCOMPARE(other, QString());
-        // The choice stands: the user types again.
+        // The choice stands: the user corrects the text and goes on.
         QVERIFY(UiTest::find<QRadioButton>(f.page.data(), choice)->isChecked());
         QVERIFY(edit->isEnabled());
     }

@@ -5,6 +5,7 @@
 #include "dialogs/showsendtoken.h"
 #include "service/payment.h"
 #include "service/request.h"
+#include "service/servicesettings.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
@@ -31,8 +32,8 @@ Q_DECLARE_METATYPE(TestService::Reply)
 // What the widgets cannot show: how many repetitions a page has made of the current send.
 struct SendTestAccess
 {
-    static qint32 retryCount(const ShowSend &page) { return page.retryCount; }
-    static qint32 retryCount(const ShowSendToken &page) { return page.retryCount; }
+    static qint32 retryCount(const ShowSend &page) { return page.retryCount(); }
+    static qint32 retryCount(const ShowSendToken &page) { return page.retryCount(); }
 };
 
 namespace {
@@ -260,6 +261,7 @@ private slots:
     void cleanup()
     {
         Request::setLimits(Request::Limits());
+        ServiceSettings::setRetryPauseMs(UiTest::retryPauseMs);
         service.reset();
     }
 
@@ -428,7 +430,7 @@ private slots:
             QVERIFY(service->requests().at(0).body.contains("&amount_or_id=17.000000&"));
     }
 
-    // Repeated until the service answers, one second apart for coins, back to back for tokens.
+    // Repeated until the service answers, a pause apart for coins, back to back for tokens.
     void refusedSendsAreRepeatedThenReported_data()
     {
         QTest::addColumn<bool>("token");
@@ -450,6 +452,9 @@ private slots:
         QFETCH(int, requests);
         const QString path = token ? tokenPath : coinPath;
         service->setDefault(path, answer);
+        // Long enough to tell the coins' pause from the tokens' none on a busy machine.
+        const int pauseMs = 250;
+        ServiceSettings::setRetryPauseMs(pauseMs);
         QElapsedTimer clock;
         clock.start();
         QList<qint64> arrivals;
@@ -467,13 +472,14 @@ private slots:
         for (int i = 1; i < arrivals.size(); ++i) {
             const qint64 gap = arrivals.at(i) - arrivals.at(i - 1);
             if (token)
-                QVERIFY2(gap < 900, qPrintable(QStringLiteral("gap of %1 ms").arg(gap)));
+                QVERIFY2(gap < pauseMs * 95 / 100, qPrintable(QStringLiteral("gap of %1 ms").arg(gap)));
             else
-                QVERIFY2(gap >= 990 && gap < 4000, qPrintable(QStringLiteral("gap of %1 ms").arg(gap)));
+                QVERIFY2(gap >= pauseMs * 95 / 100 && gap < 4000,
+                         qPrintable(QStringLiteral("gap of %1 ms").arg(gap)));
         }
         // No more once the failure is shown.
         QSignalSpy more(&*service, &TestService::requestReceived);
-        QVERIFY(!more.wait(token ? 300 : 1500));
+        QVERIFY(!more.wait(2 * pauseMs));
         QCOMPARE(f.retryCount(), 0);
     }
 
@@ -540,7 +546,7 @@ private slots:
         QTRY_VERIFY((shown = f.message()));
         QCOMPARE(UiTest::text(shown), unknownText);
         QSignalSpy more(&*service, &TestService::requestReceived);
-        QVERIFY(!more.wait(1500));
+        QVERIFY(!more.wait(UiTest::noRepetitionWaitMs));
         QCOMPARE(service->requestsTo(path).size(), 1);
 
         // Closing the message ends the page, as after any result.
@@ -753,15 +759,16 @@ private slots:
     void pageClosedDuringTheWaitSendsNothingMore()
     {
         service->setDefault(coinPath, refused);
+        ServiceSettings::setRetryPauseMs(400);
         CoinFixture f;
-        // Half a second after the first refusal the page is inside its one-second wait.
+        // 150 ms after the first refusal the repetition waits for its pause of 400 ms.
         connect(&*service, &TestService::requestReceived, this, [&] {
-            QTimer::singleShot(500, this, [&] { delete f.page; });
+            QTimer::singleShot(150, this, [&] { delete f.page; });
         });
         f.send(recipient, QStringLiteral("1.5"));
         QTRY_VERIFY(f.page.isNull());
         QSignalSpy more(&*service, &TestService::requestReceived);
-        QVERIFY(!more.wait(1500));
+        QVERIFY(!more.wait(800));
         QCOMPARE(service->requestsTo(coinPath).size(), 1);
     }
 
@@ -848,7 +855,7 @@ private slots:
         QVERIFY2(sinceLastRequest.elapsed() < 1000, qPrintable(QString::number(sinceLastRequest.elapsed())));
         QCOMPARE(UiTest::text(shown), message);
         QSignalSpy more(&*service, &TestService::requestReceived);
-        QVERIFY(!more.wait(token ? 300 : 1500));
+        QVERIFY(!more.wait(UiTest::noRepetitionWaitMs));
         QCOMPARE(service->requestsTo(path).size(), requests);
     }
 

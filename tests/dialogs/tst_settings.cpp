@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
+#include "app/message.h"
 #include "app/qexlabel.h"
 #include "dialogs/settings.h"
+#include "service/servicesettings.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QStackedWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -91,6 +94,7 @@ private slots:
 
     void cleanup()
     {
+        ServiceSettings::setRetryPauseMs(UiTest::retryPauseMs);
         service.reset();
         QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
         QFile::remove(UiTest::walletFile());
@@ -107,7 +111,13 @@ private slots:
         auto *outer = UiTest::find<QGridLayout>(f.page.data(), QStringLiteral("gridLayout_2"));
         auto *inner = UiTest::find<QGridLayout>(f.page.data(), QStringLiteral("gridLayout"));
         auto *column = UiTest::find<QVBoxLayout>(f.page.data(), QStringLiteral("verticalLayout"));
-        QCOMPARE(f.page->layout(), outer);
+        // The form is page 0 of the page's own stack, where its messages go.
+        auto *stack = UiTest::find<QStackedWidget>(f.page.data(), QStringLiteral("stackedWidget"));
+        QCOMPARE(f.page->layout()->count(), 1);
+        QCOMPARE(f.page->layout()->itemAt(0)->widget(), stack);
+        QCOMPARE(stack->count(), 1);
+        QCOMPARE(stack->widget(0)->layout(), outer);
+        QCOMPARE(stack->currentIndex(), 0);
         QCOMPARE(outer->itemAtPosition(0, 0)->layout(), inner);
         QCOMPARE(inner->itemAtPosition(0, 0)->layout(), column);
 
@@ -166,7 +176,9 @@ private slots:
                 shown << child->objectName();
         }
         shown.sort();
-        QCOMPARE(shown, QStringList({"closeButton", "label", "showMnemoicButton", "showPrivateButton"}));
+        // The stack and its form page hold the rest.
+        QCOMPARE(shown, QStringList({"closeButton", "label", "settingsPage", "showMnemoicButton",
+                                     "showPrivateButton", "stackedWidget"}));
 
         // Hidden is not enough: the key is in no widget until its button is pressed.
         for (const QLabel *label : f.page->findChildren<QLabel *>())
@@ -223,8 +235,6 @@ private slots:
         QTest::newRow("no status") << phraseReply("{") << phrase;
         // The failure test is exact and case-sensitive.
         QTest::newRow("ERROR in capitals") << phraseReply("{\"status\":\"ERROR\",") << phrase;
-        QTest::newRow("no phrase") << QByteArray(R"({"status":"ok"})") << QString();
-        QTest::newRow("phrase not a text") << QByteArray(R"({"status":"ok","mnemonic":12})") << QString();
         // What the service says is shown as it is, never read as markup.
         QTest::newRow("markup") << QByteArray(R"({"status":"ok","mnemonic":"<b>one</b> two"})")
                                 << QStringLiteral("<b>one</b> two");
@@ -261,10 +271,56 @@ private slots:
         QVERIFY(names.indexOf("Content-Type") < names.indexOf("X-API-Token"));
     }
 
-    void failureIsAskedAgainASecondLater_data()
+    void refusalIsToldOnThePage_data()
+    {
+        QTest::addColumn<TestService::Reply>("refusal");
+        QTest::newRow("status error") << TestService::Reply::json(R"({"status":"error"})");
+        QTest::newRow("status error, HTTP 422 with a reason")
+            << TestService::Reply::json(R"({"status":"error","message":"unknown key"})", 422);
+        QTest::newRow("status error with a phrase") << TestService::Reply::json(phraseReply("{\"status\":\"error\","));
+        QTest::newRow("no phrase") << TestService::Reply::json(R"({"status":"ok"})");
+        QTest::newRow("empty phrase") << TestService::Reply::json(R"({"status":"ok","mnemonic":""})");
+        QTest::newRow("phrase not a text") << TestService::Reply::json(R"({"status":"ok","mnemonic":12})");
+    }
+
+    // A readable answer with no phrase to show is asked once: the message says so on the page's own
+    // stack, the animation stops, and the button asks again once the message is closed.
+    void refusalIsToldOnThePage()
+    {
+        QFETCH(TestService::Reply, refusal);
+        service->enqueue(mnemonicPath, refusal);
+        service->setDefault(mnemonicPath, phraseReply("{\"status\":\"ok\","));
+        Fixture f;
+        auto *stack = f.widget<QStackedWidget>("stackedWidget");
+        auto *button = f.widget<QPushButton>("showMnemoicButton");
+
+        UiTest::press(button);
+        QTRY_VERIFY(UiTest::currentPage<Message>(stack));
+        QCOMPARE(UiTest::text(UiTest::currentPage<Message>(stack)),
+                 QStringLiteral("Сервис не смог показать мнемоническую фразу. Попробуйте еще раз позже."));
+        QCOMPARE(f.movie()->state(), QMovie::NotRunning);
+        QVERIFY(f.widget<QLabel>("loadingLabel")->isHidden());
+        QVERIFY(f.widget<QTextEdit>("mnemonicEdit")->isHidden());
+        QVERIFY(f.phraseShown().isEmpty());
+        QSignalSpy more(&*service, &TestService::requestReceived);
+        QVERIFY(!more.wait(UiTest::noRepetitionWaitMs));
+        QCOMPARE(service->requests().size(), 1);
+
+        UiTest::close(UiTest::currentPage<Message>(stack));
+        QTRY_COMPARE(stack->currentIndex(), 0);
+        QVERIFY(button->isVisible());
+        QVERIFY(button->isEnabled());
+        UiTest::press(button);
+        QTRY_COMPARE(f.phraseShown(), phrase);
+        QCOMPARE(service->requests().size(), 2);
+        QCOMPARE(f.movie()->state(), QMovie::NotRunning);
+        for (const TestService::Request &request : service->requests())
+            verifyMnemonicRequest(request);
+    }
+
+    void failureIsAskedAgainAfterThePause_data()
     {
         QTest::addColumn<TestService::Reply>("failure");
-        QTest::newRow("status error") << TestService::Reply::json(R"({"status":"error"})");
         QTest::newRow("html error page")
             << TestService::Reply::data("<html><body>502 Bad Gateway</body></html>", "text/html", 502);
         // An ordinary literal: the unbalanced brace inside a raw one trips up moc.
@@ -272,7 +328,7 @@ private slots:
         QTest::newRow("empty error") << TestService::Reply::data(QByteArray(), QByteArray(), 500);
     }
 
-    void failureIsAskedAgainASecondLater()
+    void failureIsAskedAgainAfterThePause()
     {
         QFETCH(TestService::Reply, failure);
         service->setDefault(mnemonicPath, failure);
@@ -288,21 +344,23 @@ private slots:
 
         for (int i = 1; i < arrivals.size(); ++i) {
             const qint64 gap = arrivals.at(i) - arrivals.at(i - 1);
-            // A coarse timer may fire up to 5 % early; the upper bound leaves room for a busy machine.
-            QVERIFY2(gap >= 900 && gap < 3000, qPrintable(QStringLiteral("gap %1 ms").arg(gap)));
+            // The upper bound leaves room for a busy machine.
+            QVERIFY2(gap >= UiTest::shortestRetryGapMs && gap < 3000,
+                     qPrintable(QStringLiteral("gap %1 ms").arg(gap)));
         }
         QVERIFY(f.loading());
         QVERIFY(!f.widget<QTextEdit>("mnemonicEdit")->isVisible());
         QVERIFY(f.phraseShown().isEmpty());
+        QVERIFY(!UiTest::currentPage<Message>(f.widget<QStackedWidget>("stackedWidget")));
         const QList<TestService::Request> requests = service->requests();
         for (const TestService::Request &request : requests)
             verifyMnemonicRequest(request);
 
         UiTest::press(f.widget<QPushButton>("closeButton"));
         QTRY_VERIFY(f.page.isNull());
-        // A repetition would follow within a second of the last arrival.
+        // A repetition would follow within a pause of the last arrival.
         QSignalSpy more(&*service, &TestService::requestReceived);
-        QVERIFY(!more.wait(1500));
+        QVERIFY(!more.wait(UiTest::noRepetitionWaitMs));
     }
 
     void closingStopsTheRepetition_data()
@@ -311,7 +369,7 @@ private slots:
         QTest::addColumn<bool>("replyHandled");
         // Closed while the failure is on its way: its handler must not run at all.
         QTest::newRow("reply on its way") << 500 << false;
-        // Closed while the repetition waits for its second.
+        // Closed while the repetition waits for its pause.
         QTest::newRow("repetition waiting") << 0 << true;
     }
 
@@ -319,7 +377,9 @@ private slots:
     {
         QFETCH(int, replyDelayMs);
         QFETCH(bool, replyHandled);
-        TestService::Reply failure = TestService::Reply::json(R"({"status":"error"})");
+        // Long enough to close the page while the repetition waits for it.
+        ServiceSettings::setRetryPauseMs(600);
+        TestService::Reply failure = TestService::Reply::data("<html>502</html>", "text/html", 502);
         failure.delayMs = replyDelayMs;
         service->setDefault(mnemonicPath, failure);
 
@@ -347,9 +407,9 @@ private slots:
         QVERIFY(handledWhenClosed.has_value());
         QCOMPARE(*handledWhenClosed, replyHandled);
 
-        // Whatever was due would go out within about a second and a half of the close.
+        // Whatever was due would go out within the pause of the close.
         QSignalSpy more(&*service, &TestService::requestReceived);
-        QVERIFY(!more.wait(2000));
+        QVERIFY(!more.wait(1200));
         QCOMPARE(service->requests().size(), 1);
     }
 

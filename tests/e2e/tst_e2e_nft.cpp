@@ -145,6 +145,9 @@ private slots:
 
     // The gallery shows the three pictures of the grant squared; one of them, opened and sent,
     // reaches the other wallet, and the gallery opened after the next snapshot shows the two left.
+    // At the users' refresh interval, which puts the send seconds after the grant: transfers of one
+    // second keep the reply's order, newest first, and the gallery walking them oldest first would
+    // meet the send before the grant.
     void nftSentFromTheGalleryLeavesTwo()
     {
         const QString recipient = devnet.newAddress().first;

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "app/message.h"
 #include "app/qexlabel.h"
+#include "app/refresh.h"
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"
 #include "dialogs/showtokenform.h"
@@ -105,6 +106,7 @@ private:
 private slots:
     void initTestCase()
     {
+        Refresh::setIntervalMs(WalletUser::refreshMs);
         const QString problem = devnet.start();
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
@@ -252,10 +254,12 @@ private slots:
         UiTest::press(UiTest::find<QPushButton>(list.data(), QStringLiteral("pushButton")));
         QTRY_VERIFY(list.isNull());
 
-        // The next snapshot has the send on top of the history, and the list opened again the
-        // balance left.
-        QTRY_COMPARE_WITH_TIMEOUT(WalletUser::historyHashes(window).value(0), txId, WalletUser::snapshotMs);
-        QCOMPARE(WalletUser::historyAmounts(window).value(0), QStringLiteral("-12.34 DGLD"));
+        // The next snapshot has the send in the history, and the list opened again the balance
+        // left. At the short refresh the send may come in the grant's second, whose transfers keep
+        // the reply's order: the row is the send's, wherever that puts it.
+        QTRY_VERIFY_WITH_TIMEOUT(WalletUser::historyHashes(window).contains(txId), WalletUser::snapshotMs);
+        const qsizetype sentRow = WalletUser::historyHashes(window).indexOf(txId);
+        QCOMPARE(WalletUser::historyAmounts(window).value(sentRow), QStringLiteral("-12.34 DGLD"));
         QCOMPARE(UiTest::find<QLabel>(&window, QStringLiteral("balanceLabel"))->text(),
                  QStringLiteral("100.00000000 MVK"));
         list = openTokenList(window);

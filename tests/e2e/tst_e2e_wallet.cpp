@@ -2,6 +2,7 @@
 #include "app/message.h"
 #include "app/offlinemark.h"
 #include "app/qexlabel.h"
+#include "app/refresh.h"
 #include "dialogs/firstrun.h"
 #include "dialogs/settings.h"
 #include "dialogs/unlockwallet.h"
@@ -93,6 +94,7 @@ private:
 private slots:
     void initTestCase()
     {
+        Refresh::setIntervalMs(WalletUser::refreshMs);
         const QString problem = devnet.start();
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }

@@ -13,7 +13,11 @@ class QWidget;
 // which then checks QTest::currentTestFailed() (see E2E_STEP).
 namespace WalletUser {
 
-// Long enough for a 5-second refresh tick and its reply from the sanitized devnet on a busy machine.
+// The refresh interval the stories run with where they are about what a refresh brings, not about
+// the five seconds between two.
+constexpr int refreshMs = 200;
+// Long enough for a refresh tick and its reply from the sanitized devnet on a busy machine, even at
+// the users' five seconds.
 constexpr int snapshotMs = 30000;
 // One answer of the devnet to a page's request.
 constexpr int answerMs = 20000;

@@ -1,5 +1,8 @@
 #include "support/testmain.h"
 
+#include "service/servicesettings.h"
+#include "support/uitest.h"
+
 #include <QDir>
 
 #include <cstdlib>
@@ -20,6 +23,8 @@ TestEnvironment::TestEnvironment()
     qputenv("XDG_CACHE_HOME", (m_home.path() + QStringLiteral("/.cache")).toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Repetitions in tests are about their count and order, not about the second users wait.
+    ServiceSettings::setRetryPauseMs(UiTest::retryPauseMs);
     current = this;
 }
 

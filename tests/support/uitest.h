@@ -81,6 +81,16 @@ struct MainWindowTestAccess
 
 namespace UiTest {
 
+// The pause before a repetition that every test runs with (set by the test main): short, so that
+// repetitions cost no real time, yet long enough to tell a repetition after the pause from one at
+// once.
+constexpr int retryPauseMs = 100;
+// How long a test listens to be sure that no repetition follows: a repetition would arrive one
+// pause and one exchange after the answer before it.
+constexpr int noRepetitionWaitMs = 3 * retryPauseMs;
+// A pause measured between two arrivals: a coarse timer may fire up to 5 % early.
+constexpr int shortestRetryGapMs = retryPauseMs * 95 / 100;
+
 // The style sheet every primary button once carried as its own: the reference the shared rule
 // must still draw, pixel for pixel, on an enabled button.
 QString primaryStyle();
