@@ -67,6 +67,7 @@ private slots:
     void closeTokensSlot();
     void closeStartFailureSlot();
     void closeRefusalSlot();
+    void saveHistorySlot();
 
 private:
     void openUnlockPage();
@@ -94,6 +95,9 @@ private:
     void prepareHistoryTable();
     // Shows `model` in txTableView and returns the model it replaces (null the first time).
     QStandardItemModel *installHistory(QStandardItemModel *model);
+    // The history table's context menu and Ctrl+S on the main page.
+    void prepareHistoryActions();
+    void writeHistory(const QString &path);
 
     void requestSnapshot(const QString &address);
     void handleSnapshotReply(const Request::Reply &reply, const QString &address);
