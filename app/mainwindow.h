@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/incomingnotifier.h"
 #include "app/offlinemark.h"
 #include "app/pagestack.h"
 #include "app/settingsnotice.h"
@@ -143,6 +144,7 @@ private:
     QNetworkAccessManager *rateManager = nullptr;
 
     OfflineMark offlineMark{this};
+    IncomingNotifier incomingNotifier{this};
 
     Ui::MainWindow *ui = nullptr;
 
