@@ -167,7 +167,9 @@ private:
         auto *history = widget<QTableView>(window.get(), "txTableView");
         if (!history)
             return false;
-        const QPoint at = history->visualRect(history->model()->index(0, 1)).center();
+        // Near the row's left end, so the whole menu falls inside the window's picture.
+        const QRect row = history->visualRect(history->model()->index(0, 0));
+        const QPoint at(row.left() + row.width() / 4, row.center().y());
         QContextMenuEvent request(QContextMenuEvent::Mouse, at, history->viewport()->mapToGlobal(at));
         QApplication::sendEvent(history->viewport(), &request);
         auto *menu = window->findChild<QMenu *>(QStringLiteral("historyMenu"));
