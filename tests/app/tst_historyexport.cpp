@@ -313,8 +313,11 @@ private slots:
         // Newest first, as the table shows them.
         const QList<QByteArray> lines = written.split('\n');
         QAbstractItemModel *model = table(window)->model();
-        for (int row = 0; row < model->rowCount(); ++row)
-            QVERIFY(lines.at(row + 1).trimmed().endsWith("," + model->index(row, 1).data().toString().toUtf8()));
+        QCOMPARE(lines.size(), model->rowCount() + 2);   // the header, and nothing after the last CR LF
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QByteArray txId = model->index(row, 1).data().toString().toUtf8();
+            QVERIFY(lines.at(row + 1).trimmed().endsWith("," + txId));
+        }
         QCOMPARE(UiTest::mainStack(window)->currentIndex(), 0);
     }
 
@@ -345,7 +348,8 @@ private slots:
         QTemporaryDir temporary;
         QVERIFY(QFile(temporary.filePath("blocker")).open(QIODevice::WriteOnly));
         QVERIFY(QDir(temporary.path()).mkdir("readonly"));
-        QVERIFY(QFile::setPermissions(temporary.filePath("readonly"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QString readOnly = temporary.filePath("readonly");
+        QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         const QString directory = temporary.filePath(folder);
         const QString path = directory + QStringLiteral("/history.csv");
 
@@ -371,7 +375,8 @@ private slots:
                  QStringList());
         UiTest::close(message);
         QTRY_COMPARE(UiTest::mainStack(window)->currentIndex(), 0);
-        QFile::setPermissions(temporary.filePath("readonly"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // So that the temporary folder can go.
+        QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     // The context menu

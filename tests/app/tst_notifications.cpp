@@ -117,7 +117,8 @@ private:
     {
         const QString marker = QStringLiteral("marker %1").arg(++markers);
         IncomingNotifier::sendDesktopNotification({marker, QString()});
-        if (!QTest::qWaitFor([&] { return !recorder.calls.isEmpty() && recorder.calls.last().summary == marker; }))
+        const auto arrived = [&] { return !recorder.calls.isEmpty() && recorder.calls.last().summary == marker; };
+        if (!QTest::qWaitFor(arrived))
             return {QStringLiteral("the marker did not arrive")};
         recorder.calls.removeLast();
         QStringList texts;
@@ -213,7 +214,8 @@ private slots:
             << QStringList{"Получено 0.00000001 MVK", "Получено 0.00000002 MVK"};
         QTest::newRow("not newer than what the wallet showed when it was opened")
             << QList<QByteArray>{snapshot({opened, openedOut}),
-                                 snapshot({opened, coin(1000, "same second", "1"), coin(999, "late", "1"), openedOut})}
+                                 snapshot({opened, coin(1000, "same second", "1"), coin(999, "late", "1"),
+                                           openedOut})}
             << QStringList();
         QTest::newRow("an empty history first")
             << QList<QByteArray>{snapshot({}), snapshot({coin(1, "first", "1")})}
@@ -301,7 +303,8 @@ private slots:
 
         // And once a service is there, the next transfer is told of.
         QVERIFY(recorderBus.registerService(service));
-        feed(window, snapshot({coin(2002, "third", "3"), coin(2001, "next", "2"), coin(2000, "in", "1"), opened}));
+        feed(window,
+             snapshot({coin(2002, "third", "3"), coin(2001, "next", "2"), coin(2000, "in", "1"), opened}));
         QCOMPARE(told(), QStringList{"Получено 0.00000003 MVK"});
     }
 
