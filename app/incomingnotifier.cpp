@@ -74,6 +74,12 @@ QString amountText(const QString &digits, int decimals, const QString &symbol)
     return decimalAmount(digits, decimals).value_or(QString()) + QLatin1Char(' ') + shortSymbol(symbol);
 }
 
+IncomingNotifier::AttentionRequest &attentionRequest()
+{
+    static IncomingNotifier::AttentionRequest request;
+    return request;
+}
+
 // The transfers of one coin or token, or of one NFT collection.
 struct Group
 {
@@ -172,8 +178,17 @@ void IncomingNotifier::snapshotAccepted(const QList<TxRecord> &txList)
     if (news.isEmpty() || !ServiceSettings::load().notifyIncoming)
         return;
     sendDesktopNotification(IncomingNotice::describe(news));
-    if (!m_window->isActiveWindow())
+    if (m_window->isActiveWindow())
+        return;
+    if (attentionRequest())
+        attentionRequest()(m_window);
+    else
         QApplication::alert(m_window);
+}
+
+void IncomingNotifier::setAttentionRequest(AttentionRequest request)
+{
+    attentionRequest() = std::move(request);
 }
 
 void IncomingNotifier::sendDesktopNotification(const IncomingNotice &notice)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <limits>
 
 class QWidget;
@@ -58,6 +59,11 @@ public:
     // Sends without waiting for an answer: where no service answers, the call fails on the bus and
     // nothing here notices.
     static void sendDesktopNotification(const IncomingNotice &notice);
+
+    // How the desktop is asked for attention: QApplication::alert, unless a test, which has no
+    // desktop to see it, puts a recorder of its own in its place (an empty function restores it).
+    using AttentionRequest = std::function<void(QWidget *window)>;
+    static void setAttentionRequest(AttentionRequest request);
 
 private:
     QWidget *m_window;

@@ -308,6 +308,35 @@ private slots:
         QCOMPARE(told(), QStringList{"Получено 0.00000003 MVK"});
     }
 
+    void attentionIsAskedOnlyWhileTheWindowIsNotActive_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::newRow("active") << true;
+        QTest::newRow("not active") << false;
+    }
+
+    void attentionIsAskedOnlyWhileTheWindowIsNotActive()
+    {
+        QFETCH(bool, active);
+        QList<QWidget *> asked;
+        IncomingNotifier::setAttentionRequest([&asked](QWidget *window) { asked.append(window); });
+        MainWindow window;
+        QWidget other;
+        window.show();
+        other.show();
+        QWidget *activated = active ? static_cast<QWidget *>(&window) : &other;
+        activated->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(activated));
+        feed(window, snapshot({opened}));
+        // Nothing new: nothing asked, whichever window is active.
+        feed(window, snapshot({opened}, {}, 2));
+        QCOMPARE(asked.size(), 0);
+        feed(window, snapshot({coin(2000, "in", "1"), opened}));
+        IncomingNotifier::setAttentionRequest({});
+        QCOMPARE(told().size(), 1);
+        QCOMPARE(asked, active ? QList<QWidget *>() : QList<QWidget *>{&window});
+    }
+
     void longTextsAreBounded()
     {
         const QString symbol(1000, QLatin1Char('S'));
