@@ -53,6 +53,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     prepareHistoryTable();
     connect(ui->txTableView, &QAbstractItemView::doubleClicked, this, &MainWindow::txRecordClickSlot);
+    prepareHistoryActions();
 
     const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
     database.setDatabaseName(documents.value(0) + QStringLiteral("/wallets.db"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/incomingnotifier.h"
 #include "app/offlinemark.h"
 #include "app/pagestack.h"
 #include "app/settingsnotice.h"
@@ -67,6 +68,7 @@ private slots:
     void closeTokensSlot();
     void closeStartFailureSlot();
     void closeRefusalSlot();
+    void saveHistorySlot();
 
 private:
     void openUnlockPage();
@@ -95,6 +97,9 @@ private:
     void prepareHistoryTable();
     // Shows `model` in txTableView and returns the model it replaces (null the first time).
     QStandardItemModel *installHistory(QStandardItemModel *model);
+    // The history table's context menu and Ctrl+S on the main page.
+    void prepareHistoryActions();
+    void writeHistory(const QString &path);
 
     void requestSnapshot(const QString &address);
     void handleSnapshotReply(const Request::Reply &reply, const QString &address);
@@ -143,6 +148,7 @@ private:
     bool refreshTimersStarted = false;
 
     OfflineMark offlineMark{this};
+    IncomingNotifier incomingNotifier{this};
 
     Ui::MainWindow *ui = nullptr;
 

@@ -12,6 +12,8 @@ packages=(
   libqrcodegencpp-dev
   libssl-dev openssl
   zbar-tools   # the tests read the receive page's QR code back with zbarimg
+  dbus-daemon  # the notification test runs on a session bus of its own (dbus-run-session)
+  python3      # ... and the export test reads the CSV file back with Python's csv module
   dpkg-dev file        # cpack's .deb takes its dependencies from dpkg-shlibdeps, which needs both
   desktop-file-utils   # the package test validates the installed .desktop entry
   appstream            # ... and the AppStream metainfo (appstreamcli)

@@ -13,7 +13,7 @@ struct TxRecord
     QString symbol;
     QString type;    // "MVK", "yrc20" or "yrc721"
     qint32 decimals = 0;
-    qint32 timestamp = 0;
+    qint64 timestamp = 0;
 };
 
 // One fungible token or NFT collection held by the wallet.

@@ -19,7 +19,9 @@ constexpr char settingsTemplate[] =
     "; Адрес сервиса курса MVK, https://…, без «/» в конце.\n"
     "ratesUrl=\n"
     "; Адрес шлюза IPFS для картинок NFT, https://…, оканчивается на /ipfs/.\n"
-    "ipfsGatewayUrl=\n";
+    "ipfsGatewayUrl=\n"
+    "; Уведомлять о входящих переводах: true или false.\n"
+    "notifyIncoming=true\n";
 
 int currentRetryPauseMs = ServiceSettings::defaultRetryPauseMs;
 
@@ -51,6 +53,7 @@ ServiceSettings ServiceSettings::load()
     settings.apiToken = file.value(QStringLiteral("apiToken")).toString();
     settings.ratesUrl = file.value(QStringLiteral("ratesUrl")).toString();
     settings.ipfsGatewayUrl = file.value(QStringLiteral("ipfsGatewayUrl")).toString();
+    settings.notifyIncoming = file.value(QStringLiteral("notifyIncoming")).toString() != QLatin1String("false");
     return settings;
 }
 

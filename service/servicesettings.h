@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The four endpoint settings, read from
+// The four endpoint settings and the switch of the incoming-payment notification, read from
 // $XDG_CONFIG_HOME/morvek-light/settings.ini (by default ~/.config/morvek-light/settings.ini).
 // This is the one place that knows the file; nothing else parses it.
 struct ServiceSettings
@@ -11,13 +11,14 @@ struct ServiceSettings
     QString apiToken;          // a secret: never logged or shown
     QString ratesUrl;
     QString ipfsGatewayUrl;
+    bool notifyIncoming = true;   // off only when the file says "false"
 
     static QString filePath();
     static ServiceSettings load();
 
-    // When there is no settings file, writes one with the four keys empty, each under a comment
-    // saying what it holds, readable by its owner only, so a new user finds what to fill in and
-    // where. An existing file, even an empty one, is never touched. Returns whether it wrote one.
+    // When there is no settings file, writes one with the four endpoint keys empty and
+    // notifyIncoming=true, each under a comment saying what it holds, readable by its owner only,
+    // so a new user finds what to fill in and where. An existing file, even an empty one, is never touched. Returns whether it wrote one.
     static bool writeTemplateIfMissing();
 
     // How long a request that failed on its way waits before it is asked again (Retry). Not in the

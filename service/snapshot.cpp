@@ -72,6 +72,7 @@ void MainWindow::installSnapshot(PreparedSnapshot &prepared)
                               + QStringLiteral(" токен(ов)"));
 
     replaced.history.reset(installHistory(prepared.history.release()));
+    incomingNotifier.snapshotAccepted(snapshot.txList);
 
     replaced.snapshot.lastReply = std::exchange(snapshot.lastReply, std::move(next.lastReply));
     replaced.body = std::exchange(lastReplyBody, std::move(prepared.body));

@@ -192,7 +192,8 @@ private slots:
         QVERIFY(!window.findChild<FirstRun *>());
 
         if (settings.isNull()) {
-            // The template: the four keys, empty, each under a comment saying what it is.
+            // The template: the four endpoint keys, empty, and the notification switched on, each
+            // under a comment saying what it is.
             const QStringList lines = QString::fromUtf8(contents(settingsFile())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             QStringList keys;
             for (int i = 0; i < lines.size(); ++i) {
@@ -201,10 +202,12 @@ private slots:
                 QVERIFY2(i > 0 && lines.at(i - 1).startsWith(QLatin1Char(';')), qPrintable(lines.at(i)));
                 keys << lines.at(i);
             }
-            QCOMPARE(keys, QStringList({"walletApiBaseUrl=", "apiToken=", "ratesUrl=", "ipfsGatewayUrl="}));
+            QCOMPARE(keys, QStringList({"walletApiBaseUrl=", "apiToken=", "ratesUrl=", "ipfsGatewayUrl=",
+                                        "notifyIncoming=true"}));
             const ServiceSettings read = ServiceSettings::load();
             QVERIFY(read.walletApiBaseUrl.isEmpty() && read.apiToken.isEmpty() && read.ratesUrl.isEmpty()
                     && read.ipfsGatewayUrl.isEmpty());
+            QVERIFY(read.notifyIncoming);
 #ifdef Q_OS_UNIX
             struct stat status {};
             QVERIFY(::stat(QFile::encodeName(settingsFile()).constData(), &status) == 0);

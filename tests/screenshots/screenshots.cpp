@@ -28,7 +28,10 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlDatabase>
@@ -57,7 +60,7 @@ public:
         window = std::make_unique<MainWindow>();
         window->setWindowIcon(QIcon(QStringLiteral(":/resources/images/favicon.png")));
         window->show();
-        return firstRun() && mainPage() && receive() && send() && transaction() && settings() && tokens()
+        return firstRun() && mainPage() && historyMenu() && receive() && send() && transaction() && settings() && tokens()
                && unlock();
     }
 
@@ -156,6 +159,34 @@ private:
                                        && send->isEnabled(); },
                           QStringLiteral("first snapshot and rate"))
                && shoot(QStringLiteral("main"));
+    }
+
+    // The history's context menu is a window of its own: it is drawn onto the window's picture
+    // where it shows.
+    bool historyMenu()
+    {
+        auto *history = widget<QTableView>(window.get(), "txTableView");
+        if (!history)
+            return false;
+        // Near the row's left end, so the whole menu falls inside the window's picture.
+        const QRect row = history->visualRect(history->model()->index(0, 0));
+        const QPoint at(row.left() + row.width() / 4, row.center().y());
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, history->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(history->viewport(), &request);
+        auto *menu = window->findChild<QMenu *>(QStringLiteral("historyMenu"));
+        if (!menu || !waitFor([menu] { return menu->isVisible(); }, QStringLiteral("history menu")))
+            return false;
+        QCoreApplication::sendPostedEvents();
+        QPixmap picture = window->grab();
+        QPainter painter(&picture);
+        painter.drawPixmap(window->mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
+        painter.end();
+        menu->close();
+        const QString file = folder + QStringLiteral("/history-menu.png");
+        if (!picture.save(file, "PNG", 0))
+            return fail(QStringLiteral("cannot write ") + file);
+        QTextStream(stdout) << "wrote " << file << Qt::endl;
+        return true;
     }
 
     bool receive()

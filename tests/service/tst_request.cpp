@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTimer>
 #include <QtTest>
@@ -87,6 +88,8 @@ private slots:
     void formText_data();
     void formText();
     void settingsFile();
+    void notifyIncomingIsOnUnlessFalse_data();
+    void notifyIncomingIsOnUnlessFalse();
 
     void replyAfterIssuerDestroyedRunsNothing_data();
     void replyAfterIssuerDestroyedRunsNothing();
@@ -396,6 +399,34 @@ void TestRequest::settingsFile()
     const ServiceSettings none = ServiceSettings::load();
     QVERIFY(none.walletApiBaseUrl.isEmpty() && none.apiToken.isEmpty() && none.ratesUrl.isEmpty()
             && none.ipfsGatewayUrl.isEmpty());
+}
+
+void TestRequest::notifyIncomingIsOnUnlessFalse_data()
+{
+    QTest::addColumn<QString>("written");   // null: no such key
+    QTest::addColumn<bool>("on");
+    QTest::newRow("not written") << QString() << true;
+    QTest::newRow("false") << "false" << false;
+    QTest::newRow("true") << "true" << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("0") << "0" << true;
+    QTest::newRow("False") << "False" << true;
+}
+
+void TestRequest::notifyIncomingIsOnUnlessFalse()
+{
+    QFETCH(QString, written);
+    QFETCH(bool, on);
+    {
+        // Through QSettings, which caches the file in this process and so sees every rewrite.
+        QSettings file(ServiceSettings::filePath(), QSettings::IniFormat);
+        file.clear();
+        file.setValue(QStringLiteral("walletApiBaseUrl"), QStringLiteral("https://wallet.example"));
+        if (!written.isNull())
+            file.setValue(QStringLiteral("notifyIncoming"), written);
+    }
+    QCOMPARE(ServiceSettings::load().notifyIncoming, on);
+    QVERIFY(QFile::remove(ServiceSettings::filePath()));
 }
 
 void TestRequest::replyAfterIssuerDestroyedRunsNothing_data()

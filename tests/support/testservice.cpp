@@ -319,6 +319,8 @@ void TestService::writeSettingsFile(const ServiceSettings &settings)
     file.setValue(QStringLiteral("apiToken"), settings.apiToken);
     file.setValue(QStringLiteral("ratesUrl"), settings.ratesUrl);
     file.setValue(QStringLiteral("ipfsGatewayUrl"), settings.ipfsGatewayUrl);
+    if (!settings.notifyIncoming)
+        file.setValue(QStringLiteral("notifyIncoming"), QStringLiteral("false"));
     file.sync();
     if (file.status() != QSettings::NoError)
         qFatal("TestService: cannot write %s", qPrintable(ServiceSettings::filePath()));

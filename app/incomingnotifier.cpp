@@ -1,0 +1,208 @@
+#include "app/incomingnotifier.h"
+
+#include "service/decimalamount.h"
+#include "service/servicesettings.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// A symbol is whatever the service says; a notification has one line's room for it.
+constexpr qsizetype longestSymbol = 32;
+// Lines of sums in the body of a notification of several transfers, and NFT ids a line.
+constexpr int mostBodyLines = 8;
+constexpr int mostIdsALine = 5;
+
+bool isNft(const TxRecord &tx)
+{
+    return tx.type == QLatin1String("yrc721");
+}
+
+bool isDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+// Sent amounts are negative. A received NFT is any id; a received amount is more than nothing. A
+// value of another form is no amount to tell of.
+bool isIncoming(const TxRecord &tx)
+{
+    if (!isDigits(tx.value))
+        return false;
+    if (isNft(tx))
+        return true;
+    for (const QChar c : tx.value) {
+        if (c != QLatin1Char('0'))
+            return true;
+    }
+    return false;
+}
+
+QString keyOf(const TxRecord &tx)
+{
+    return tx.hash + QLatin1Char('\n') + tx.type + QLatin1Char('\n') + tx.symbol + QLatin1Char('\n')
+           + tx.value;
+}
+
+QString shortSymbol(const QString &symbol)
+{
+    if (symbol.size() <= longestSymbol)
+        return symbol;
+    return symbol.left(longestSymbol - 1) + QChar(0x2026);
+}
+
+QString nftText(const QString &symbol, const QString &ids)
+{
+    return QStringLiteral("NFT %1 ID: %2").arg(shortSymbol(symbol), ids);
+}
+
+QString amountText(const QString &digits, int decimals, const QString &symbol)
+{
+    return decimalAmount(digits, decimals).value_or(QString()) + QLatin1Char(' ') + shortSymbol(symbol);
+}
+
+IncomingNotifier::AttentionRequest &attentionRequest()
+{
+    static IncomingNotifier::AttentionRequest request;
+    return request;
+}
+
+// The transfers of one coin or token, or of one NFT collection.
+struct Group
+{
+    TxRecord first;
+    QString sum;          // in the smallest unit
+    QStringList ids;      // of an NFT collection
+};
+
+} // namespace
+
+IncomingNotice IncomingNotice::describe(const QList<TxRecord> &incoming)
+{
+    IncomingNotice notice;
+    if (incoming.size() == 1) {
+        const TxRecord &tx = incoming.first();
+        notice.summary = QStringLiteral("Получено ")
+                         + (isNft(tx) ? nftText(tx.symbol, tx.value)
+                                      : amountText(tx.value, tx.decimals, tx.symbol));
+        return notice;
+    }
+    notice.summary = QStringLiteral("Получено переводов: %1").arg(incoming.size());
+
+    // The coin first, then the tokens in the order they came in.
+    QList<Group> groups;
+    const auto sameUnit = [](const TxRecord &a, const TxRecord &b) {
+        return a.type == b.type && a.symbol == b.symbol && (isNft(a) || a.decimals == b.decimals);
+    };
+    for (const TxRecord &tx : incoming) {
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](const Group &g) { return sameUnit(g.first, tx); });
+        if (group == groups.end()) {
+            const bool coin = tx.type == QLatin1String("MVK");
+            group = groups.insert(coin ? groups.begin() : groups.end(), Group{tx, QStringLiteral("0"), {}});
+        }
+        if (isNft(tx))
+            group->ids.append(tx.value);
+        else
+            group->sum = addDigitAmounts(group->sum, tx.value).value_or(group->sum);
+    }
+
+    QStringList lines;
+    for (const Group &group : std::as_const(groups)) {
+        if (lines.size() == mostBodyLines) {
+            lines.append(QStringLiteral("и ещё: %1").arg(groups.size() - mostBodyLines));
+            break;
+        }
+        if (isNft(group.first)) {
+            QString ids = group.ids.mid(0, mostIdsALine).join(QStringLiteral(", "));
+            if (group.ids.size() > mostIdsALine)
+                ids += QStringLiteral(", …");
+            lines.append(nftText(group.first.symbol, ids));
+        } else {
+            lines.append(amountText(group.sum, group.first.decimals, group.first.symbol));
+        }
+    }
+    notice.body = lines.join(QLatin1Char('\n'));
+    return notice;
+}
+
+QList<TxRecord> IncomingTracker::accept(const QList<TxRecord> &txList)
+{
+    QList<TxRecord> news;
+    if (!m_started) {
+        m_started = true;
+        for (const TxRecord &tx : txList)
+            m_newestAtStart = std::max(m_newestAtStart, static_cast<qint64>(tx.timestamp));
+    }
+    QSet<QString> current;
+    for (const TxRecord &tx : txList) {
+        // Cheapest test first: a long history is almost all older than that.
+        if (static_cast<qint64>(tx.timestamp) <= m_newestAtStart || !isIncoming(tx))
+            continue;
+        const QString key = keyOf(tx);
+        current.insert(key);
+        if (m_previous.contains(key) || m_told.contains(key))
+            continue;
+        news.append(tx);
+        m_told.insert(key);
+        m_toldOrder.append(key);
+        if (m_toldOrder.size() > rememberedTold)
+            m_told.remove(m_toldOrder.takeFirst());
+    }
+    m_previous = std::move(current);
+    return news;
+}
+
+IncomingNotifier::IncomingNotifier(QWidget *window)
+    : m_window(window)
+{
+}
+
+void IncomingNotifier::snapshotAccepted(const QList<TxRecord> &txList)
+{
+    // Followed also while switched off, so that switching it on tells of nothing that came before.
+    const QList<TxRecord> news = m_tracker.accept(txList);
+    if (news.isEmpty() || !ServiceSettings::load().notifyIncoming)
+        return;
+    sendDesktopNotification(IncomingNotice::describe(news));
+    if (m_window->isActiveWindow())
+        return;
+    if (attentionRequest())
+        attentionRequest()(m_window);
+    else
+        QApplication::alert(m_window);
+}
+
+void IncomingNotifier::setAttentionRequest(AttentionRequest request)
+{
+    attentionRequest() = std::move(request);
+}
+
+void IncomingNotifier::sendDesktopNotification(const IncomingNotice &notice)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("morvek-light")}};
+    // Program name, the notification it replaces (none), icon, summary, body, actions (none),
+    // hints, and how long it shows: the server's default.
+    call << QStringLiteral("Morvek Light") << uint(0) << QStringLiteral("morvek-light") << notice.summary
+         << notice.body << QStringList() << hints << qint32(-1);
+    bus.send(call);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "service/accountsnapshot.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <limits>
+
+class QWidget;
+
+// What a desktop notification says of the transfers that came in.
+struct IncomingNotice
+{
+    QString summary;
+    QString body;
+
+    // One transfer: «Получено 1.50000000 MVK», or «Получено NFT DPIX ID: 3», with no body. Several:
+    // «Получено переводов: 3», and in the body one line a coin or token with the sum received of it
+    // (the ids of an NFT collection). `incoming` holds at least one transfer.
+    static IncomingNotice describe(const QList<TxRecord> &incoming);
+};
+
+// Tells which transfers of an accepted snapshot are news: received (coins, yrc20, yrc721), not in
+// the previous accepted snapshot, not told of before in this run, and newer than the newest
+// transfer of the run's first snapshot. The first snapshot itself brings no news: it is what the
+// wallet shows when it is opened.
+class IncomingTracker
+{
+public:
+    QList<TxRecord> accept(const QList<TxRecord> &txList);
+
+    // How many transfers already told of are remembered, so that one that leaves the history and
+    // comes back is not told of again; the oldest are forgotten first.
+    static constexpr qsizetype rememberedTold = 10000;
+
+private:
+    bool m_started = false;
+    qint64 m_newestAtStart = std::numeric_limits<qint64>::min();
+    // Only the received transfers newer than that: no other can be news.
+    QSet<QString> m_previous;
+    QSet<QString> m_told;
+    QStringList m_toldOrder;
+};
+
+// After each accepted snapshot, one desktop notification for what came in, through the desktop's
+// notification service on the session bus; while the window is not the active one it also asks the
+// desktop for attention. Nothing is shown when the setting notifyIncoming is "false".
+class IncomingNotifier
+{
+public:
+    explicit IncomingNotifier(QWidget *window);
+
+    void snapshotAccepted(const QList<TxRecord> &txList);
+
+    // Sends without waiting for an answer: where no service answers, the call fails on the bus and
+    // nothing here notices.
+    static void sendDesktopNotification(const IncomingNotice &notice);
+
+    // How the desktop is asked for attention: QApplication::alert, unless a test, which has no
+    // desktop to see it, puts a recorder of its own in its place (an empty function restores it).
+    using AttentionRequest = std::function<void(QWidget *window)>;
+    static void setAttentionRequest(AttentionRequest request);
+
+private:
+    QWidget *m_window;
+    IncomingTracker m_tracker;
+};
