@@ -184,6 +184,8 @@ void NftShowForm::loadNft()
     if (!r)
         return;
     ui->idLabel->setText(r->symbol + QStringLiteral(" ID: ") + QString::number(r->tokenId, 10));
+    // Named as its cell in the gallery is, so a screen reader says which NFT this is.
+    ui->labelNft->setAccessibleName(QStringLiteral("Изображение NFT ") + ui->idLabel->text());
 
     // Without an identifier there is nothing to ask for: shown at once as a picture that cannot be
     // had, and the send button works all the same.

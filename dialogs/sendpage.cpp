@@ -1,5 +1,6 @@
 #include "dialogs/sendpage.h"
 
+#include "app/keyboardnavigation.h"
 #include "app/message.h"
 #include "app/waitprocessingevents.h"
 #include "service/payment.h"
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QtDebug>
 
 SendPage::SendPage(const RetryRule &rule, QWidget *parent)
@@ -23,6 +25,7 @@ void SendPage::setForm(QStackedWidget *stack, QLineEdit *addressEdit, QLineEdit 
     amountField = amountEdit;
     sendControl = sendButton;
     cancelControl = cancelButton;
+    KeyboardNavigation::pressOnReturn(stack->widget(0), sendButton);
 }
 
 void SendPage::reject()
