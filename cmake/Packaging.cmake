@@ -45,12 +45,14 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "light desktop wallet for the MVK coin, it
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "Morvek Light keeps no chain: a remote wallet service does all chain work over"
     "HTTPS. It shows the MVK balance with its dollar value, the transfer history and"
-    "the yrc20 tokens held, receives with an address and a QR code, and sends coins"
-    "and tokens. The private key is stored sealed under the user's password."
+    "the yrc20 tokens and the yrc721 NFTs held, with the NFTs' pictures, receives"
+    "with an address and a QR code, and sends coins, tokens and NFTs. The private"
+    "key is stored sealed under the user's password."
     "The user interface is in Russian.")
+set(CPACK_DEBIAN_PACKAGE_VERSION "${MORVEK_VERSION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-# morvek-light_1.0.0_amd64.deb: Debian's own naming, with the architecture dpkg reports.
+# morvek-light_0.5~beta_amd64.deb: Debian's own naming, with the architecture dpkg reports.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
