@@ -5,11 +5,13 @@ include(GNUInstallDirs)
 install(TARGETS morvek-light RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES packaging/morvek-light.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/morvek-light.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
-install(FILES packaging/io.github.morvek.MorvekLight.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES packaging/io.github.morvek.morvek_light.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # The application font is compiled into the program, so its licence travels with the program; the
 # copyright file names it with the program's own.
 set(MORVEK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/morvek-light)
 install(FILES fonts/LICENSE-DejaVu.txt packaging/copyright DESTINATION ${MORVEK_DOC_DIR})
+# The one lintian tag that is no fault, with the reason, where lintian looks for it.
+install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME morvek-light)
 
 # Debian wants the changelog and the manual page gzip-compressed; -n leaves the name and time out,
 # so the same sources give the same bytes.
