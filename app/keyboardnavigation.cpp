@@ -73,7 +73,9 @@ protected:
             return false;
         if (watched != form && watched != focus)
             return false;
-        if (auto *button = qobject_cast<QAbstractButton *>(focus); button && button != mainButton) {
+        // A choice is made by the arrows and Space; Return on it goes on with the page.
+        if (auto *button = qobject_cast<QAbstractButton *>(focus);
+            button && button != mainButton && !button->isCheckable()) {
             if (button->isEnabled())
                 button->click();
             return true;
@@ -109,6 +111,8 @@ void pressOnReturn(QWidget *form, QPushButton *mainButton)
 void tabLeaves(QTextEdit *field)
 {
     field->setTabChangesFocus(true);
+    // A read-only field is still there to be read and copied: Tab reaches it as any other.
+    field->setFocusPolicy(Qt::StrongFocus);
 }
 
 } // namespace KeyboardNavigation

@@ -14,11 +14,11 @@ namespace KeyboardNavigation {
 // the current row as a double click does: its row selected first, then `open` called.
 void openRowsWithKeys(QAbstractItemView *view, std::function<void()> open);
 
-// Return or Enter anywhere in `form` presses `mainButton`, unless the keyboard is on another button,
-// which is pressed instead. Pages nested on the form's own stack keep their keys to themselves.
+// Return or Enter anywhere in `form` presses `mainButton`, unless the keyboard is on another push
+// button, which is pressed instead. Pages nested on the form's own stack keep their keys to themselves.
 void pressOnReturn(QWidget *form, QPushButton *mainButton);
 
-// Tab and Backtab leave the field instead of being typed into it.
+// Tab and Backtab reach the field, read-only or not, and leave it instead of being typed into it.
 void tabLeaves(QTextEdit *field);
 
 } // namespace KeyboardNavigation

@@ -1,6 +1,8 @@
 #include "app/message.h"
 #include "ui_message.h"
 
+#include "app/keyboardnavigation.h"
+
 #include <QEvent>
 #include <QTextDocument>
 #include <QtMath>
@@ -17,6 +19,7 @@ Message::Message(const QString &text)
     ui->messageArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ui->messageArea->setMinimumHeight(ui->messageArea->fontMetrics().lineSpacing() + 2 * ui->messageArea->frameWidth());
     ui->messageArea->installEventFilter(this);
+    KeyboardNavigation::tabLeaves(ui->messageArea);
     // A screen reader names the page and says the text, also when it lands on the button.
     setAccessibleName(windowTitle());
     setAccessibleDescription(text);

@@ -6,6 +6,7 @@
 #include "dialogs/nftshowform.h"
 #include "service/request.h"
 
+#include <QApplication>
 #include <QMovie>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -54,11 +55,20 @@ ShowNftForm::ShowNftForm(QWidget *parent, QList<NftRecord> *nftList, const QStri
     pages.setStack(ui->stackedWidget);
     // The collection's name comes from the service: shown as it is, never read as markup.
     ui->nameLabel->setTextFormat(Qt::PlainText);
+    // The pictures are the stops of Tab, not the area around them, which follows the one that has
+    // the keyboard into view.
+    ui->scrollArea->setFocusPolicy(Qt::NoFocus);
+    focusFollower = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && ui->scrollAreaWidgetContents->isAncestorOf(now))
+            ui->scrollArea->ensureWidgetVisible(now);
+    });
     loadNfts(contract);
 }
 
 ShowNftForm::~ShowNftForm()
 {
+    // Focus moves while the widgets below go, after this object has stopped being a gallery.
+    disconnect(focusFollower);
     delete ui;
 }
 

@@ -231,6 +231,40 @@ private slots:
         const QStringList send{"addressEdit", "amountEdit", "sendButton", "cancelButton"};
         QTest::newRow("send coins") << "coins" << send;
         QTest::newRow("send token") << "token" << send;
+        // The choices are one stop, whose arrows choose; with nothing chosen yet the fields and the
+        // button are off, so Tab has nowhere else to go.
+        QTest::newRow("first run") << "first run" << QStringList{"newWallet"};
+    }
+
+    // Shift+Tab runs the same way back, from the first field round to the last.
+    void backtabRunsBottomToTop_data() { tabRunsTopToBottom_data(); }
+
+    void backtabRunsBottomToTop()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, order);
+        QDialog *made = nullptr;
+        if (page == QLatin1String("first run"))
+            made = new FirstRun;
+        else if (page == QLatin1String("password"))
+            made = new Password;
+        else if (page == QLatin1String("unlock"))
+            made = new UnlockWallet;
+        else if (page == QLatin1String("coins"))
+            made = new ShowSend;
+        else
+            made = new ShowSendToken(nullptr, false, 0);
+        StackedPage<QDialog> f(made);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QStringList reached{focusName()};
+        for (int i = 0; i < order.size(); ++i) {
+            keyToFocus(Qt::Key_Backtab);
+            reached << focusName();
+        }
+        QStringList back{order.first()};
+        for (qsizetype i = order.size() - 1; i >= 0; --i)
+            back << order.at(i);
+        QCOMPARE(reached, back);
     }
 
     void tabRunsTopToBottom()
@@ -238,7 +272,9 @@ private slots:
         QFETCH(QString, page);
         QFETCH(QStringList, order);
         QDialog *made = nullptr;
-        if (page == QLatin1String("password"))
+        if (page == QLatin1String("first run"))
+            made = new FirstRun;
+        else if (page == QLatin1String("password"))
             made = new Password;
         else if (page == QLatin1String("unlock"))
             made = new UnlockWallet;
@@ -616,7 +652,20 @@ private slots:
             QCOMPARE(f.widget<QTextEdit>("privateEdit")->isEnabled(), order.at(i) == QLatin1String("importPrivate"));
             QCOMPARE(f.widget<QTextEdit>("mnemonicEdit")->isEnabled(), order.at(i) == QLatin1String("importWallet"));
         }
+        // Return on a choice goes on with the page, as it does from the choice's field.
+        keyToFocus(Qt::Key_Down);
+        keyToFocus(Qt::Key_Down);
+        QCOMPARE(focusName(), QStringLiteral("importWallet"));
+        QCOMPARE(UiTest::closeModalMessage([] { keyToFocus(Qt::Key_Return); }),
+                 QStringLiteral("Неверная мнемоническая фраза!"));
+        // The message was a window of its own; the keyboard comes back with the page's window.
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.widget<QRadioButton>("importWallet")->setFocus(Qt::TabFocusReason);
+        keyToFocus(Qt::Key_Down);
+        QCOMPARE(focusName(), QStringLiteral("importPrivate"));
         // A choice's field takes the key, Tab leaves it, and Return from the field goes on.
+        f.widget<QRadioButton>("importPrivate")->setFocus(Qt::TabFocusReason);
         keyToFocus(Qt::Key_Tab);
         QCOMPARE(focusName(), QStringLiteral("privateEdit"));
         UiTest::type(QApplication::focusWidget(), walletKey);
