@@ -673,6 +673,31 @@ private slots:
         QTRY_VERIFY(f.page.isNull());
     }
 
+    // A choice shows it has the keyboard however it got it, a click included, and keeps its place
+    // on the page either way.
+    void choicesShowTheKeyboard_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::newRow("by Tab") << int(Qt::TabFocusReason);
+        QTest::newRow("by a click") << int(Qt::MouseFocusReason);
+    }
+
+    void choicesShowTheKeyboard()
+    {
+        QFETCH(int, reason);
+        StackedPage<FirstRun> f(new FirstRun);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        auto *choice = f.widget<QRadioButton>("importWallet");
+        const QRect place = choice->geometry();
+        const auto edge = [choice] { return choice->grab().toImage().pixelColor(0, choice->height() / 2); };
+        const QColor unfocused = edge();
+        choice->setFocus(Qt::FocusReason(reason));
+        QTRY_VERIFY(choice->hasFocus());
+        QCOMPARE(edge(), QColor(0x4f, 0x5f, 0xc2));
+        QVERIFY(unfocused != edge());
+        QCOMPARE(choice->geometry(), place);
+    }
+
     // The main window itself is never where Tab lands.
     void mainWindowIsNoTabStop()
     {
