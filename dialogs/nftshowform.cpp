@@ -1,6 +1,7 @@
 #include "dialogs/nftshowform.h"
 #include "ui_nftshowform.h"
 
+#include "app/keyboardnavigation.h"
 #include "app/loadingmovie.h"
 #include "dialogs/showsendtoken.h"
 #include "service/request.h"
@@ -138,6 +139,7 @@ NftShowForm::NftShowForm(QWidget *parent)
 {
     ui->setupUi(this);
     pages.setStack(ui->stackedWidget);
+    KeyboardNavigation::pressOnReturn(ui->pageShowNft, ui->sendButton);
     // The symbol comes from the service: shown as it is, never read as markup.
     ui->idLabel->setTextFormat(Qt::PlainText);
 

@@ -14,6 +14,7 @@ ShowTokenForm::ShowTokenForm(QWidget *parent)
     // Shown to be read and copied; a send always takes the contract handed over.
     ui->contract->setReadOnly(true);
     KeyboardNavigation::tabLeaves(ui->contract);
+    KeyboardNavigation::pressOnReturn(ui->pageToken, ui->sendButton);
     // A screen reader says each value with its caption.
     ui->label_2->setBuddy(ui->tokenDesk);
     ui->label->setBuddy(ui->shortName);

@@ -417,6 +417,44 @@ private slots:
         }
     }
 
+    // The details of a token and the NFT view send on Return from wherever the keyboard is on them.
+    void returnOpensTheSendPageOfTheViews_data()
+    {
+        QTest::addColumn<bool>("nft");
+        QTest::newRow("token details, from the contract") << false;
+        QTest::newRow("NFT view") << true;
+    }
+
+    void returnOpensTheSendPageOfTheViews()
+    {
+        QFETCH(bool, nft);
+        NftRecord held;
+        held.symbol = QStringLiteral("PIX");
+        held.contract = QStringLiteral("ZcollectionPixels00000000000000000");
+        held.tokenId = 17;
+        QList<NftRecord> nfts{held};
+        QDialog *made = nullptr;
+        if (nft) {
+            auto *view = new NftShowForm;
+            view->setNftList(&nfts);
+            view->setNftIndex(0);
+            view->loadNft();
+            made = view;
+        } else {
+            auto *details = new ShowTokenForm;
+            details->setContract(held.contract);
+            details->setBalance(2);
+            details->showDetails();
+            made = details;
+        }
+        StackedPage<QDialog> f(made);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        if (!nft)
+            f.widget<QTextEdit>("contract")->setFocus(Qt::TabFocusReason);
+        keyToFocus(Qt::Key_Return);
+        QTRY_VERIFY(UiTest::currentPage<ShowSendToken>(f.widget<QStackedWidget>("stackedWidget")));
+    }
+
     // Return on a button other than the main one presses that button, not the main one.
     void returnOnAnotherButtonPressesIt_data()
     {
