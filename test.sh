@@ -26,9 +26,9 @@ fi
 if $package; then
     MORVEK_TEST_DEB=$(./scripts/package.sh)
     export MORVEK_TEST_DEB
-    # Debian's own checks: any error or warning fails the run. The information tags that stay are
-    # listed, with the reason, in the README (Packaging).
-    lintian --pedantic --info --fail-on error,warning "$MORVEK_TEST_DEB"
+    # Debian's own checks, the information and pedantic tags shown too: any tag fails the run. The
+    # one that is no fault is overridden in the package itself (packaging/lintian-overrides).
+    lintian --pedantic --display-info --info --fail-on error,warning,info,pedantic "$MORVEK_TEST_DEB"
 fi
 
 build=${MORVEK_TEST_BUILD_DIR:-build/test}

@@ -1,4 +1,5 @@
 #include "app/appearance.h"
+#include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "app/terminationsignals.h"
 #include "app/waitprocessingevents.h"
@@ -12,6 +13,8 @@
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> status = CommandLine::answer(argc, argv))
+        return *status;
     holdTerminationSignals();
     QApplication application(argc, argv);
     QApplication::setStyle(QStringLiteral("fusion"));

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/keyboardnavigation.h"
 #include "app/loadingmovie.h"
 #include "app/message.h"
 #include "app/snapshotpreparer.h"
@@ -53,6 +54,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     prepareHistoryTable();
     connect(ui->txTableView, &QAbstractItemView::doubleClicked, this, &MainWindow::txRecordClickSlot);
+    KeyboardNavigation::openRowsWithKeys(ui->txTableView, [this] { txRecordClickSlot(); });
     prepareHistoryActions();
 
     const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);

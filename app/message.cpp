@@ -1,13 +1,29 @@
 #include "app/message.h"
 #include "ui_message.h"
 
+#include "app/keyboardnavigation.h"
+
+#include <QEvent>
+#include <QTextDocument>
+#include <QtMath>
+
 Message::Message(const QString &text)
     : QDialog(nullptr)
     , ui(new Ui::Message)
 {
     ui->setupUi(this);
-    ui->messageArea->setFixedHeight(90);
     ui->messageArea->setText(text);
+    // The area takes the room the text needs before the space under it takes any; it never asks for
+    // more than a line, so a long text scrolls inside the page instead of growing the window.
+    ui->verticalLayout->setStretchFactor(ui->messageArea, 1);
+    ui->messageArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    ui->messageArea->setMinimumHeight(ui->messageArea->fontMetrics().lineSpacing() + 2 * ui->messageArea->frameWidth());
+    ui->messageArea->installEventFilter(this);
+    KeyboardNavigation::tabLeaves(ui->messageArea);
+    // A screen reader names the page and says the text, also when it lands on the button.
+    setAccessibleName(windowTitle());
+    setAccessibleDescription(text);
+    ui->closeButton->setAccessibleDescription(text);
     // Whoever gives the message focus gives it to its button, so Enter, Space and Escape all act on it.
     setFocusProxy(ui->closeButton);
 }
@@ -15,6 +31,25 @@ Message::Message(const QString &text)
 Message::~Message()
 {
     delete ui;
+}
+
+bool Message::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->messageArea && event->type() == QEvent::Resize)
+        fitTextArea();
+    return QDialog::eventFilter(watched, event);
+}
+
+void Message::fitTextArea()
+{
+    QTextEdit *area = ui->messageArea;
+    QTextDocument *document = area->document();
+    // The height of the text at the width it has now; the scroll bar it would need is left out, so
+    // a text that fits once the bar has gone still fits.
+    document->setTextWidth(area->viewport()->width());
+    const QMargins margins = area->contentsMargins();
+    const int needed = qCeil(document->size().height()) + 2 * area->frameWidth() + margins.top() + margins.bottom();
+    area->setMaximumHeight(qMax(area->minimumHeight(), needed));
 }
 
 void Message::on_closeButton_pressed()

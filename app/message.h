@@ -21,9 +21,15 @@ public:
     // does: hidden, it would leave the page beneath it hidden too, and its owner would never go on.
     void reject() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private slots:
     void on_closeButton_pressed();
 
 private:
+    // The text area as high as its text at its width, and no higher.
+    void fitTextArea();
+
     Ui::Message *ui;
 };

@@ -58,6 +58,9 @@ void PageStack::prepare(QWidget *page)
 
 void PageStack::addCurrent(QWidget *page, MainPage mainPage)
 {
+    // A page is no window, so nothing else tells a screen reader its title.
+    if (page->accessibleName().isEmpty())
+        page->setAccessibleName(page->windowTitle());
     QWidget *focus = QApplication::focusWidget();
     if (focus && m_stack->widget(0)->isAncestorOf(focus))
         m_mainPageFocus = focus;

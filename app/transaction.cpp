@@ -1,12 +1,18 @@
 #include "app/transaction.h"
 #include "ui_transaction.h"
 
+#include "app/keyboardnavigation.h"
+
 Transaction::Transaction(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::Transaction)
 {
     ui->setupUi(this);
     ui->txEdit->setFixedHeight(90);
+    KeyboardNavigation::tabLeaves(ui->txEdit);
+    // A screen reader says each value with its caption.
+    ui->label_4->setBuddy(ui->txAmountLabel);
+    ui->label_6->setBuddy(ui->txDateLabel);
 }
 
 Transaction::~Transaction()

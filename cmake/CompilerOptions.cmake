@@ -8,11 +8,12 @@ add_compile_options(-Wall -Wextra)
 # Release builds are hardened as Debian hardens its own packages (dpkg-buildflags with
 # hardening=+all): checked string and memory functions, stack canaries and probes, a
 # position-independent executable, and relocations made read-only and resolved at start.
-# _FORTIFY_SOURCE needs the optimiser, so Debug builds leave it out.
+# _FORTIFY_SOURCE needs the optimiser, so Debug builds leave it out; level 3 also checks calls whose
+# sizes are known only at run time.
 include(CheckPIESupported)
 check_pie_supported()
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-add_compile_options("$<$<CONFIG:Release>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2;-fstack-protector-strong;-fstack-clash-protection;-Wformat;-Werror=format-security>")
+add_compile_options("$<$<CONFIG:Release>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3;-fstack-protector-strong;-fstack-clash-protection;-Wformat;-Werror=format-security>")
 add_link_options("$<$<CONFIG:Release>:LINKER:-z,relro,-z,now>")
 
 if(MORVEK_SANITIZE)

@@ -5,11 +5,13 @@ include(GNUInstallDirs)
 install(TARGETS morvek-light RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES packaging/morvek-light.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/morvek-light.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
-install(FILES packaging/io.github.morvek.MorvekLight.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES packaging/io.github.morvek.morvek_light.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # The application font is compiled into the program, so its licence travels with the program; the
 # copyright file names it with the program's own.
 set(MORVEK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/morvek-light)
 install(FILES fonts/LICENSE-DejaVu.txt packaging/copyright DESTINATION ${MORVEK_DOC_DIR})
+# The one lintian tag that is no fault, with the reason, where lintian looks for it.
+install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME morvek-light)
 
 # Debian wants the changelog and the manual page gzip-compressed; -n leaves the name and time out,
 # so the same sources give the same bytes.
@@ -45,12 +47,14 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "light desktop wallet for the MVK coin, it
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "Morvek Light keeps no chain: a remote wallet service does all chain work over"
     "HTTPS. It shows the MVK balance with its dollar value, the transfer history and"
-    "the yrc20 tokens held, receives with an address and a QR code, and sends coins"
-    "and tokens. The private key is stored sealed under the user's password."
+    "the yrc20 tokens and the yrc721 NFTs held, with the NFTs' pictures, receives"
+    "with an address and a QR code, and sends coins, tokens and NFTs. The private"
+    "key is stored sealed under the user's password."
     "The user interface is in Russian.")
+set(CPACK_DEBIAN_PACKAGE_VERSION "${MORVEK_VERSION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-# morvek-light_1.0.0_amd64.deb: Debian's own naming, with the architecture dpkg reports.
+# morvek-light_0.5~beta_amd64.deb: Debian's own naming, with the architecture dpkg reports.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -1,7 +1,11 @@
 #include "dialogs/firstrun.h"
 #include "ui_firstrun.h"
 
+#include "app/focusmark.h"
+#include "app/keyboardnavigation.h"
 #include "app/message.h"
+
+#include <QKeyEvent>
 
 #include <QRegExp>
 #include <QRegularExpression>
@@ -24,6 +28,49 @@ FirstRun::FirstRun(QWidget *parent, QString *mnemonicTarget, QString *privateKey
     connect(ui->importWallet, &QAbstractButton::clicked, this, &FirstRun::importClickedSlot);
     connect(ui->newWallet, &QAbstractButton::clicked, this, &FirstRun::newClickedSlot);
     connect(ui->importPrivate, &QAbstractButton::clicked, this, &FirstRun::privateClickedSlot);
+
+    KeyboardNavigation::tabLeaves(ui->mnemonicEdit);
+    KeyboardNavigation::tabLeaves(ui->privateEdit);
+    KeyboardNavigation::pressOnReturn(this, ui->nextButton);
+    for (QRadioButton *choice : choices()) {
+        choice->setStyleSheet(FocusMark::radioButtonStyle());
+        choice->installEventFilter(this);
+    }
+}
+
+QList<QRadioButton *> FirstRun::choices() const
+{
+    return {ui->newWallet, ui->importWallet, ui->importPrivate};
+}
+
+// An arrow goes to the next choice and makes it the current one, whether a choice was made before
+// or not; Qt's own arrows only choose when one already was.
+bool FirstRun::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const QList<QRadioButton *> all = choices();
+    const qsizetype at = all.indexOf(qobject_cast<QRadioButton *>(watched));
+    if (at < 0)
+        return QDialog::eventFilter(watched, event);
+    int step = 0;
+    switch (static_cast<QKeyEvent *>(event)->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    default:
+        return QDialog::eventFilter(watched, event);
+    }
+    QRadioButton *next = all.at((at + step + all.size()) % all.size());
+    next->setFocus(Qt::TabFocusReason);
+    if (!next->isChecked())
+        next->click();
+    return true;
 }
 
 FirstRun::~FirstRun()

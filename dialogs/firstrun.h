@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 class Message;
+class QRadioButton;
 
 namespace Ui {
 class FirstRun;
@@ -18,6 +20,9 @@ public:
                       QString *privateKeyTarget = nullptr);
     ~FirstRun() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private slots:
     void importClickedSlot();
     void newClickedSlot();
@@ -25,6 +30,8 @@ private slots:
     void on_nextButton_pressed();
 
 private:
+    // The three choices in the order the page shows them.
+    QList<QRadioButton *> choices() const;
     // Makes one choice the current one: its flag alone set, its field alone editable.
     void choose(bool newWallet, bool mnemonic, bool privateKey);
 

@@ -1,6 +1,7 @@
 #include "dialogs/nftshowform.h"
 #include "ui_nftshowform.h"
 
+#include "app/keyboardnavigation.h"
 #include "app/loadingmovie.h"
 #include "dialogs/showsendtoken.h"
 #include "service/request.h"
@@ -138,6 +139,7 @@ NftShowForm::NftShowForm(QWidget *parent)
 {
     ui->setupUi(this);
     pages.setStack(ui->stackedWidget);
+    KeyboardNavigation::pressOnReturn(ui->pageShowNft, ui->sendButton);
     // The symbol comes from the service: shown as it is, never read as markup.
     ui->idLabel->setTextFormat(Qt::PlainText);
 
@@ -184,6 +186,8 @@ void NftShowForm::loadNft()
     if (!r)
         return;
     ui->idLabel->setText(r->symbol + QStringLiteral(" ID: ") + QString::number(r->tokenId, 10));
+    // Named as its cell in the gallery is, so a screen reader says which NFT this is.
+    ui->labelNft->setAccessibleName(QStringLiteral("Изображение NFT ") + ui->idLabel->text());
 
     // Without an identifier there is nothing to ask for: shown at once as a picture that cannot be
     // had, and the send button works all the same.

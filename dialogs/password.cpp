@@ -1,6 +1,7 @@
 #include "dialogs/password.h"
 #include "ui_password.h"
 
+#include "app/keyboardnavigation.h"
 #include "app/message.h"
 
 Password::Password(QWidget *parent)
@@ -8,6 +9,7 @@ Password::Password(QWidget *parent)
     , ui(new Ui::Password)
 {
     ui->setupUi(this);
+    KeyboardNavigation::pressOnReturn(this, ui->makeWalletButton);
 }
 
 Password::~Password()

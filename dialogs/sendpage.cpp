@@ -1,5 +1,6 @@
 #include "dialogs/sendpage.h"
 
+#include "app/keyboardnavigation.h"
 #include "app/keyhold.h"
 #include "app/loadingmovie.h"
 #include "app/message.h"
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QMovie>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QtDebug>
 
 SendPage::SendPage(const RetryRule &rule, QWidget *parent)
@@ -26,6 +28,7 @@ void SendPage::setForm(QStackedWidget *stack, QLineEdit *addressEdit, QLineEdit 
     amountField = amountEdit;
     sendControl = sendButton;
     cancelControl = cancelButton;
+    KeyboardNavigation::pressOnReturn(stack->widget(0), sendButton);
 }
 
 void SendPage::setBusySign(QLabel *animation, QLabel *line)

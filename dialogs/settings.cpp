@@ -1,6 +1,7 @@
 #include "dialogs/settings.h"
 #include "ui_settings.h"
 
+#include "app/keyboardnavigation.h"
 #include "app/loadingmovie.h"
 #include "service/request.h"
 
@@ -32,6 +33,8 @@ Settings::Settings(QWidget *parent)
 
     ui->mnemonicEdit->setReadOnly(true);
     ui->privateEdit->setReadOnly(true);
+    KeyboardNavigation::tabLeaves(ui->mnemonicEdit);
+    KeyboardNavigation::tabLeaves(ui->privateEdit);
 
     // Nothing secret is on screen until the user asks for it.
     ui->mnemonicEdit->hide();

@@ -6,11 +6,13 @@
 #include "dialogs/nftshowform.h"
 #include "service/request.h"
 
+#include <QApplication>
 #include <QMovie>
 #include <QPixmap>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -53,11 +55,20 @@ ShowNftForm::ShowNftForm(QWidget *parent, QList<NftRecord> *nftList, const QStri
     pages.setStack(ui->stackedWidget);
     // The collection's name comes from the service: shown as it is, never read as markup.
     ui->nameLabel->setTextFormat(Qt::PlainText);
+    // The pictures are the stops of Tab, not the area around them, which follows the one that has
+    // the keyboard into view.
+    ui->scrollArea->setFocusPolicy(Qt::NoFocus);
+    focusFollower = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && ui->scrollAreaWidgetContents->isAncestorOf(now))
+            ui->scrollArea->ensureWidgetVisible(now);
+    });
     loadNfts(contract);
 }
 
 ShowNftForm::~ShowNftForm()
 {
+    // Focus moves while the widgets below go, after this object has stopped being a gallery.
+    disconnect(focusFollower);
     delete ui;
 }
 
@@ -66,6 +77,8 @@ void ShowNftForm::loadNfts(const QString &contract)
     nextRow = 0;
     nextColumn = 0;
     unsentPictures.clear();
+    qDeleteAll(waitingLabels);
+    waitingLabels.clear();
 
     // The snapshot lists transfers, not holdings: replayed in time order, a receipt (a positive id)
     // adds an NFT and a send (its id negated) takes the first one held with that id away again.
@@ -95,10 +108,12 @@ void ShowNftForm::loadNfts(const QString &contract)
 
     for (int j = 0; j < collectionNfts.size(); ++j) {
         QVBoxLayout *cell = newCell();
-        auto *waiting = new QExLabel;
+        // Nothing to click yet: a plain label, out of the focus chain.
+        auto *waiting = new QLabel;
         waiting->setMovie(loadingMovie);
         waiting->setAccessibleName(QStringLiteral("Загрузка изображения NFT"));
         cell->addWidget(waiting);
+        waitingLabels.append(waiting);
         ui->nftGridLayout->addLayout(cell, j / columns, j % columns, Qt::AlignHCenter | Qt::AlignTop);
     }
     loadingMovie->start();
@@ -188,8 +203,18 @@ void ShowNftForm::addPictureCell(const NftRecord &record, int index, const NftPi
         ++nextRow;
         nextColumn = 0;
     }
+    const int place = nextRow * columns + nextColumn;
     ui->nftGridLayout->addLayout(cell, nextRow, nextColumn, Qt::AlignHCenter | Qt::AlignTop);
     ++nextColumn;
+
+    // The animation of the place goes, so no screen reader still finds a picture loading there; the
+    // movie stops with the last one.
+    if (place < waitingLabels.size() && waitingLabels.at(place)) {
+        // Its layout lets go of it as it is deleted.
+        delete std::exchange(waitingLabels[place], nullptr);
+    }
+    if (std::all_of(waitingLabels.cbegin(), waitingLabels.cend(), [](const QLabel *l) { return l == nullptr; }))
+        loadingMovie->stop();
 }
 
 void ShowNftForm::on_pushButton_pressed()

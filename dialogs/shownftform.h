@@ -11,6 +11,7 @@
 
 class NftShowForm;
 class QByteArray;
+class QLabel;
 class QMovie;
 struct NftPicture;
 
@@ -57,6 +58,10 @@ private:
     QList<NftRecord> collectionNfts;
     NftShowForm *nftView = nullptr;
     QMovie *loadingMovie = nullptr;
+    // The waiting cells in place order; each goes when a picture takes its place.
+    QList<QLabel *> waitingLabels;
+    // Keeps the picture with the keyboard in view.
+    QMetaObject::Connection focusFollower;
     // In the order their replies came, which is the order their cells take the places of the
     // grid: a picture decoded quickly waits for one that came before it.
     QList<std::shared_ptr<ArrivedPicture>> arrivedPictures;

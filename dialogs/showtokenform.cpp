@@ -1,6 +1,7 @@
 #include "dialogs/showtokenform.h"
 #include "ui_showtokenform.h"
 
+#include "app/keyboardnavigation.h"
 #include "dialogs/showsendtoken.h"
 
 ShowTokenForm::ShowTokenForm(QWidget *parent)
@@ -10,6 +11,14 @@ ShowTokenForm::ShowTokenForm(QWidget *parent)
     ui->setupUi(this);
     pages.setStack(ui->stackedWidget);
     ui->contract->setFixedHeight(90);
+    // Shown to be read and copied; a send always takes the contract handed over.
+    ui->contract->setReadOnly(true);
+    KeyboardNavigation::tabLeaves(ui->contract);
+    KeyboardNavigation::pressOnReturn(ui->pageToken, ui->sendButton);
+    // A screen reader says each value with its caption.
+    ui->label_2->setBuddy(ui->tokenDesk);
+    ui->label->setBuddy(ui->shortName);
+    ui->label_4->setBuddy(ui->balance);
 
     // The description and symbol are whatever the token's issuer wrote: shown as they are, never
     // read as markup.
@@ -57,8 +66,7 @@ void ShowTokenForm::showDetails()
 {
     ui->tokenDesk->setText(description);
     ui->balance->setText(QString::number(balance, 'f', 8) + QLatin1Char(' ') + symbol);
-    // Plain text for the same reason as the labels. What the user may type over it is never read
-    // back: a send always takes the contract handed over.
+    // Plain text for the same reason as the labels.
     ui->contract->setPlainText(contract);
     ui->shortName->setText(symbol);
 }

@@ -1,6 +1,7 @@
 #include "dialogs/tokens.h"
 #include "ui_tokens.h"
 
+#include "app/keyboardnavigation.h"
 #include "dialogs/shownftform.h"
 #include "dialogs/showtokenform.h"
 
@@ -55,6 +56,7 @@ Tokens::Tokens(QWidget *parent, QList<TokenRecord> *tokenList)
     fillModel();
 
     connect(view, &QAbstractItemView::doubleClicked, this, &Tokens::tokenRecordClickSlot);
+    KeyboardNavigation::openRowsWithKeys(view, [this] { tokenRecordClickSlot(); });
 }
 
 Tokens::~Tokens()

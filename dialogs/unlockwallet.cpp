@@ -1,6 +1,7 @@
 #include "dialogs/unlockwallet.h"
 #include "ui_unlockwallet.h"
 
+#include "app/keyboardnavigation.h"
 #include "app/message.h"
 
 UnlockWallet::UnlockWallet()
@@ -9,6 +10,7 @@ UnlockWallet::UnlockWallet()
 {
     ui->setupUi(this);
     pages.setStack(ui->stackedWidget);
+    KeyboardNavigation::pressOnReturn(ui->pageUnockPassword, ui->unlockButton);
 }
 
 UnlockWallet::~UnlockWallet()

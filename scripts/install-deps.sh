@@ -18,6 +18,8 @@ packages=(
   desktop-file-utils   # the package test validates the installed .desktop entry
   appstream            # ... and the AppStream metainfo (appstreamcli)
   lintian              # ./test.sh --package runs Debian's own checks on the .deb
+  # tst_atspi reads the pages through the real accessibility bus on a virtual X server
+  python3 python3-pyatspi at-spi2-core dbus xvfb xauth
 )
 if [ "${1:-}" = --fuzz ]; then
   packages+=(clang libclang-rt-14-dev)

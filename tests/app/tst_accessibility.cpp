@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/pagestack.h"
 #include "app/message.h"
 #include "app/qexlabel.h"
 #include "app/transaction.h"
@@ -24,6 +25,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QMovie>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QToolTip>
 
@@ -104,6 +108,8 @@ private:
     std::optional<TestService> service;
     QList<TokenRecord> tokens;
     QList<NftRecord> nfts;
+
+    void ignoreClose() {}
 
 private slots:
     void init()
@@ -219,6 +225,110 @@ private slots:
         for (int row = 0; row < view->model()->rowCount(); ++row)
             symbols << table->cellAt(row, 0)->text(QAccessible::Name);
         QCOMPARE(symbols, QStringList({"DGLD", "PIX, коллекция NFT"}));
+    }
+
+    // A page on a stack is no window: its accessible name is what tells a screen reader its title.
+    void everyPageIsNamedByItsTitle()
+    {
+        QFETCH(PageMaker, make);
+        QStackedWidget stack;
+        stack.addWidget(new QWidget);
+        PageStack pages(&stack);
+        QPointer<QWidget> page = make();
+        pages.push(page.data(), this, &AccessibilityTest::ignoreClose);
+        QVERIFY(!page->windowTitle().isEmpty());
+        QCOMPARE(QAccessible::queryAccessibleInterface(page)->text(QAccessible::Name), page->windowTitle());
+        delete page;
+    }
+    void everyPageIsNamedByItsTitle_data() { everyInteractiveWidgetHasAName_data(); }
+
+    // A message says its text when it shows, and again when the keyboard is on its button.
+    void messageAnnouncesItsText()
+    {
+        const QString text = QStringLiteral("Адрес указан не верно!");
+        QStackedWidget stack;
+        stack.addWidget(new QWidget);
+        PageStack pages(&stack);
+        QPointer<Message> message = pages.showMessage(text);
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(message);
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Сообщение"));
+        QCOMPARE(node->text(QAccessible::Description), text);
+        auto *button = UiTest::find<QPushButton>(message.data(), QStringLiteral("closeButton"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Description), text);
+        delete message;
+    }
+
+    // A caption is the label of its value, so a screen reader says them together.
+    void captionsLabelTheirValues_data()
+    {
+        QTest::addColumn<PageMaker>("make");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("value");
+        const PageMaker transaction([] { return new Transaction; });
+        const PageMaker details([] { return new ShowTokenForm; });
+        QTest::newRow("transaction, hash") << transaction << "label" << "txEdit";
+        QTest::newRow("transaction, amount") << transaction << "label_4" << "txAmountLabel";
+        QTest::newRow("transaction, date") << transaction << "label_6" << "txDateLabel";
+        QTest::newRow("token, description") << details << "label_2" << "tokenDesk";
+        QTest::newRow("token, symbol") << details << "label" << "shortName";
+        QTest::newRow("token, contract") << details << "label_3" << "contract";
+        QTest::newRow("token, balance") << details << "label_4" << "balance";
+    }
+
+    void captionsLabelTheirValues()
+    {
+        QFETCH(PageMaker, make);
+        QFETCH(QString, caption);
+        QFETCH(QString, value);
+        UiTest::PageFixture<QWidget> f(make());
+        auto *captionLabel = UiTest::find<QLabel>(f.page, caption);
+        QWidget *valueWidget = UiTest::find<QWidget>(f.page, value);
+        QCOMPARE(captionLabel->buddy(), valueWidget);
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(valueWidget);
+        bool labelled = false;
+        for (const auto &relation : node->relations(QAccessible::Label))
+            labelled = labelled || relation.first->object() == captionLabel;
+        QVERIFY(labelled);
+    }
+
+    // The NFT view's picture says which NFT it is, as its cell in the gallery does.
+    void nftPictureIsNamedWithItsCollectionAndId()
+    {
+        UiTest::PageFixture<NftShowForm> f(new NftShowForm);
+        f.page->setNftList(&nfts);
+        f.page->setNftIndex(0);
+        f.page->loadNft();
+        auto *picture = f.widget<QLabel>("labelNft");
+        QCOMPARE(QAccessible::queryAccessibleInterface(picture)->text(QAccessible::Name),
+                 QStringLiteral("Изображение NFT PIX ID: 17"));
+    }
+
+    // Once its pictures are placed a gallery has no loading animation left, running or in the tree.
+    void placedPicturesLeaveNoAnimation()
+    {
+        NftRecord second = nfts.first();
+        second.tokenId = 18;
+        second.timestamp = 101;
+        NftRecord third = second;
+        third.tokenId = 19;
+        third.timestamp = 102;
+        nfts << second << third;
+        UiTest::PageFixture<ShowNftForm> f(new ShowNftForm(nullptr, &nfts, collection, walletAddress, walletKey));
+        const auto waiting = [&f] {
+            QList<QLabel *> found;
+            for (QLabel *label : f.page->findChildren<QLabel *>())
+                if (label->movie())
+                    found << label;
+            return found;
+        };
+        QCOMPARE(waiting().size(), 3);
+        QMovie *movie = waiting().first()->movie();
+        QVERIFY(movie->state() == QMovie::Running);
+        QTRY_VERIFY(f.page->findChild<QExLabel *>(QStringLiteral("2")));
+        QTRY_VERIFY(f.page->findChild<QExLabel *>(QStringLiteral("1")) && f.page->findChild<QExLabel *>(QStringLiteral("0")));
+        QCOMPARE(waiting().size(), 0);
+        QVERIFY(movie->state() != QMovie::Running);
+        QCOMPARE(unnamedWidgets(f.page), QStringList());
     }
 
     void elidedHistoryCellsShowTheWholeText()

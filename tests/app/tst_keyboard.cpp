@@ -2,7 +2,14 @@
 #include "app/message.h"
 #include "app/pagestack.h"
 #include "app/transaction.h"
+#include "app/qexlabel.h"
+#include "dialogs/firstrun.h"
+#include "dialogs/nftshowform.h"
 #include "dialogs/password.h"
+#include "dialogs/settings.h"
+#include "dialogs/shownftform.h"
+#include "dialogs/showtokenform.h"
+#include "dialogs/tokens.h"
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"
 #include "dialogs/unlockwallet.h"
@@ -15,8 +22,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -71,6 +80,29 @@ struct StackedPage
     // Last, so it is destroyed first: see PageStack.
     PageStack pages;
 };
+
+// The page a send test opens: coins or a token, with what its opener hands it.
+QDialog *sendPage(bool token)
+{
+    if (!token) {
+        auto *coins = new ShowSend;
+        coins->setAvailableBalance(10);
+        coins->setFromAddress(walletAddress);
+        coins->setPrivateKey(walletKey);
+        return coins;
+    }
+    auto *tokens = new ShowSendToken(nullptr, false, 0);
+    tokens->setAvailableBalance(10);
+    tokens->setFromAddress(walletAddress);
+    tokens->setPrivateKey(walletKey);
+    tokens->setContract(QStringLiteral("Zc0ntractDGLDxxxxxxxxxxxxxxxxxxxxx"));
+    return tokens;
+}
+
+const QByteArray oneTransfer =
+    R"({"status":"ok","balances":{"balance":1},"transactions":{"txs":[)"
+    R"({"timestamp":1678014429,"hash":"a1b2c3","value":"150000000"},)"
+    R"({"timestamp":1678014430,"hash":"d4e5f6","value":"250000000"}],"txs_token":[]}})";
 
 } // namespace
 
@@ -199,6 +231,40 @@ private slots:
         const QStringList send{"addressEdit", "amountEdit", "sendButton", "cancelButton"};
         QTest::newRow("send coins") << "coins" << send;
         QTest::newRow("send token") << "token" << send;
+        // The choices are one stop, whose arrows choose; with nothing chosen yet the fields and the
+        // button are off, so Tab has nowhere else to go.
+        QTest::newRow("first run") << "first run" << QStringList{"newWallet"};
+    }
+
+    // Shift+Tab runs the same way back, from the first field round to the last.
+    void backtabRunsBottomToTop_data() { tabRunsTopToBottom_data(); }
+
+    void backtabRunsBottomToTop()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, order);
+        QDialog *made = nullptr;
+        if (page == QLatin1String("first run"))
+            made = new FirstRun;
+        else if (page == QLatin1String("password"))
+            made = new Password;
+        else if (page == QLatin1String("unlock"))
+            made = new UnlockWallet;
+        else if (page == QLatin1String("coins"))
+            made = new ShowSend;
+        else
+            made = new ShowSendToken(nullptr, false, 0);
+        StackedPage<QDialog> f(made);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QStringList reached{focusName()};
+        for (int i = 0; i < order.size(); ++i) {
+            keyToFocus(Qt::Key_Backtab);
+            reached << focusName();
+        }
+        QStringList back{order.first()};
+        for (qsizetype i = order.size() - 1; i >= 0; --i)
+            back << order.at(i);
+        QCOMPARE(reached, back);
     }
 
     void tabRunsTopToBottom()
@@ -206,7 +272,9 @@ private slots:
         QFETCH(QString, page);
         QFETCH(QStringList, order);
         QDialog *made = nullptr;
-        if (page == QLatin1String("password"))
+        if (page == QLatin1String("first run"))
+            made = new FirstRun;
+        else if (page == QLatin1String("password"))
             made = new Password;
         else if (page == QLatin1String("unlock"))
             made = new UnlockWallet;
@@ -282,6 +350,397 @@ private slots:
         QVERIFY(stack->widget(0)->isVisible());
         // Back on the main page, the keyboard is there too.
         QVERIFY(stack->widget(0)->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    // Once the keyboard has been on a button, Return in a field still submits the page: a button
+    // that had focus must not take the page's main action away with it.
+    void returnSubmitsAfterFocusVisitedAButton_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("visited");
+        QTest::newRow("password, its own button") << "password" << "makeWalletButton";
+        QTest::newRow("unlock, its own button") << "unlock" << "unlockButton";
+        QTest::newRow("send coins, send button") << "coins" << "sendButton";
+        QTest::newRow("send coins, cancel button") << "coins" << "cancelButton";
+        QTest::newRow("send token, send button") << "token" << "sendButton";
+        QTest::newRow("send token, cancel button") << "token" << "cancelButton";
+    }
+
+    void returnSubmitsAfterFocusVisitedAButton()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, visited);
+        const bool sends = page == QLatin1String("coins") || page == QLatin1String("token");
+        const QString path = page == QLatin1String("token") ? QStringLiteral("/api/mvk/sendtoken")
+                                                            : QStringLiteral("/api/mvk/sendtoaddress");
+        service->setDefault(path, R"({"status":"ok","tx_id":"9f8e7d"})");
+        QDialog *made = nullptr;
+        QStringList accepted;
+        if (page == QLatin1String("password")) {
+            auto *p = new Password;
+            connect(p, &Password::passwordAccepted, this, [&accepted](const QString &s) { accepted << s; });
+            made = p;
+        } else if (page == QLatin1String("unlock")) {
+            auto *p = new UnlockWallet;
+            connect(p, &UnlockWallet::passwordAccepted, this, [&accepted](const QString &s) { accepted << s; });
+            made = p;
+        } else {
+            made = sendPage(page == QLatin1String("token"));
+        }
+        StackedPage<QDialog> f(made);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        const QStringList fields = sends ? QStringList{"addressEdit", "amountEdit"}
+                                         : page == QLatin1String("password") ? QStringList{"passwordInput", "passwordInputConfirm"}
+                                                                             : QStringList{"unlockEdit"};
+        const QStringList values = sends ? QStringList{recipient, QStringLiteral("1.5")} : QStringList{password, password};
+        for (int i = 0; i < fields.size(); ++i)
+            UiTest::type(f.widget<QLineEdit>(qPrintable(fields.at(i))), values.at(i));
+
+        // By Tab, as a user gets there, round to the button and on until the last field again.
+        auto *button = f.widget<QPushButton>(qPrintable(visited));
+        for (int i = 0; i < 10 && QApplication::focusWidget() != button; ++i)
+            keyToFocus(Qt::Key_Tab);
+        QCOMPARE(focusName(), visited);
+        for (int i = 0; i < 10 && focusName() != fields.last(); ++i)
+            keyToFocus(Qt::Key_Tab);
+        QCOMPARE(focusName(), fields.last());
+        keyToFocus(Qt::Key_Return);
+
+        if (sends) {
+            auto *stack = f.widget<QStackedWidget>("stackedWidget");
+            QTRY_VERIFY(UiTest::currentPage<Message>(stack));
+            QCOMPARE(UiTest::text(UiTest::currentPage<Message>(stack)), QStringLiteral("Создана транзакция:\n9f8e7d"));
+            QCOMPARE(service->requestsTo(path).size(), 1);
+        } else {
+            QTRY_VERIFY(f.page.isNull());
+            QCOMPARE(accepted, QStringList{password});
+        }
+    }
+
+    // The details of a token and the NFT view send on Return from wherever the keyboard is on them.
+    void returnOpensTheSendPageOfTheViews_data()
+    {
+        QTest::addColumn<bool>("nft");
+        QTest::newRow("token details, from the contract") << false;
+        QTest::newRow("NFT view") << true;
+    }
+
+    void returnOpensTheSendPageOfTheViews()
+    {
+        QFETCH(bool, nft);
+        NftRecord held;
+        held.symbol = QStringLiteral("PIX");
+        held.contract = QStringLiteral("ZcollectionPixels00000000000000000");
+        held.tokenId = 17;
+        QList<NftRecord> nfts{held};
+        QDialog *made = nullptr;
+        if (nft) {
+            auto *view = new NftShowForm;
+            view->setNftList(&nfts);
+            view->setNftIndex(0);
+            view->loadNft();
+            made = view;
+        } else {
+            auto *details = new ShowTokenForm;
+            details->setContract(held.contract);
+            details->setBalance(2);
+            details->showDetails();
+            made = details;
+        }
+        StackedPage<QDialog> f(made);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        if (!nft)
+            f.widget<QTextEdit>("contract")->setFocus(Qt::TabFocusReason);
+        keyToFocus(Qt::Key_Return);
+        QTRY_VERIFY(UiTest::currentPage<ShowSendToken>(f.widget<QStackedWidget>("stackedWidget")));
+    }
+
+    // Return on a button other than the main one presses that button, not the main one.
+    void returnOnAnotherButtonPressesIt_data()
+    {
+        QTest::addColumn<bool>("token");
+        QTest::newRow("coins") << false;
+        QTest::newRow("token") << true;
+    }
+
+    void returnOnAnotherButtonPressesIt()
+    {
+        QFETCH(bool, token);
+        StackedPage<QDialog> f(sendPage(token));
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        UiTest::type(f.widget<QLineEdit>("addressEdit"), recipient);
+        UiTest::type(f.widget<QLineEdit>("amountEdit"), QStringLiteral("1.5"));
+        f.widget<QPushButton>("cancelButton")->setFocus(Qt::TabFocusReason);
+        keyToFocus(Qt::Key_Return);
+        QTRY_VERIFY(f.page.isNull());
+        QCOMPARE(service->requests().size(), 0);
+    }
+
+    // Tab goes on from every text field, the multi-line ones included; none takes a tab character.
+    void tabLeavesEveryTextField_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("first run, phrase") << "first run" << "mnemonicEdit";
+        QTest::newRow("first run, key") << "first run" << "privateEdit";
+        QTest::newRow("settings, phrase") << "settings" << "mnemonicEdit";
+        QTest::newRow("settings, key") << "settings" << "privateEdit";
+        QTest::newRow("transaction, hash") << "transaction" << "txEdit";
+        QTest::newRow("token details, contract") << "token details" << "contract";
+        QTest::newRow("message, text") << "message" << "messageArea";
+    }
+
+    void tabLeavesEveryTextField()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, field);
+        QDialog *made = nullptr;
+        if (page == QLatin1String("first run"))
+            made = new FirstRun;
+        else if (page == QLatin1String("settings"))
+            made = new Settings;
+        else if (page == QLatin1String("transaction"))
+            made = new Transaction;
+        else if (page == QLatin1String("token details"))
+            made = new ShowTokenForm;
+        else
+            made = new Message(QStringLiteral("Готово"));
+        StackedPage<QDialog> f(made);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        auto *edit = f.widget<QTextEdit>(qPrintable(field));
+        // Shown and enabled as the page shows it when it is in use.
+        edit->setEnabled(true);
+        edit->show();
+        const QString before = edit->toPlainText();
+        edit->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        keyToFocus(Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != edit);
+        QCOMPARE(edit->toPlainText(), before);
+        edit->setFocus(Qt::TabFocusReason);
+        keyToFocus(Qt::Key_Backtab);
+        QVERIFY(QApplication::focusWidget() != edit);
+        QCOMPARE(edit->toPlainText(), before);
+    }
+
+    // A table is one stop of Tab; the arrows walk its rows, and Return or Space opens the row as a
+    // double click does.
+    void historyIsOneTabStopAndOpensWithKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+
+    void historyIsOneTabStopAndOpensWithKeys()
+    {
+        QFETCH(int, key);
+        MainWindow window;
+        MainWindowTestAccess::makeWalletReady(window, walletAddress, password);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        MainWindowTestAccess::handleSnapshotReply(window, Request::judge(Request::ServicePost, oneTransfer), walletAddress);
+        auto *view = UiTest::find<QTableView>(&window, QStringLiteral("txTableView"));
+        QCOMPARE(view->model()->rowCount(), 2);
+
+        view->setFocus(Qt::TabFocusReason);
+        keyToFocus(Qt::Key_Tab);
+        QVERIFY2(QApplication::focusWidget() != view, "Tab stays in the table");
+        // Round the page: every stop once, the window itself none of them.
+        QStringList stops;
+        for (int i = 0; i < 12 && QApplication::focusWidget() != view; ++i) {
+            stops << focusName();
+            QVERIFY(QApplication::focusWidget() != &window);
+            keyToFocus(Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), view);
+        stops.sort();
+        QCOMPARE(stops, QStringList({"settingLabel", "showSendButton", "showWalletButton", "tokensLablel"}));
+
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Down);
+        const QString hash = view->currentIndex().siblingAtColumn(1).data().toString();
+        QStackedWidget *stack = UiTest::mainStack(window);
+        QTest::keyClick(view, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QPointer<Transaction> details = UiTest::currentPage<Transaction>(stack);
+        QVERIFY(details);
+        QCOMPARE(UiTest::find<QTextEdit>(details.data(), QStringLiteral("txEdit"))->toPlainText(), hash);
+        keyToFocus(Qt::Key_Escape);
+        QTRY_VERIFY(details.isNull());
+        QCOMPARE(stack->count(), 1);
+    }
+
+    // The gear and the token counter are stops of Tab and open their pages with Return or Space.
+    void clickableLabelsOpenWithKeys_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("key");
+        QTest::newRow("gear, Return") << "settingLabel" << int(Qt::Key_Return);
+        QTest::newRow("gear, Space") << "settingLabel" << int(Qt::Key_Space);
+        QTest::newRow("tokens, Return") << "tokensLablel" << int(Qt::Key_Return);
+        QTest::newRow("tokens, Space") << "tokensLablel" << int(Qt::Key_Space);
+    }
+
+    void clickableLabelsOpenWithKeys()
+    {
+        QFETCH(QString, label);
+        QFETCH(int, key);
+        UiTest::storeWallet(walletAddress, MainWindow::sealPrivateKey(walletKey, password),
+                            MainWindow::passwordDigest(password));
+        MainWindow window;
+        MainWindowTestAccess::makeWalletReady(window, walletAddress, password);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *target = UiTest::find<QExLabel>(&window, label);
+        for (int i = 0; i < 12 && QApplication::focusWidget() != target; ++i)
+            keyToFocus(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
+        keyToFocus(Qt::Key(key));
+        QStackedWidget *stack = UiTest::mainStack(window);
+        QCOMPARE(stack->count(), 2);
+        QWidget *opened = stack->currentWidget();
+        QVERIFY(label == QLatin1String("settingLabel") ? bool(qobject_cast<Settings *>(opened))
+                                                       : bool(qobject_cast<Tokens *>(opened)));
+        keyToFocus(Qt::Key_Escape);
+        QTRY_COMPARE(stack->count(), 1);
+        // The keyboard is back where it was.
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+    }
+
+    // A token row opens its details or its collection's gallery by the keyboard; a gallery picture
+    // opens its NFT.
+    void tokenRowsAndPicturesOpenWithKeys()
+    {
+        TokenRecord gold;
+        gold.contract = QStringLiteral("Zc0ntractDGLDxxxxxxxxxxxxxxxxxxxxx");
+        gold.symbol = QStringLiteral("DGLD");
+        gold.balance = 2.5;
+        gold.type = QStringLiteral("yrc20");
+        TokenRecord pixels = gold;
+        pixels.contract = QStringLiteral("ZcollectionPixels00000000000000000");
+        pixels.symbol = QStringLiteral("PIX");
+        pixels.type = QStringLiteral("yrc721");
+        QList<TokenRecord> tokens{gold, pixels};
+        NftRecord held;
+        held.symbol = QStringLiteral("PIX");
+        held.contract = pixels.contract;
+        held.tokenId = 17;
+        held.name = QStringLiteral("Pixels");
+        QList<NftRecord> nfts{held};
+
+        auto *list = new Tokens(nullptr, &tokens);
+        list->setNftList(&nfts);
+        StackedPage<Tokens> f(list);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        auto *view = f.widget<QTableView>("tokenView");
+        auto *stack = f.widget<QStackedWidget>("stackedWidget");
+        view->setFocus(Qt::TabFocusReason);
+        keyToFocus(Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("pushButton"));
+        keyToFocus(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), view);
+
+        // The first row: the token's details, closed with Escape.
+        QTest::keyClick(view, Qt::Key_Home);
+        QTest::keyClick(view, Qt::Key_Return);
+        QPointer<ShowTokenForm> details = UiTest::currentPage<ShowTokenForm>(stack);
+        QVERIFY(details);
+        keyToFocus(Qt::Key_Escape);
+        QTRY_VERIFY(details.isNull());
+        QTRY_COMPARE(QApplication::focusWidget(), view);
+
+        // The second: the gallery, whose picture takes the keyboard and opens with Space.
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Space);
+        QPointer<ShowNftForm> gallery = UiTest::currentPage<ShowNftForm>(stack);
+        QVERIFY(gallery);
+        QExLabel *picture = nullptr;
+        QTRY_VERIFY((picture = gallery->findChild<QExLabel *>(QStringLiteral("0"))));
+        QVERIFY(picture->focusPolicy() & Qt::TabFocus);
+        for (int i = 0; i < 6 && QApplication::focusWidget() != picture; ++i)
+            keyToFocus(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), picture);
+        keyToFocus(Qt::Key_Space);
+        auto *galleryStack = UiTest::find<QStackedWidget>(gallery.data(), QStringLiteral("stackedWidget"));
+        QPointer<NftShowForm> nft = UiTest::currentPage<NftShowForm>(galleryStack);
+        QVERIFY(nft);
+        keyToFocus(Qt::Key_Escape);
+        QTRY_VERIFY(nft.isNull());
+        QTRY_COMPARE(QApplication::focusWidget(), picture);
+        keyToFocus(Qt::Key_Escape);
+        QTRY_VERIFY(gallery.isNull());
+    }
+
+    // The arrows walk the first-run choices and choose as they go, from no choice made onwards.
+    void arrowsChooseOnTheFirstRunPage()
+    {
+        StackedPage<FirstRun> f(new FirstRun);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        auto *next = f.widget<QPushButton>("nextButton");
+        QCOMPARE(focusName(), QStringLiteral("newWallet"));
+        QVERIFY(!next->isEnabled());
+        const QStringList order{"importWallet", "importPrivate", "newWallet", "importPrivate"};
+        const QList<Qt::Key> keys{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up};
+        for (int i = 0; i < keys.size(); ++i) {
+            keyToFocus(keys.at(i));
+            QCOMPARE(focusName(), order.at(i));
+            QVERIFY(f.widget<QRadioButton>(qPrintable(order.at(i)))->isChecked());
+            QVERIFY(next->isEnabled());
+            QCOMPARE(f.widget<QTextEdit>("privateEdit")->isEnabled(), order.at(i) == QLatin1String("importPrivate"));
+            QCOMPARE(f.widget<QTextEdit>("mnemonicEdit")->isEnabled(), order.at(i) == QLatin1String("importWallet"));
+        }
+        // Return on a choice goes on with the page, as it does from the choice's field.
+        keyToFocus(Qt::Key_Down);
+        keyToFocus(Qt::Key_Down);
+        QCOMPARE(focusName(), QStringLiteral("importWallet"));
+        QCOMPARE(UiTest::closeModalMessage([] { keyToFocus(Qt::Key_Return); }),
+                 QStringLiteral("Неверная мнемоническая фраза!"));
+        // The message was a window of its own; the keyboard comes back with the page's window.
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.widget<QRadioButton>("importWallet")->setFocus(Qt::TabFocusReason);
+        keyToFocus(Qt::Key_Down);
+        QCOMPARE(focusName(), QStringLiteral("importPrivate"));
+        // A choice's field takes the key, Tab leaves it, and Return from the field goes on.
+        f.widget<QRadioButton>("importPrivate")->setFocus(Qt::TabFocusReason);
+        keyToFocus(Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("privateEdit"));
+        UiTest::type(QApplication::focusWidget(), walletKey);
+        keyToFocus(Qt::Key_Return);
+        QTRY_VERIFY(f.page.isNull());
+    }
+
+    // A choice shows it has the keyboard however it got it, a click included, and keeps its place
+    // on the page either way.
+    void choicesShowTheKeyboard_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::newRow("by Tab") << int(Qt::TabFocusReason);
+        QTest::newRow("by a click") << int(Qt::MouseFocusReason);
+    }
+
+    void choicesShowTheKeyboard()
+    {
+        QFETCH(int, reason);
+        StackedPage<FirstRun> f(new FirstRun);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        auto *choice = f.widget<QRadioButton>("importWallet");
+        const QRect place = choice->geometry();
+        const auto edge = [choice] { return choice->grab().toImage().pixelColor(0, choice->height() / 2); };
+        const QColor unfocused = edge();
+        choice->setFocus(Qt::FocusReason(reason));
+        QTRY_VERIFY(choice->hasFocus());
+        QCOMPARE(edge(), QColor(0x4f, 0x5f, 0xc2));
+        QVERIFY(unfocused != edge());
+        QCOMPARE(choice->geometry(), place);
+    }
+
+    // The main window itself is never where Tab lands.
+    void mainWindowIsNoTabStop()
+    {
+        MainWindow window;
+        QCOMPARE(window.focusPolicy(), Qt::NoFocus);
     }
 };
 

@@ -16,7 +16,10 @@
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QScrollBar>
 #include <QTableView>
+#include <QTextEdit>
+#include <QtMath>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -84,6 +87,19 @@ private:
         if (data.size() >= 2 * pageSize)
             data.replace(pageSize, pageSize, QByteArray(pageSize, char(0xA5)));
         return data;
+    }
+
+    // A start-up message at the window's own size: the text area holds the whole text, nothing to
+    // scroll, and the window has not grown for it.
+    static void verifyShownWhole(MainWindow &window, Message *message)
+    {
+        const QSize size = window.size();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *area = UiTest::find<QTextEdit>(message, QStringLiteral("messageArea"));
+        QTRY_COMPARE(area->verticalScrollBar()->maximum(), 0);
+        QVERIFY(area->viewport()->height() >= qCeil(area->document()->size().height()));
+        QVERIFY(area->isVisible());
+        QCOMPARE(window.size(), size);
     }
 
 private slots:
@@ -188,6 +204,7 @@ private slots:
         auto *message = UiTest::currentPage<Message>(UiTest::mainStack(window));
         QVERIFY(message);
         QCOMPARE(UiTest::text(message), text);
+        verifyShownWhole(window, message);
         // Nobody is to make a password for a wallet the service cannot create.
         QVERIFY(!window.findChild<FirstRun *>());
 
@@ -344,6 +361,7 @@ private slots:
                      QStringLiteral("Файл кошелька поврежден или не читается: %1. Файл не изменен. Восстановите "
                                     "его из резервной копии или удалите, чтобы создать новый кошелек.")
                          .arg(file));
+            verifyShownWhole(window, message);
             QVERIFY(!window.findChild<FirstRun *>());
             QVERIFY(!window.findChild<UnlockWallet *>());
             UiTest::close(message);

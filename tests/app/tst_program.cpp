@@ -1,3 +1,5 @@
+#include "app/commandline.h"
+#include "dialogs/settings.h"
 #include "store/walletdatabase.h"
 #include "support/testmain.h"
 #include "support/uitest.h"
@@ -5,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -37,6 +40,69 @@ private:
     }
 
 private slots:
+    // The options print and end the run before any window: no display is named, and the home has
+    // no settings, so a window would have to be made and would say so.
+    void optionsPrintAndExitWithoutAWindow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");   // what stdout starts with; empty when nothing
+        QTest::addColumn<QString>("err");   // what stderr contains; empty when nothing
+        const QString usage = QStringLiteral("Usage: ");
+        const QString version = QStringLiteral("morvek-light %1\n").arg(QString::fromLatin1(CommandLine::version()));
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QString();
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << usage << QString();
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << version << QString();
+        QTest::newRow("-v") << QStringList{"-v"} << 0 << version << QString();
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QString() << QStringLiteral("--version");
+        QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << QString() << QStringLiteral("--help");
+        QTest::newRow("an argument") << QStringList{"wallet.db"} << 2 << QString() << QStringLiteral("--help");
+    }
+
+    void optionsPrintAndExitWithoutAWindow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QTemporaryDir home;
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+        // Without a display a window could not even be made: only a run that makes none ends well.
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(MORVEK_LIGHT_BINARY), arguments);
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), status);
+        const QString printed = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+        if (out.isEmpty())
+            QCOMPARE(printed, QString());
+        else
+            QVERIFY2(printed.startsWith(out), qPrintable(printed));
+        if (err.isEmpty())
+            QCOMPARE(errors, QString());
+        else
+            QVERIFY2(errors.contains(err), qPrintable(errors));
+        // No settings template: the wallet never started.
+        QVERIFY(!QFile::exists(home.path() + QStringLiteral("/.config/morvek-light/settings.ini")));
+    }
+
+    // What --version prints is what the settings page says, in its readable form.
+    void versionTextsAgree()
+    {
+        QCOMPARE(QString::fromLatin1(CommandLine::version()), QStringLiteral("0.5~beta"));
+        QCOMPARE(CommandLine::versionForDisplay(), QStringLiteral("0.5 Beta"));
+        Settings page;
+        const QString said = UiTest::find<QLabel>(&page, QStringLiteral("label"))->text();
+        QVERIFY2(said.contains(QStringLiteral(" v. ") + CommandLine::versionForDisplay() + QLatin1Char(' ')), qPrintable(said));
+    }
+
     void closingTheWindowEndsWithStatusZero_data()
     {
         QTest::addColumn<bool>("stored");

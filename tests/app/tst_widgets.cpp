@@ -63,13 +63,56 @@ private slots:
             QCOMPARE(spy.at(0).at(0).value<QObject *>(), &label);
     }
 
-    void messageShowsItsTextInAFixedArea()
+    void labelIsClickedFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("emitted");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << 1;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1;
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << 1;
+        QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << 0;
+        QTest::newRow("a letter") << int(Qt::Key_A) << int(Qt::NoModifier) << 0;
+    }
+
+    void labelIsClickedFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, emitted);
+        QExLabel label;
+        QVERIFY(label.focusPolicy() & Qt::TabFocus);
+        QSignalSpy spy(&label, &QExLabel::clicked);
+        QTest::keyClick(&label, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(spy.count(), emitted);
+    }
+
+    // The mark of the keyboard is drawn when the label has focus, however it got it.
+    void labelShowsWhenItHasTheKeyboard()
+    {
+        QWidget window;
+        auto *label = new QExLabel(&window);
+        label->resize(60, 30);
+        auto *other = new QPushButton(&window);
+        other->move(0, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto corner = [label] { return label->grab().toImage().pixelColor(1, 15); };
+        other->setFocus(Qt::MouseFocusReason);
+        const QColor without = corner();
+        label->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(label->hasFocus());
+        QCOMPARE(corner(), QColor(0x4f, 0x5f, 0xc2));
+        QVERIFY(without != corner());
+    }
+
+    void messageShowsItsTextInItsArea()
     {
         Message message(QStringLiteral("первая строка\nвторая строка"));
         auto *area = UiTest::find<QTextEdit>(&message, QStringLiteral("messageArea"));
         QVERIFY(area->isReadOnly());
-        QCOMPARE(area->minimumHeight(), 90);
-        QCOMPARE(area->maximumHeight(), 90);
+        // Never more than a line asked for, so no text grows the window.
+        QVERIFY(area->minimumHeight() < 2 * area->fontMetrics().lineSpacing());
         QCOMPARE(area->document()->blockCount(), 2);
         QCOMPARE(area->toPlainText(), QStringLiteral("первая строка\nвторая строка"));
         QCOMPARE(message.windowTitle(), QStringLiteral("Сообщение"));
@@ -129,13 +172,35 @@ private slots:
         QVERIFY(UiTest::buttonFace(elsewhere) != QColor(0x4f, 0x5f, 0xc2));
     }
 
-    void longMessageScrollsInsideTheArea()
+    // A text grows its area up to the room of the page and scrolls only beyond it; the page
+    // keeps its size either way.
+    void messageAreaGrowsWithItsTextUpToThePage_data()
     {
-        Message message(QString(QStringLiteral("строка\n")).repeated(40));
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("one line") << 1 << false;
+        QTest::newRow("six lines") << 6 << false;
+        QTest::newRow("twelve lines") << 12 << false;
+        QTest::newRow("two hundred lines") << 200 << true;
+    }
+
+    void messageAreaGrowsWithItsTextUpToThePage()
+    {
+        QFETCH(int, lines);
+        QFETCH(bool, scrolls);
+        Message message(QStringList(lines, QStringLiteral("строка")).join(QLatin1Char('\n')));
+        message.resize(597, 594);
         message.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&message));
         auto *area = UiTest::find<QTextEdit>(&message, QStringLiteral("messageArea"));
-        QCOMPARE(area->height(), 90);
-        QVERIFY(area->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(message.size(), QSize(597, 594));
+        QTRY_COMPARE(area->verticalScrollBar()->maximum() > 0, scrolls);
+        QVERIFY(area->viewport()->height() >= (scrolls ? 0 : qCeil(area->document()->size().height())));
+        if (scrolls)
+            QVERIFY(area->geometry().bottom() < UiTest::find<QPushButton>(&message, QStringLiteral("closeButton"))->geometry().top());
+        else
+            // No taller than its text: the space under it takes the rest.
+            QVERIFY(area->height() <= qCeil(area->document()->size().height()) + 2 * area->frameWidth() + 2);
     }
 
     void modalMessageEndsItsLoopAndIsDeletedWhenClosed_data()

@@ -362,12 +362,13 @@ private slots:
         QCOMPARE(kept, held);
 
         // One place per held NFT, two to a row, and the title of the first one held. These have no
-        // picture to fetch, so each place's waiting cell is covered at once by the NFT's own cell.
+        // picture to fetch, so each place's waiting cell is covered at once by the NFT's own cell,
+        // and its animation is gone from under it.
         QCOMPARE(gallery.grid()->count(), 2 * held.size());
         for (int j = 0; j < held.size(); ++j) {
             const QList<QLayout *> cells = cellsAt(gallery.grid(), j / 2, j % 2);
             QCOMPARE(cells.size(), 2);
-            QVERIFY(isWaiting(cells.first()));
+            QCOMPARE(cells.first()->count(), 0);
             QCOMPARE(labelOf(cells.last(), 0)->objectName(), QString::number(j));
         }
         const QString title =

@@ -274,7 +274,9 @@ private slots:
         auto *contract = UiTest::find<QTextEdit>(page.get(), QStringLiteral("contract"));
         QCOMPARE(contract->minimumHeight(), 90);
         QCOMPARE(contract->maximumHeight(), 90);
-        QVERIFY(!contract->isReadOnly());
+        // Read and copied, never typed into: Tab goes on from it.
+        QVERIFY(contract->isReadOnly());
+        QVERIFY(contract->tabChangesFocus());
         QVERIFY(contract->toPlainText().isEmpty());
 
         verifyPrimaryButton(UiTest::find<QPushButton>(page.get(), QStringLiteral("sendButton")),
@@ -582,8 +584,8 @@ private slots:
         QCOMPARE(service->requestsTo(tokenPath).at(0).body, sendBody(goldContract, "2.500000"));
     }
 
-    // What the list's row carries, and not what was typed into the contract box, reaches the service;
-    // once the result is closed the details are back.
+    // What the list's row carries reaches the service, and the contract box takes no typing; once
+    // the result is closed the details are back.
     void sendFromTheListsDetailsCarriesTheRowsRecord()
     {
         service->setDefault(tokenPath, R"({"status":"ok","tx_id":"ab"})");
@@ -595,7 +597,7 @@ private slots:
         QTRY_VERIFY(contractBox->isVisible());
         contractBox->setFocus();
         UiTest::type(contractBox, QStringLiteral("Zedited"));
-        QVERIFY(contractBox->toPlainText() != goldContract);
+        QCOMPARE(contractBox->toPlainText(), goldContract);
 
         UiTest::press(UiTest::find<QPushButton>(details.data(), QStringLiteral("sendButton")));
         auto *detailsStack = UiTest::find<QStackedWidget>(details.data(), QStringLiteral("stackedWidget"));

@@ -106,13 +106,18 @@ private slots:
         QVERIFY2(changelog.startsWith("morvek-light (" MORVEK_VERSION ") "), changelog.left(80).constData());
         const QString manual = usr + QStringLiteral("/share/man/man1/morvek-light.1.gz");
         QVERIFY(!run(QStringLiteral("gzip"), {QStringLiteral("-t"), manual}).isEmpty());
-        const QString metainfo = usr + QStringLiteral("/share/metainfo/io.github.morvek.MorvekLight.metainfo.xml");
+        const QString metainfo = usr + QStringLiteral("/share/metainfo/io.github.morvek.morvek_light.metainfo.xml");
         const QString appstream = QStandardPaths::findExecutable(QStringLiteral("appstreamcli"));
         QVERIFY2(!appstream.isEmpty(), "appstreamcli is missing: run scripts/install-deps.sh");
-        QVERIFY(!run(appstream, {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo}).isEmpty());
+        // Pedantic too: a note of any kind is a fault to mend, not one to live with.
+        const QByteArray verdict =
+            run(appstream, {QStringLiteral("validate"), QStringLiteral("--pedantic"), QStringLiteral("--no-net"), metainfo});
+        QVERIFY2(!verdict.isEmpty() && !verdict.contains(": "), verdict.constData());
         QFile metainfoFile(metainfo);
         QVERIFY(metainfoFile.open(QIODevice::ReadOnly));
         const QString metainfoText = QString::fromUtf8(metainfoFile.readAll());
+        // Software centres find the file by the id it holds.
+        QVERIFY(metainfoText.contains(QStringLiteral("<id>io.github.morvek.morvek_light</id>")));
         QVERIFY(metainfoText.contains(QStringLiteral("<launchable type=\"desktop-id\">morvek-light.desktop</launchable>")));
         QVERIFY(metainfoText.contains(QStringLiteral("<release version=\"" MORVEK_VERSION "\"")));
         const QRegularExpression screenshot(QStringLiteral("<image>[^<]*/(docs/screenshots/[^</]+\\.png)</image>"));

@@ -1,0 +1,84 @@
+#include "app/commandline.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace CommandLine {
+
+namespace {
+
+constexpr int usageError = 2;
+
+void print(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+const char *version()
+{
+    return MORVEK_VERSION;
+}
+
+QString versionForDisplay()
+{
+    // Debian's tilde sorts a pre-release before the release; people read it as a word.
+    QString text = QString::fromLatin1(version());
+    const qsizetype tilde = text.indexOf(QLatin1Char('~'));
+    if (tilde < 0)
+        return text;
+    QString stage = text.mid(tilde + 1);
+    if (!stage.isEmpty())
+        stage[0] = stage.at(0).toUpper();
+    return text.left(tilde) + QLatin1Char(' ') + stage;
+}
+
+std::optional<int> answer(int argc, char *argv[])
+{
+    // Without arguments there is nothing to read, and no second application object to make.
+    if (argc < 2)
+        return std::nullopt;
+
+    // The parser needs an application object for the program's name; a GUI one would need a
+    // display, which printing the help must not.
+    QCoreApplication reader(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("morvek-light"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(version()));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Morvek Light: лёгкий кошелёк для монеты MVK, её токенов и NFT."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Показать эту справку и выйти."));
+    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                           QStringLiteral("Показать версию программы и выйти."));
+    parser.addOption(help);
+    parser.addOption(versionOption);
+
+    if (!parser.parse(QCoreApplication::arguments())) {
+        print(stderr, parser.errorText() + QLatin1Char('\n') + parser.helpText());
+        return usageError;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        print(stderr, QStringLiteral("Лишний аргумент: %1\n").arg(parser.positionalArguments().first()) + parser.helpText());
+        return usageError;
+    }
+    if (parser.isSet(help)) {
+        print(stdout, parser.helpText());
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        print(stdout, QStringLiteral("morvek-light %1\n").arg(QString::fromLatin1(version())));
+        return 0;
+    }
+    return std::nullopt;
+}
+
+} // namespace CommandLine
