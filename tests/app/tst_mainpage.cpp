@@ -17,6 +17,7 @@
 #include <QMovie>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QTableView>
 #include <QTcpServer>
@@ -50,10 +51,27 @@ QByteArray withTransfers(const QByteArray &txs, const QByteArray &txsToken = QBy
            + R"(],"txs_token":[)" + txsToken + "]}}";
 }
 
-// The amount text as the main page describes it, computed the plain way.
+// The amount text as the main page describes it, computed the plain way: a value of plain digits
+// with the point put in among them, anything else through a double.
 QString referenceAmount(const QString &value, int decimals, const QString &type, const QString &symbol)
 {
     const bool nft = type == QLatin1String("yrc721");
+    static const QRegularExpression plainDigits(QStringLiteral("^-?[0-9]+$"));
+    if (plainDigits.match(value).hasMatch()) {
+        const bool negative = value.startsWith(QLatin1Char('-'));
+        QString digits = value.mid(negative ? 1 : 0);
+        while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
+            digits.remove(0, 1);
+        const bool zero = digits == QLatin1String("0");
+        const int places = nft ? 0 : qBound(0, decimals, 255);
+        if (digits.size() <= places)
+            digits.prepend(QString(places + 1 - digits.size(), QLatin1Char('0')));
+        QString text = places > 0 ? digits.left(digits.size() - places) + QLatin1Char('.') + digits.right(places)
+                                  : digits;
+        if (!zero)
+            text.prepend(negative ? QLatin1Char('-') : QLatin1Char('+'));
+        return text + QLatin1Char(' ') + symbol;
+    }
     double amount = value.toDouble();
     if (!std::isfinite(amount))
         amount = 0;
@@ -218,7 +236,7 @@ private slots:
     {
         MainWindow window;
         feed(window, withTransfers({}, tokenTransfer(1, "h", "5", 1000000000, "yrc20")));
-        QCOMPARE(cellText(window, 0, 2), QStringLiteral("0.") + QString(255, QLatin1Char('0')) + " TK");
+        QCOMPARE(cellText(window, 0, 2), QStringLiteral("+0.") + QString(254, QLatin1Char('0')) + "5 TK");
     }
 
     // The same comparison over a spread of whole numbers, the shape nearly every real value has.
