@@ -1,6 +1,7 @@
 #include "dialogs/nftshowform.h"
 #include "ui_nftshowform.h"
 
+#include "app/elidedlabel.h"
 #include "app/loadingmovie.h"
 #include "dialogs/showsendtoken.h"
 #include "service/request.h"
@@ -18,6 +19,7 @@
 #include <QThreadPool>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -151,7 +153,7 @@ NftShowForm::~NftShowForm()
     delete ui;
 }
 
-void NftShowForm::setNftList(QList<NftRecord> *list)
+void NftShowForm::setNftList(const QList<NftRecord> &list)
 {
     nftList = list;
 }
@@ -161,9 +163,9 @@ void NftShowForm::setNftIndex(int index)
     nftIndex = index;
 }
 
-void NftShowForm::setPrivateKey(const QString &key)
+void NftShowForm::setPrivateKeySource(PrivateKeySource source)
 {
-    privateKey = key;
+    privateKeySource = std::move(source);
 }
 
 void NftShowForm::setOwnerAddress(const QString &address)
@@ -173,9 +175,35 @@ void NftShowForm::setOwnerAddress(const QString &address)
 
 const NftRecord *NftShowForm::record() const
 {
-    if (!nftList || nftIndex < 0 || nftIndex >= nftList->size())
+    if (nftIndex < 0 || nftIndex >= nftList.size())
         return nullptr;
-    return &nftList->at(nftIndex);
+    return &nftList.at(nftIndex);
+}
+
+bool NftShowForm::shows(const NftRecord &other) const
+{
+    const NftRecord *r = record();
+    return r && r->contract == other.contract && r->tokenId == other.tokenId;
+}
+
+void NftShowForm::setHeld(bool held)
+{
+    if (this->held == held)
+        return;
+    this->held = held;
+    ui->sendButton->setEnabled(held);
+    showCaption();
+}
+
+void NftShowForm::showCaption()
+{
+    const NftRecord *r = record();
+    if (!r)
+        return;
+    QString caption = r->symbol + QStringLiteral(" ID: ") + QString::number(r->tokenId, 10);
+    if (!held)
+        caption += QStringLiteral(" — больше не принадлежит кошельку");
+    ElidedLabel::setText(ui->idLabel, caption);
 }
 
 void NftShowForm::loadNft()
@@ -183,7 +211,7 @@ void NftShowForm::loadNft()
     const NftRecord *r = record();
     if (!r)
         return;
-    ui->idLabel->setText(r->symbol + QStringLiteral(" ID: ") + QString::number(r->tokenId, 10));
+    showCaption();
 
     // Without an identifier there is nothing to ask for: shown at once as a picture that cannot be
     // had, and the send button works all the same.
@@ -235,13 +263,13 @@ void NftShowForm::closeSendSlot()
 void NftShowForm::on_sendButton_pressed()
 {
     const NftRecord *r = record();
-    if (!r)
+    if (!r || !held)
         return;
     // In NFT mode the id is also the available balance, so the balance check always passes.
     auto *page = new ShowSendToken(nullptr, true, double(r->tokenId));
     page->setAvailableBalance(double(r->tokenId));
     page->setContract(r->contract);
     page->setFromAddress(ownerAddress);
-    page->setPrivateKey(privateKey);
+    page->setPrivateKey(privateKeySource ? privateKeySource() : QString());
     pages.push(page, this, &NftShowForm::closeSendSlot);
 }

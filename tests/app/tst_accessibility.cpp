@@ -159,21 +159,21 @@ private slots:
         QTest::newRow("send NFT") << PageMaker([] { return new ShowSendToken(nullptr, true, 17); });
         QTest::newRow("token details") << PageMaker([] { return new ShowTokenForm; });
         QTest::newRow("token list") << PageMaker([this] {
-            auto *page = new Tokens(nullptr, &tokens);
-            page->setNftList(&nfts);
+            auto *page = new Tokens(nullptr, tokens);
+            page->setNftList(nfts);
             return page;
         });
         QTest::newRow("NFT gallery, waiting") << PageMaker([this] {
             service->neverAnswer(QStringLiteral("/ipfs/") + pictureId);
-            return new ShowNftForm(nullptr, &nfts, collection, walletAddress, walletKey);
+            return new ShowNftForm(nullptr, nfts, collection, walletAddress);
         });
         QTest::newRow("NFT gallery, pictures placed") << PageMaker([this] {
-            auto *page = new ShowNftForm(nullptr, &nfts, collection, walletAddress, walletKey);
+            auto *page = new ShowNftForm(nullptr, nfts, collection, walletAddress);
             return page;
         });
         QTest::newRow("NFT view") << PageMaker([this] {
             auto *page = new NftShowForm;
-            page->setNftList(&nfts);
+            page->setNftList(nfts);
             page->setNftIndex(0);
             page->loadNft();
             return page;
@@ -210,8 +210,8 @@ private slots:
     // The icon of an NFT collection's row is said in words.
     void collectionIconIsNamed()
     {
-        UiTest::PageFixture<Tokens> f(new Tokens(nullptr, &tokens));
-        f.page->setNftList(&nfts);
+        UiTest::PageFixture<Tokens> f(new Tokens(nullptr, tokens));
+        f.page->setNftList(nfts);
         auto *view = f.widget<QTableView>("tokenView");
         QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(view)->tableInterface();
         QVERIFY(table);

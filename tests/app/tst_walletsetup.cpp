@@ -7,6 +7,9 @@
 #include "dialogs/password.h"
 #include "dialogs/settings.h"
 #include "dialogs/showsend.h"
+#include "dialogs/showsendtoken.h"
+#include "dialogs/showtokenform.h"
+#include "dialogs/tokens.h"
 #include "dialogs/unlockwallet.h"
 #include "store/walletdatabase.h"
 #include "support/testmain.h"
@@ -25,6 +28,8 @@
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -802,6 +807,7 @@ private slots:
                             R"({"status":"ok","balances":{"balance":5,)"
                             R"("tokens_yrc20":[{"contract":"Zc","symbol":"TK","balance":1,"description":"d"}]}})");
         service->setDefault(QStringLiteral("/api/mvk/sendtoaddress"), R"({"status":"ok","tx_id":"ab12"})");
+        service->setDefault(QStringLiteral("/api/mvk/sendtoken"), R"({"status":"ok","tx_id":"cd34"})");
 
         MainWindow window;
         window.show();
@@ -825,10 +831,33 @@ private slots:
         UiTest::press(UiTest::find<QPushButton>(settings.data(), QStringLiteral("closeButton")));
         QTRY_VERIFY(settings.isNull());
 
-        // The token pages get it from the snapshot's records.
+        // The token pages ask the window for it when their send page opens; no record holds it.
         const AccountSnapshot &snapshot = MainWindowTestAccess::snapshot(window);
         QTRY_VERIFY_WITH_TIMEOUT(!snapshot.tokenList.isEmpty(), 15000);
-        QCOMPARE(snapshot.tokenList.at(0).privateKey, key);
+        QTest::mouseClick(UiTest::find<QExLabel>(&window, QStringLiteral("tokensLablel")), Qt::LeftButton);
+        QPointer<Tokens> tokens = UiTest::currentPage<Tokens>(UiTest::mainStack(window));
+        QVERIFY(tokens);
+        UiTest::doubleClickRow(UiTest::find<QTableView>(tokens.data(), QStringLiteral("tokenView")), 0);
+        QPointer<ShowTokenForm> details = UiTest::currentPage<ShowTokenForm>(
+            UiTest::find<QStackedWidget>(tokens.data(), QStringLiteral("stackedWidget")));
+        QVERIFY(details);
+        UiTest::press(UiTest::find<QPushButton>(details.data(), QStringLiteral("sendButton")));
+        QPointer<ShowSendToken> tokenSend = UiTest::currentPage<ShowSendToken>(
+            UiTest::find<QStackedWidget>(details.data(), QStringLiteral("stackedWidget")));
+        QVERIFY(tokenSend);
+        UiTest::type(UiTest::find<QLineEdit>(tokenSend.data(), QStringLiteral("addressEdit")), serviceAddress);
+        UiTest::type(UiTest::find<QLineEdit>(tokenSend.data(), QStringLiteral("amountEdit")), QStringLiteral("1"));
+        UiTest::press(UiTest::find<QPushButton>(tokenSend.data(), QStringLiteral("sendButton")));
+        QTRY_COMPARE(service->requestsTo(QStringLiteral("/api/mvk/sendtoken")).size(), 1);
+        QVERIFY(service->requestsTo(QStringLiteral("/api/mvk/sendtoken")).at(0).body.endsWith("&priv_key=" + key.toUtf8()));
+        QTRY_VERIFY(tokenSend->findChild<Message *>());
+        UiTest::close(tokenSend->findChild<Message *>());
+        QTRY_VERIFY(tokenSend.isNull());
+        UiTest::press(UiTest::find<QPushButton>(details.data(), QStringLiteral("closeButton")));
+        QTRY_VERIFY(details.isNull());
+        UiTest::press(UiTest::find<QPushButton>(tokens.data(), QStringLiteral("pushButton")));
+        QTRY_VERIFY(tokens.isNull());
+        QTRY_VERIFY(mainPageShown(window));
 
         // A send carries it.
         UiTest::press(UiTest::find<QPushButton>(&window, QStringLiteral("showSendButton")));
