@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -26,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -233,6 +235,55 @@ private slots:
             QDir().rename(keptDocumentsFolder(), documentsFolder());
         }
         QFile::remove(databaseFile());
+    }
+
+    // While a new wallet's address keeps being refused there is no account: the refreshes ask for
+    // nothing (an address of "" would be answered with somebody's account), and neither the token
+    // counter nor the gear opens a page. Once the address comes, the refreshes ask for it.
+    void nothingIsAskedOrOpenedBeforeTheWalletExists()
+    {
+        Refresh::setIntervalMs(50);
+        const QByteArray refused = R"({"status":"error","message":"try later"})";
+        service->enqueue(newAddressPath, refused);
+        service->enqueue(newAddressPath, refused);
+        service->enqueue(newAddressPath, json(QStringLiteral(R"({"status":"ok","address":"%1","priv_key":"%2"})")
+                                                  .arg(serviceAddress, serviceKey)));
+        // Somebody's account, as the service answers an empty address.
+        service->setDefault(QStringLiteral("/api/mvk/getaddressformobile"),
+                            R"({"status":"ok","balances":{"balance":100,)"
+                            R"("tokens_yrc20":[{"contract":"Zc","symbol":"TK","balance":1}]}})");
+        service->setDefault(QStringLiteral("/orderbook"), R"({"rate_bid":0.04})");
+
+        MainWindow window;
+        window.show();
+        chooseOnFirstRun(window, QStringLiteral("newWallet"), QString(), QString());
+        QTRY_VERIFY(UiTest::currentPage<Password>(UiTest::mainStack(window)));
+        enterNewPassword(window, password);
+        QTRY_VERIFY(mainPageShown(window));
+
+        // The second refusal is being waited out: dozens of ticks have passed since the first.
+        QTRY_COMPARE_WITH_TIMEOUT(service->requestsTo(newAddressPath).size(), 2, 10000);
+        QVERIFY(service->requestsTo(QStringLiteral("/api/mvk/getaddressformobile")).isEmpty());
+        QVERIFY(service->requestsTo(QStringLiteral("/orderbook")).isEmpty());
+        QCOMPARE(UiTest::find<QLabel>(&window, QStringLiteral("balanceLabel"))->text(), QStringLiteral("0.00 MVK"));
+
+        // The counter and the gear still take the click, and open nothing; the send button is off.
+        auto *counter = UiTest::find<QExLabel>(&window, QStringLiteral("tokensLablel"));
+        auto *gear = UiTest::find<QExLabel>(&window, QStringLiteral("settingLabel"));
+        QVERIFY(counter->isEnabled() && gear->isEnabled());
+        QSignalSpy counterClicks(counter, &QExLabel::clicked);
+        QTest::mouseClick(counter, Qt::LeftButton);
+        QTest::mouseClick(gear, Qt::LeftButton);
+        QCOMPARE(counterClicks.size(), 1);
+        QCOMPARE(UiTest::mainStack(window)->count(), 1);
+        QVERIFY(!UiTest::find<QPushButton>(&window, QStringLiteral("showSendButton"))->isEnabled());
+
+        // The wallet exists: now the refreshes ask for its address.
+        QTRY_VERIFY_WITH_TIMEOUT(!service->requestsTo(QStringLiteral("/api/mvk/getaddressformobile")).isEmpty(), 10000);
+        for (const TestService::Request &request : service->requestsTo(QStringLiteral("/api/mvk/getaddressformobile")))
+            QCOMPARE(request.body, "address=" + serviceAddress.toUtf8());
+        QTest::mouseClick(counter, Qt::LeftButton);
+        QTRY_VERIFY(UiTest::currentPage<Tokens>(UiTest::mainStack(window)));
     }
 
     void newWalletIsStoredFromTheServicesReply()
