@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "app/qexlabel.h"
 #include "app/refresh.h"
+#include "app/transaction.h"
 #include "dialogs/nftshowform.h"
 #include "dialogs/shownftform.h"
 #include "dialogs/showtokenform.h"
@@ -263,6 +264,16 @@ private slots:
         QLabel *dollars = label(window, "dollarsLable");
         QVERIFY(dollars->text().endsWith(QChar(0x2026)));
         QCOMPARE(dollars->toolTip(), QString::number(92233720368.0 * 1e200, 'f', 2) + QStringLiteral(" $"));
+
+        // The details of the transfer with the long hash and amount.
+        UiTest::doubleClickRow(UiTest::find<QTableView>(&window, QStringLiteral("txTableView")), 1);
+        QPointer<Transaction> transfer = UiTest::currentPage<Transaction>(UiTest::mainStack(window));
+        QVERIFY(transfer);
+        QTRY_VERIFY(transfer->isVisible());
+        settleLayout();
+        QCOMPARE(window.width(), 645);
+        UiTest::press(UiTest::find<QPushButton>(transfer.data(), QStringLiteral("closeButton")));
+        QTRY_VERIFY(transfer.isNull());
 
         // The token list, the details of the token with the long description, the gallery and the
         // view of its NFT, each on the window's stack.
