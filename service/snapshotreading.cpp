@@ -321,7 +321,9 @@ SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastRe
     SnapshotReading reading;
     // Each object or array costs its parse a block of its own: a body of millions of small ones,
     // well under the size cap, would take gigabytes before its transfers could be counted.
-    const qsizetype mostContainers = maxTransfers + maxOtherContainers;
+    // Room for a transfer that carries an object of its own, too: the count only keeps the parse
+    // within hundreds of megabytes, the transfers are counted exactly once it is done.
+    const qsizetype mostContainers = 2 * maxTransfers + maxOtherContainers;
     if (containerCount(body, mostContainers) > mostContainers) {
         reading.historyTooLong = true;
         return reading;

@@ -181,27 +181,34 @@ private slots:
     {
         QTest::addColumn<int>("coins");
         QTest::addColumn<int>("tokens");
-        QTest::newRow("10,000,000 empty transfers in 30 MB") << 10000000 << 0;
-        QTest::newRow("one more than a million, both lists") << 500001 << 500000;
+        QTest::addColumn<QByteArray>("entry");
+        QTest::newRow("10,000,000 empty transfers in 30 MB") << 10000000 << 0 << QByteArray("{}");
+        QTest::newRow("one more than a million, both lists") << 500001 << 500000 << QByteArray("{}");
+        // As many small objects as the parse is let to see: each costs it a block of its own.
+        QTest::newRow("2,000,000 one-element arrays") << 1000000 << 1000000 << QByteArray("[0]");
     }
 
     void tooLongHistoryIsRefused()
     {
         QFETCH(int, coins);
         QFETCH(int, tokens);
+        QFETCH(QByteArray, entry);
         MainWindow window;
         feed(window, account("12.5", coin("kept", 100)));
         QCOMPARE(label(window, "balanceLabel")->text(), QStringLiteral("12.50000000 MVK"));
 
-        const auto empties = [](int count) {
+        const auto entries = [&entry](int count) {
             QByteArray list;
-            list.reserve(3 * qsizetype(count));
-            for (int i = 0; i < count; ++i)
-                list += i ? ",{}" : "{}";
+            list.reserve((entry.size() + 1) * qsizetype(count));
+            for (int i = 0; i < count; ++i) {
+                if (i)
+                    list += ',';
+                list += entry;
+            }
             return list;
         };
         Request::Reply reply;
-        reply.body = account("1", empties(coins), "20", empties(tokens));
+        reply.body = account("1", entries(coins), "20", entries(tokens));
         reply.httpStatus = 200;
         QVERIFY(reply.body.size() < Request::limits().jsonCap);
 
