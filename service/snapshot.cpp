@@ -35,7 +35,7 @@ void MainWindow::handleSnapshotReply(const Request::Reply &reply, const QString 
         return;
     }
     // An unchanged account costs this one comparison: the same bytes are the same document, and
-    // nothing is parsed for them. An empty body is a failed transfer, which the worker judges.
+    // nothing is parsed for them. (A failed transfer has no status, so it went above.)
     if (!reply.body.isEmpty() && reply.body == lastReplyBody) {
         offlineMark.snapshotReplied(true);
         snapshot.snapshotRequestPending = false;
@@ -48,9 +48,6 @@ void MainWindow::handleSnapshotReply(const Request::Reply &reply, const QString 
     snapshotPreparer->prepare(reply.body, snapshot.lastReply, address);
 }
 
-// Runs to the end without yielding to the event loop, so no other handler sees the lists half
-// installed. Everything it takes was made on the worker; everything it replaces goes back there to
-// be freed, since for a long history freeing costs about as much as building.
 void MainWindow::refuseSnapshot(bool historyTooLong)
 {
     offlineMark.snapshotReplied(false);
@@ -61,6 +58,9 @@ void MainWindow::refuseSnapshot(bool historyTooLong)
     snapshot.snapshotRequestPending = false;
 }
 
+// Runs to the end without yielding to the event loop, so no other handler sees the lists half
+// installed. Everything it takes was made on the worker; everything it replaces goes back there to
+// be freed, since for a long history freeing costs about as much as building.
 void MainWindow::installSnapshot(PreparedSnapshot &prepared)
 {
     if (prepared.verdict == SnapshotReading::Failed) {
