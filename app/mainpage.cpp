@@ -26,13 +26,19 @@ void MainWindow::startRefreshTimers()
     connect(rateTimer, &QTimer::timeout, this, &MainWindow::clockTimerRangeTickSlot);
 }
 
+// While a new wallet's address is still being asked for there is no account: a snapshot of ""
+// would be somebody else's, or nobody's. The timers run on; their ticks send nothing until then.
 void MainWindow::clockTimerTickSlot()
 {
+    if (walletAddress.isEmpty())
+        return;
     requestSnapshot(QString(walletAddress));
 }
 
 void MainWindow::clockTimerRangeTickSlot()
 {
+    if (walletAddress.isEmpty())
+        return;
     requestRate();
 }
 

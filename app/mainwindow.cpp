@@ -161,6 +161,7 @@ void MainWindow::closePasswordUnblockSlot()
     const QString storedDigest = readPasswordDigest(database);
     if (passwordDigest(entered) == storedDigest) {
         walletPassword = entered;
+        walletOpen = true;
         ui->showSendButton->setEnabled(true);
         ui->showWalletButton->setEnabled(true);
         startRefreshTimers();
@@ -201,6 +202,9 @@ QString MainWindow::storedPrivateKey()
 
 void MainWindow::openSettingsSlot(QObject * /*sender*/)
 {
+    // The gear shows the key: before the wallet is there, there is none to show.
+    if (!walletOpen)
+        return;
     settingsPage = new Settings;
     settingsPage->setPrivateKey(storedPrivateKey());
     pages.push(settingsPage, this, &MainWindow::closeSettingsSlot);
@@ -213,9 +217,17 @@ void MainWindow::closeSettingsSlot()
 
 void MainWindow::openTokensSlot(QObject * /*sender*/)
 {
-    // The page gets the snapshot's own lists, and nothing here needs to reach it again.
-    auto *tokens = new Tokens(nullptr, &snapshot.tokenList);
-    tokens->setNftList(&snapshot.nftList);
+    // Before the wallet is there, the lists are nobody's and a send would go from no address.
+    if (!walletOpen || tokensPage)
+        return;
+    // Copies: the page takes each later snapshot from installSnapshot. The key is unsealed only
+    // when a send page opens, and is kept nowhere in between.
+    auto *tokens = new Tokens(nullptr, snapshot.tokenList);
+    tokens->setNftList(snapshot.nftList);
+    tokens->setPrivateKeySource([window = QPointer<MainWindow>(this)] {
+        return window ? window->storedPrivateKey() : QString();
+    });
+    tokensPage = tokens;
     pages.push(tokens, this, &MainWindow::closeTokensSlot);
 }
 

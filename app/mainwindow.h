@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -104,8 +105,14 @@ private:
     void requestSnapshot(const QString &address);
     void handleSnapshotReply(const Request::Reply &reply, const QString &address);
     void installSnapshot(PreparedSnapshot &prepared);
+    // A reply that is not the account: the page keeps the last one, and the failure counts
+    // towards the offline mark.
+    void refuseSnapshot(bool historyTooLong);
     void requestRate();
     void handleRateReply(const Request::Reply &reply);
+    // The balance in dollars at the last good rate; without one, or when the product is no
+    // number to show, dollarsLable keeps what it shows.
+    void showDollarValue();
 
     friend struct MainWindowTestAccess;
 
@@ -132,6 +139,8 @@ private:
     std::unique_ptr<SnapshotPreparer> snapshotPreparer;
 
     QString walletAddress;
+    // Stored, or unlocked: until then no page that shows the account or sends from it opens.
+    bool walletOpen = false;
     QString walletPrivateKey;
     QString walletPassword;
     QString importMnemonic;
@@ -146,6 +155,10 @@ private:
     // A new wallet the service would not make sends the user back to the first run, from where the
     // password page starts the timers again.
     bool refreshTimersStarted = false;
+    // The last bid price taken, in dollars per MVK; 0 before one.
+    double dollarRate = 0;
+    // The token list while it is open, to be given each accepted snapshot.
+    QPointer<Tokens> tokensPage;
 
     OfflineMark offlineMark{this};
     IncomingNotifier incomingNotifier{this};

@@ -1,5 +1,6 @@
 #include "app/offlinemark.h"
 
+#include "app/elidedlabel.h"
 #include "app/refresh.h"
 #include "service/request.h"
 
@@ -74,8 +75,7 @@ void OfflineMark::update()
         if (offline && m_balanceReceived.isValid())
             tip = QStringLiteral("Баланс на ")
                   + m_balanceReceived.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss"));
-        if (tip != m_balanceLabel->toolTip())
-            m_balanceLabel->setToolTip(tip);
+        ElidedLabel::setNote(m_balanceLabel, QStringLiteral("offline"), tip);
     }
 
     // The window's own text is whatever it is now, without the mark: the mark is only ever added

@@ -41,6 +41,7 @@ void SnapshotPreparer::prepare(const QByteArray &body, const QJsonDocument &last
         prepared->body = body;
         SnapshotReading reading = readSnapshot(body, lastReply, address);
         prepared->verdict = reading.verdict;
+        prepared->historyTooLong = reading.historyTooLong;
         if (reading.verdict == SnapshotReading::Changed) {
             if (closing->load())
                 return;

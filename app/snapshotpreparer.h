@@ -18,6 +18,7 @@
 struct PreparedSnapshot
 {
     SnapshotReading::Verdict verdict = SnapshotReading::Failed;
+    bool historyTooLong = false;   // as readSnapshot gives it
     AccountSnapshot snapshot;   // when Changed, as readSnapshot gives it
     QByteArray body;            // the reply's bytes
     // When Changed: the history model for snapshot.txList, already on the GUI thread.

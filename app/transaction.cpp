@@ -1,6 +1,7 @@
 #include "app/transaction.h"
 #include "ui_transaction.h"
 
+#include "app/elidedlabel.h"
 #include "app/keyboardnavigation.h"
 
 Transaction::Transaction(QWidget *parent)
@@ -27,7 +28,8 @@ void Transaction::setTxHash(const QString &text)
 
 void Transaction::setTxAmount(const QString &text)
 {
-    ui->txAmountLabel->setText(text);
+    // Every digit the service sent is in it: as long as it may be, it keeps to the page's width.
+    ElidedLabel::setText(ui->txAmountLabel, text);
 }
 
 void Transaction::setTxDate(const QString &text)

@@ -2,6 +2,7 @@
 #include "ui_nftshowform.h"
 
 #include "app/keyboardnavigation.h"
+#include "app/elidedlabel.h"
 #include "app/loadingmovie.h"
 #include "dialogs/showsendtoken.h"
 #include "service/request.h"
@@ -19,6 +20,7 @@
 #include <QThreadPool>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -153,7 +155,7 @@ NftShowForm::~NftShowForm()
     delete ui;
 }
 
-void NftShowForm::setNftList(QList<NftRecord> *list)
+void NftShowForm::setNftList(const QList<NftRecord> &list)
 {
     nftList = list;
 }
@@ -163,9 +165,9 @@ void NftShowForm::setNftIndex(int index)
     nftIndex = index;
 }
 
-void NftShowForm::setPrivateKey(const QString &key)
+void NftShowForm::setPrivateKeySource(PrivateKeySource source)
 {
-    privateKey = key;
+    privateKeySource = std::move(source);
 }
 
 void NftShowForm::setOwnerAddress(const QString &address)
@@ -175,9 +177,37 @@ void NftShowForm::setOwnerAddress(const QString &address)
 
 const NftRecord *NftShowForm::record() const
 {
-    if (!nftList || nftIndex < 0 || nftIndex >= nftList->size())
+    if (nftIndex < 0 || nftIndex >= nftList.size())
         return nullptr;
-    return &nftList->at(nftIndex);
+    return &nftList.at(nftIndex);
+}
+
+bool NftShowForm::shows(const NftRecord &other) const
+{
+    const NftRecord *r = record();
+    return r && r->contract == other.contract && r->tokenId == other.tokenId;
+}
+
+void NftShowForm::setHeld(bool held)
+{
+    if (this->held == held)
+        return;
+    this->held = held;
+    ui->sendButton->setEnabled(held);
+    showCaption();
+}
+
+void NftShowForm::showCaption()
+{
+    const NftRecord *r = record();
+    if (!r)
+        return;
+    QString caption = r->symbol + QStringLiteral(" ID: ") + QString::number(r->tokenId, 10);
+    // Named as its cell in the gallery is, so a screen reader says which NFT this is.
+    ui->labelNft->setAccessibleName(QStringLiteral("Изображение NFT ") + caption);
+    if (!held)
+        caption += QStringLiteral(" — больше не принадлежит кошельку");
+    ElidedLabel::setText(ui->idLabel, caption);
 }
 
 void NftShowForm::loadNft()
@@ -185,9 +215,7 @@ void NftShowForm::loadNft()
     const NftRecord *r = record();
     if (!r)
         return;
-    ui->idLabel->setText(r->symbol + QStringLiteral(" ID: ") + QString::number(r->tokenId, 10));
-    // Named as its cell in the gallery is, so a screen reader says which NFT this is.
-    ui->labelNft->setAccessibleName(QStringLiteral("Изображение NFT ") + ui->idLabel->text());
+    showCaption();
 
     // Without an identifier there is nothing to ask for: shown at once as a picture that cannot be
     // had, and the send button works all the same.
@@ -239,13 +267,13 @@ void NftShowForm::closeSendSlot()
 void NftShowForm::on_sendButton_pressed()
 {
     const NftRecord *r = record();
-    if (!r)
+    if (!r || !held)
         return;
     // In NFT mode the id is also the available balance, so the balance check always passes.
     auto *page = new ShowSendToken(nullptr, true, double(r->tokenId));
     page->setAvailableBalance(double(r->tokenId));
     page->setContract(r->contract);
     page->setFromAddress(ownerAddress);
-    page->setPrivateKey(privateKey);
+    page->setPrivateKey(privateKeySource ? privateKeySource() : QString());
     pages.push(page, this, &NftShowForm::closeSendSlot);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/pagestack.h"
+#include "dialogs/privatekeysource.h"
 #include "service/accountsnapshot.h"
 
 #include <QDialog>
@@ -42,8 +43,8 @@ void squarePictureLater(const QByteArray &data, int side, QObject *context,
                         std::function<void(const NftPicture &picture)> done);
 
 // One NFT large: its symbol and id, its picture as the largest square the page shows whole, and a
-// button that sends it. Its opener, the gallery, hands it the gallery's list and the NFT's position
-// in it.
+// button that sends it. Its opener, the gallery, hands it a copy of the gallery's list and the
+// NFT's position in it, and tells it when a newer snapshot no longer has the NFT.
 class NftShowForm : public QDialog
 {
     Q_OBJECT
@@ -52,12 +53,18 @@ public:
     explicit NftShowForm(QWidget *parent = nullptr);
     ~NftShowForm() override;
 
-    void setNftList(QList<NftRecord> *list);
+    void setNftList(const QList<NftRecord> &list);
     void setNftIndex(int index);
-    void setPrivateKey(const QString &key);
+    // Asked for the key when the send page opens.
+    void setPrivateKeySource(PrivateKeySource source);
     void setOwnerAddress(const QString &address);
 
     void loadNft();
+
+    // Whether `record` is the NFT shown here.
+    bool shows(const NftRecord &record) const;
+    // An NFT no longer held says so and cannot be sent; one that came back can again.
+    void setHeld(bool held);
 
 private slots:
     void on_pushButton_pressed();
@@ -70,11 +77,13 @@ private:
     // between the title and the buttons is smaller.
     int pictureSide() const;
     void showPicture(const NftPicture &picture);
+    void showCaption();
 
     int nftIndex = 0;
     QString ownerAddress;
-    QString privateKey;
-    QList<NftRecord> *nftList = nullptr;
+    PrivateKeySource privateKeySource;
+    QList<NftRecord> nftList;
+    bool held = true;
     QMovie *loadingMovie = nullptr;
     Ui::NftShowForm *ui;
 

@@ -1,6 +1,7 @@
 #include "dialogs/shownftform.h"
 #include "ui_shownftform.h"
 
+#include "app/elidedlabel.h"
 #include "app/loadingmovie.h"
 #include "app/qexlabel.h"
 #include "dialogs/nftshowform.h"
@@ -41,12 +42,11 @@ struct ShowNftForm::ArrivedPicture
     NftPicture picture;
 };
 
-ShowNftForm::ShowNftForm(QWidget *parent, QList<NftRecord> *nftList, const QString &contract,
-                         const QString &ownerAddress, const QString &privateKey)
+ShowNftForm::ShowNftForm(QWidget *parent, const QList<NftRecord> &nftList, const QString &contract,
+                         const QString &ownerAddress)
     : QDialog(parent)
     , ownerAddress(ownerAddress)
     , contract(contract)
-    , privateKey(privateKey)
     , nftList(nftList)
     , loadingMovie(newLoadingMovie(this))
     , ui(new Ui::ShowNftForm)
@@ -72,39 +72,50 @@ ShowNftForm::~ShowNftForm()
     delete ui;
 }
 
-void ShowNftForm::loadNfts(const QString &contract)
+void ShowNftForm::setPrivateKeySource(PrivateKeySource source)
 {
-    nextRow = 0;
-    nextColumn = 0;
-    unsentPictures.clear();
-    qDeleteAll(waitingLabels);
-    waitingLabels.clear();
+    privateKeySource = std::move(source);
+}
 
+QList<NftRecord> ShowNftForm::heldNfts(QList<NftRecord> nftList, const QString &contract)
+{
     // The snapshot lists transfers, not holdings: replayed in time order, a receipt (a positive id)
     // adds an NFT and a send (its id negated) takes the first one held with that id away again.
     // Stable, so transfers of the same second keep the order the service listed them in.
-    std::stable_sort(nftList->begin(), nftList->end(),
+    std::stable_sort(nftList.begin(), nftList.end(),
                      [](const NftRecord &a, const NftRecord &b) { return a.timestamp < b.timestamp; });
-    collectionNfts.clear();
+    QList<NftRecord> held;
     QList<qint64> heldIds;
-    for (const NftRecord &r : std::as_const(*nftList)) {
+    for (const NftRecord &r : std::as_const(nftList)) {
         if (r.contract != contract)
             continue;
         if (r.tokenId > 0) {
-            collectionNfts.append(r);
+            held.append(r);
             heldIds.append(r.tokenId);
             continue;
         }
         // An id of 0 never matches: only positive ids are held.
         const qsizetype k = heldIds.indexOf(-r.tokenId);
         if (k >= 0) {
-            collectionNfts.removeAt(k);
+            held.removeAt(k);
             heldIds.removeAt(k);
         }
     }
+    return held;
+}
+
+void ShowNftForm::loadNfts(const QString &contract)
+{
+    nextRow = 0;
+    nextColumn = 0;
+    unsentPictures.clear();
+    arrivedPictures.clear();
+    ++generation;
+
+    collectionNfts = heldNfts(nftList, contract);
 
     if (!collectionNfts.isEmpty())
-        ui->nameLabel->setText(collectionNfts.first().name);
+        ElidedLabel::setText(ui->nameLabel, collectionNfts.first().name);
 
     for (int j = 0; j < collectionNfts.size(); ++j) {
         QVBoxLayout *cell = newCell();
@@ -142,9 +153,12 @@ void ShowNftForm::sendNextPicture()
     const UnsentPicture next = unsentPictures.takeFirst();
     const NftRecord r = collectionNfts.at(next.index);
     const int i = next.index;
-    // Each reply, the failed ones too, takes the next place and lets the next fetch go.
+    // Each reply, the failed ones too, takes the next place and lets the next fetch go; one for a
+    // grid made before this one has neither.
     Request::send(Request::GatewayGet, next.pictureId, {}, this, nullptr,
-                  [this, r, i](const Request::Reply &reply) {
+                  [this, r, i, made = generation](const Request::Reply &reply) {
+                      if (made != generation)
+                          return;
                       sendNextPicture();
                       pictureArrived(r, i, reply.body);
                   });
@@ -176,9 +190,11 @@ void ShowNftForm::addPictureCell(const NftRecord &record, int index, const NftPi
     const QString caption =
         record.symbol + QStringLiteral(" ID: ") + QString::number(double(record.tokenId), 'f', 0);
 
-    auto *captionLabel = new QLabel(caption);
-    // The symbol is the service's text: shown as it is, never read as markup.
-    captionLabel->setTextFormat(Qt::PlainText);
+    auto *captionLabel = new ElidingLabel;
+    captionLabel->setMinimumWidth(pictureSide);
+    // The symbol is the service's text: shown as it is, never read as markup, and within the
+    // picture's width.
+    ElidedLabel::setText(captionLabel, caption);
     captionLabel->setAlignment(Qt::AlignCenter);
 
     auto *pictureLabel = new QExLabel;
@@ -233,10 +249,48 @@ void ShowNftForm::openNftSlot(QObject *label)
     const int index = label->objectName().toInt();
 
     nftView = new NftShowForm;
-    nftView->setNftList(&collectionNfts);
+    nftView->setNftList(collectionNfts);
     nftView->setNftIndex(index);
-    nftView->setPrivateKey(privateKey);
+    nftView->setPrivateKeySource(privateKeySource);
     nftView->setOwnerAddress(ownerAddress);
     nftView->loadNft();
     pages.push(nftView, this, &ShowNftForm::closeNFTSlot);
+}
+
+void ShowNftForm::clearGrid()
+{
+    // The waiting cells still in the grid go with it.
+    waitingLabels.clear();
+    // Cells are layouts holding a picture and a caption, or the waiting animation.
+    while (QLayoutItem *item = ui->nftGridLayout->takeAt(0)) {
+        if (QLayout *cell = item->layout()) {
+            while (QLayoutItem *part = cell->takeAt(0)) {
+                delete part->widget();
+                delete part;
+            }
+        }
+        delete item->widget();
+        delete item;
+    }
+}
+
+void ShowNftForm::followNfts(const QList<NftRecord> &nftList)
+{
+    this->nftList = nftList;
+    const QList<NftRecord> held = heldNfts(nftList, contract);
+    const auto same = [](const NftRecord &a, const NftRecord &b) {
+        return a.tokenId == b.tokenId && a.contract == b.contract && a.symbol == b.symbol
+               && a.uri == b.uri && a.name == b.name;
+    };
+    const bool unchanged = held.size() == collectionNfts.size()
+                           && std::equal(held.cbegin(), held.cend(), collectionNfts.cbegin(), same);
+    if (!unchanged) {
+        clearGrid();
+        loadNfts(contract);
+    }
+    if (nftView) {
+        const bool stillHeld = std::any_of(collectionNfts.cbegin(), collectionNfts.cend(),
+                                           [this](const NftRecord &r) { return nftView->shows(r); });
+        nftView->setHeld(stillHeld);
+    }
 }

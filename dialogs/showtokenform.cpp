@@ -2,7 +2,10 @@
 #include "ui_showtokenform.h"
 
 #include "app/keyboardnavigation.h"
+#include "app/elidedlabel.h"
 #include "dialogs/showsendtoken.h"
+
+#include <utility>
 
 ShowTokenForm::ShowTokenForm(QWidget *parent)
     : QDialog(parent)
@@ -52,9 +55,9 @@ void ShowTokenForm::setContract(const QString &contract)
     this->contract = contract;
 }
 
-void ShowTokenForm::setPrivateKey(const QString &key)
+void ShowTokenForm::setPrivateKeySource(PrivateKeySource source)
 {
-    privateKey = key;
+    privateKeySource = std::move(source);
 }
 
 void ShowTokenForm::setOwnerAddress(const QString &address)
@@ -64,11 +67,12 @@ void ShowTokenForm::setOwnerAddress(const QString &address)
 
 void ShowTokenForm::showDetails()
 {
-    ui->tokenDesk->setText(description);
-    ui->balance->setText(QString::number(balance, 'f', 8) + QLatin1Char(' ') + symbol);
+    // The issuer's texts may be of any length: each keeps to the page's width, whole on hover.
+    ElidedLabel::setText(ui->tokenDesk, description);
+    ElidedLabel::setText(ui->balance, QString::number(balance, 'f', 8) + QLatin1Char(' ') + symbol);
     // Plain text for the same reason as the labels.
     ui->contract->setPlainText(contract);
-    ui->shortName->setText(symbol);
+    ElidedLabel::setText(ui->shortName, symbol);
 }
 
 void ShowTokenForm::on_closeButton_pressed()
@@ -88,6 +92,6 @@ void ShowTokenForm::on_sendButton_pressed()
     send->setAvailableBalance(balance);
     send->setContract(contract);
     send->setFromAddress(ownerAddress);
-    send->setPrivateKey(privateKey);
+    send->setPrivateKey(privateKeySource ? privateKeySource() : QString());
     pages.push(send, this, &ShowTokenForm::closeSendTokenSlot);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/pagestack.h"
+#include "dialogs/privatekeysource.h"
 
 #include <QDialog>
 #include <QString>
@@ -10,7 +11,8 @@ class ShowTokenForm;
 }
 
 // One yrc20 token the wallet holds: its description, symbol, contract and balance, with the way to
-// send it. The token list hands it the row's values; the send page opens on its own stack.
+// send it. The token list hands it the row's values, and a newer balance while it is open; the send
+// page opens on its own stack.
 class ShowTokenForm : public QDialog
 {
     Q_OBJECT
@@ -23,7 +25,8 @@ public:
     void setDescription(const QString &description);
     void setSymbol(const QString &symbol);
     void setContract(const QString &contract);
-    void setPrivateKey(const QString &key);
+    // Asked for the key when the send page opens.
+    void setPrivateKeySource(PrivateKeySource source);
     void setOwnerAddress(const QString &address);
 
     void showDetails();
@@ -38,7 +41,7 @@ private:
     QString description;
     QString symbol;
     QString contract;
-    QString privateKey;
+    PrivateKeySource privateKeySource;
     QString ownerAddress;
     Ui::ShowTokenForm *ui = nullptr;
 

@@ -2,6 +2,8 @@
 #include "ui_tokens.h"
 
 #include "app/keyboardnavigation.h"
+#include "app/elidedtooltip.h"
+
 #include "dialogs/shownftform.h"
 #include "dialogs/showtokenform.h"
 
@@ -12,17 +14,18 @@
 #include <QStandardItemModel>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
-// A row carries its whole record; only the first two columns are ever shown.
+// A row carries its record, but never the key; only the first two columns are ever shown.
 enum Column {
     SymbolColumn,
     BalanceColumn,
     ContractColumn,
     TypeColumn,
     OwnerColumn,
-    PrivateKeyColumn,
     DescriptionColumn,
     ColumnCount,
 };
@@ -37,14 +40,14 @@ QStandardItem *cell(const QVariant &value)
 
 } // namespace
 
-Tokens::Tokens(QWidget *parent, QList<TokenRecord> *tokenList)
+Tokens::Tokens(QWidget *parent, const QList<TokenRecord> &tokenList)
     : QDialog(parent)
+    , tokenList(tokenList)
     , ui(new Ui::Tokens)
 {
     ui->setupUi(this);
     pages.setStack(ui->stackedWidget);
-
-    this->tokenList = tokenList;
+    model = new QStandardItemModel(this);
 
     QTableView *view = ui->tokenView;
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -52,6 +55,8 @@ Tokens::Tokens(QWidget *parent, QList<TokenRecord> *tokenList)
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // A symbol may be wider than its column; the whole text shows on hover.
+    view->setItemDelegate(new ElidedTextToolTipDelegate(view));
 
     fillModel();
 
@@ -64,23 +69,65 @@ Tokens::~Tokens()
     delete ui;
 }
 
-void Tokens::setNftList(QList<NftRecord> *nftList)
+void Tokens::setNftList(const QList<NftRecord> &nftList)
 {
     this->nftList = nftList;
 }
 
+void Tokens::setPrivateKeySource(PrivateKeySource source)
+{
+    privateKeySource = std::move(source);
+}
+
+void Tokens::followAccount(const QList<TokenRecord> &tokenList, const QList<NftRecord> &nftList)
+{
+    // The row the user chose stays chosen while the snapshot changes around it.
+    std::optional<TokenRecord> selected;
+    if (QItemSelectionModel *selection = ui->tokenView->selectionModel()) {
+        const QModelIndexList rows = selection->selectedRows();
+        if (!rows.isEmpty() && rows.first().row() < this->tokenList.size())
+            selected = this->tokenList.at(rows.first().row());
+    }
+
+    this->tokenList = tokenList;
+    this->nftList = nftList;
+    fillModel();
+    if (selected) {
+        for (int row = 0; row < this->tokenList.size(); ++row) {
+            const TokenRecord &token = this->tokenList.at(row);
+            if (token.contract == selected->contract && token.type == selected->type) {
+                ui->tokenView->selectRow(row);
+                break;
+            }
+        }
+    }
+
+    if (details) {
+        // A token no longer held has nothing left of it.
+        double balance = 0;
+        for (const TokenRecord &token : std::as_const(this->tokenList)) {
+            if (token.type == QLatin1String("yrc20") && token.contract == openContract) {
+                balance = token.balance;
+                break;
+            }
+        }
+        details->setBalance(balance);
+        details->showDetails();
+    }
+    if (gallery)
+        gallery->followNfts(this->nftList);
+}
+
 void Tokens::fillModel()
 {
-    model = new QStandardItemModel(this);
-
-    // In place: the snapshot keeps this order until its next reply rebuilds the list.
-    std::sort(tokenList->begin(), tokenList->end(), [](const TokenRecord &a, const TokenRecord &b) {
+    std::sort(tokenList.begin(), tokenList.end(), [](const TokenRecord &a, const TokenRecord &b) {
         return QString::compare(a.symbol, b.symbol, Qt::CaseSensitive) < 0;
     });
 
+    model->setRowCount(0);
     const QIcon nftIcon(QStringLiteral(":/resources/images/nft.png"));
-    for (int row = 0; row < tokenList->size(); ++row) {
-        const TokenRecord &token = tokenList->at(row);
+    for (int row = 0; row < tokenList.size(); ++row) {
+        const TokenRecord &token = tokenList.at(row);
         QStandardItem *symbol = cell(token.symbol);
         if (token.type == QLatin1String("yrc721")) {
             symbol->setData(nftIcon, Qt::DecorationRole);
@@ -93,13 +140,14 @@ void Tokens::fillModel()
         model->setItem(row, ContractColumn, cell(token.contract));
         model->setItem(row, TypeColumn, cell(token.type));
         model->setItem(row, OwnerColumn, cell(token.ownerAddress));
-        model->setItem(row, PrivateKeyColumn, cell(token.privateKey));
         model->setItem(row, DescriptionColumn, cell(token.description));
     }
 
-    ui->tokenView->setModel(model);
-    model->setHorizontalHeaderItem(SymbolColumn, new QStandardItem(QStringLiteral("Имя токена")));
-    model->setHorizontalHeaderItem(BalanceColumn, new QStandardItem(QStringLiteral("Сумма")));
+    if (ui->tokenView->model() != model) {
+        ui->tokenView->setModel(model);
+        model->setHorizontalHeaderItem(SymbolColumn, new QStandardItem(QStringLiteral("Имя токена")));
+        model->setHorizontalHeaderItem(BalanceColumn, new QStandardItem(QStringLiteral("Сумма")));
+    }
     for (int column = ContractColumn; column < ColumnCount; ++column)
         ui->tokenView->hideColumn(column);
 }
@@ -114,33 +162,33 @@ void Tokens::tokenRecordClickSlot()
     QItemSelectionModel *selection = ui->tokenView->selectionModel();
     if (!selection)
         return;
-    QStringList values;
-    for (int column = 0; column < ColumnCount; ++column) {
-        const QModelIndexList rows = selection->selectedRows(column);
-        // A double-click selects its row first; without one there is no record to open.
-        if (rows.isEmpty())
-            return;
-        values << rows.first().data(Qt::DisplayRole).toString();
-    }
-    const QString &type = values.at(TypeColumn);
+    const QModelIndexList rows = selection->selectedRows();
+    // A double-click selects its row first; without one there is no record to open.
+    if (rows.isEmpty() || rows.first().row() >= tokenList.size())
+        return;
+    const TokenRecord token = tokenList.at(rows.first().row());
 
-    if (type == QLatin1String("yrc721")) {
-        auto *gallery = new ShowNftForm(nullptr, nftList, values.at(ContractColumn), values.at(OwnerColumn),
-                                        values.at(PrivateKeyColumn));
-        pages.push(gallery, this, &Tokens::closeNftFormSlot);
+    if (token.type == QLatin1String("yrc721")) {
+        auto *page = new ShowNftForm(nullptr, nftList, token.contract, token.ownerAddress);
+        page->setPrivateKeySource(privateKeySource);
+        gallery = page;
+        openContract = token.contract;
+        pages.push(page, this, &Tokens::closeNftFormSlot);
         return;
     }
 
-    if (type == QLatin1String("yrc20")) {
-        auto *details = new ShowTokenForm(nullptr);
-        details->setBalance(values.at(BalanceColumn).toDouble());
-        details->setDescription(values.at(DescriptionColumn));
-        details->setSymbol(values.at(SymbolColumn));
-        details->setContract(values.at(ContractColumn));
-        details->setPrivateKey(values.at(PrivateKeyColumn));
-        details->setOwnerAddress(values.at(OwnerColumn));
-        details->showDetails();
-        pages.push(details, this, &Tokens::closeTokenFormSlot);
+    if (token.type == QLatin1String("yrc20")) {
+        auto *page = new ShowTokenForm(nullptr);
+        page->setBalance(token.balance);
+        page->setDescription(token.description);
+        page->setSymbol(token.symbol);
+        page->setContract(token.contract);
+        page->setPrivateKeySource(privateKeySource);
+        page->setOwnerAddress(token.ownerAddress);
+        page->showDetails();
+        details = page;
+        openContract = token.contract;
+        pages.push(page, this, &Tokens::closeTokenFormSlot);
     }
 }
 

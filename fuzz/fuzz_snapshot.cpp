@@ -13,6 +13,7 @@
 #include <QStandardItemModel>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -59,16 +60,38 @@ void checkModel(const SnapshotReading &reading)
     }
 }
 
+// "timestamp" as the wallet takes it, read another way: a whole JSON number, or a text of ASCII
+// digits, from the 32-bit past to the end of year 9999; 0 for anything else.
+qint64 expectedTimestamp(const QJsonValue &value)
+{
+    constexpr qint64 latest = 253402300799;
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        return number == std::floor(number) && number >= -2147483648.0 && number <= double(latest)
+                   ? qint64(number)
+                   : 0;
+    }
+    const QString text = value.toString();
+    if (text.isEmpty() || text.size() > 12)
+        return 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+    }
+    const qint64 number = text.toLongLong();
+    return number <= latest ? number : 0;
+}
+
 // Every transfer as QJsonValue reads it, entry by entry, against the records in any order: the
 // reading takes its texts and numbers through other accessors, which must agree.
 void checkRecordsAgainstTheDocument(const AccountSnapshot &snapshot, const QJsonDocument &document)
 {
-    using Fields = std::tuple<qint32, QString, QString, QString, QString, qint32>;
+    using Fields = std::tuple<qint64, QString, QString, QString, QString, qint32>;
     std::vector<Fields> expected;
     const QJsonObject transactions = document.object().value(QLatin1String("transactions")).toObject();
     for (const QJsonValue &value : transactions.value(QLatin1String("txs")).toArray()) {
         const QJsonObject entry = value.toObject();
-        expected.emplace_back(entry.value(QLatin1String("timestamp")).toInt(),
+        expected.emplace_back(expectedTimestamp(entry.value(QLatin1String("timestamp"))),
                               entry.value(QLatin1String("hash")).toString(),
                               entry.value(QLatin1String("value")).toString(), QStringLiteral("MVK"),
                               QStringLiteral("MVK"), 8);
@@ -79,7 +102,7 @@ void checkRecordsAgainstTheDocument(const AccountSnapshot &snapshot, const QJson
         const qint32 decimals = type == QLatin1String("yrc20")
                                     ? entry.value(QLatin1String("decimals")).toInt()
                                     : type == QLatin1String("yrc721") ? 1 : 0;
-        expected.emplace_back(entry.value(QLatin1String("timestamp")).toInt(),
+        expected.emplace_back(expectedTimestamp(entry.value(QLatin1String("timestamp"))),
                               entry.value(QLatin1String("hash")).toString(),
                               entry.value(QLatin1String("value")).toString(),
                               entry.value(QLatin1String("symbol")).toString(), type, decimals);
@@ -104,8 +127,10 @@ void checkChanged(const SnapshotReading &reading, const Request::Reply &reply)
         const TxRecord &tx = snapshot.txList.at(i);
         expect(row.hash == tx.hash && row.dateText == tx.dateText, "a row is not its transfer");
         expect(!row.amount.isEmpty(), "an amount is empty");
-        // Bounded whatever "decimals" claims: at most 255 places, a sign, digits before the point.
-        expect(row.amount.size() <= 255 + 330 + tx.symbol.size(), "an amount text is unbounded");
+        // Bounded whatever "decimals" claims: at most 255 places, a sign, the digits sent (or those
+        // of a double) before the point.
+        expect(row.amount.size() <= 255 + qMax<qsizetype>(330, tx.value.size()) + 3 + tx.symbol.size(),
+               "an amount text is unbounded");
     }
     expect(snapshot.lastReply == reply.document, "a changed reply did not become the last one");
     checkRecordsAgainstTheDocument(snapshot, reply.document);
@@ -120,7 +145,7 @@ void checkChanged(const SnapshotReading &reading, const Request::Reply &reply)
                       + balances.value(QLatin1String("tokens_yrc721")).toArray().size(),
            "a token entry made no record, or two");
     for (const TokenRecord &token : snapshot.tokenList)
-        expect(token.ownerAddress == address && token.privateKey.isEmpty(),
+        expect(token.ownerAddress == address,
                "a token record names another owner or carries a key");
     expect(snapshot.txList.size()
                == transactions.value(QLatin1String("txs")).toArray().size() + txsToken.size(),
@@ -148,7 +173,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Request::Reply reply = Request::judge(Request::ServicePost, body);
 
     const SnapshotReading first = readSnapshot(body, QJsonDocument(), address);
-    if (!reply.success) {
+    // Only an object with "balances" and a coin balance in it is the account.
+    const QJsonValue balances = reply.document.object().value(QLatin1String("balances"));
+    double balance = 0;
+    const bool account = reply.success && balances.isObject()
+                         && readCoinBalance(balances.toObject().value(QLatin1String("balance")), &balance);
+    if (!account) {
         expect(first.verdict == SnapshotReading::Failed, "a failed reply was taken");
         expect(first.snapshot.txList.isEmpty() && first.history.isEmpty(),
                "a failed reply made records");

@@ -13,7 +13,7 @@ struct TxRecord
     QString symbol;
     QString type;    // "MVK", "yrc20" or "yrc721"
     qint32 decimals = 0;
-    qint64 timestamp = 0;
+    qint64 timestamp = 0;   // seconds since 1970-01-01 UTC
 };
 
 // One fungible token or NFT collection held by the wallet.
@@ -24,7 +24,6 @@ struct TokenRecord
     double balance = 0;
     QString type;           // "yrc20" or "yrc721"
     QString ownerAddress;
-    QString privateKey;     // plain key, so the token pages can send without reaching back
     QString description;
 };
 
@@ -37,7 +36,7 @@ struct NftRecord
     QString uri;
     QString name;
     QString dateText;
-    qint32 timestamp = 0;
+    qint64 timestamp = 0;
 };
 
 // The main window's picture of the account, rebuilt from every reply that differs from the last one.

@@ -152,6 +152,7 @@ void MainWindow::storeImportedWallet()
 
 void MainWindow::walletReady(bool stored)
 {
+    walletOpen = true;
     ui->showSendButton->setEnabled(true);
     ui->showWalletButton->setEnabled(true);
     // For a new wallet the key exists nowhere else, so losing it without a word loses the funds.

@@ -1,8 +1,12 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/elidedlabel.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
+
+#include <cmath>
 
 void MainWindow::requestRate()
 {
@@ -13,18 +17,31 @@ void MainWindow::requestRate()
                                 [this](const Request::Reply &reply) { handleRateReply(reply); });
 }
 
-// The rate is not kept: it only turns the current balance into dollars. The request builder closes
+// The bid is kept, so that a new balance is shown in dollars at once. The request builder closes
 // the reply and releases its manager once this returns.
 void MainWindow::handleRateReply(const Request::Reply &reply)
 {
     if (reply.success) {
         const QJsonValue bid = reply.document.object().value(QLatin1String("rate_bid"));
-        if (!bid.isUndefined()) {
-            const double value = snapshot.coinBalance * bid.toDouble();
-            // Zero, a negative or unreadable bid, or no balance yet: the label keeps what it showed.
-            if (value > 0)
-                ui->dollarsLable->setText(QString::number(value, 'f', 2) + QStringLiteral(" $"));
+        // A string, null, zero or a negative bid is no price; nor is one that turns the balance
+        // into no number. The label then keeps what it showed.
+        const double rate = bid.isDouble() ? bid.toDouble() : 0;
+        if (std::isfinite(rate) && rate > 0 && std::isfinite(snapshot.coinBalance * rate)) {
+            dollarRate = rate;
+            showDollarValue();
         }
     }
     snapshot.rateRequestPending = false;
+}
+
+// Called for a new rate and for every accepted balance, so that the two never disagree: a balance
+// that falls to 0 shows 0.00 $.
+void MainWindow::showDollarValue()
+{
+    if (!(dollarRate > 0))
+        return;
+    const double value = snapshot.coinBalance * dollarRate;
+    if (!std::isfinite(value))
+        return;
+    ElidedLabel::setText(ui->dollarsLable, QString::number(value, 'f', 2) + QStringLiteral(" $"));
 }

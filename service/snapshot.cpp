@@ -1,7 +1,9 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/elidedlabel.h"
 #include "app/snapshotpreparer.h"
+#include "dialogs/tokens.h"
 #include "service/snapshotreading.h"
 
 #include <QMovie>
@@ -27,8 +29,14 @@ void MainWindow::requestSnapshot(const QString &address)
 // The reply stays pending until what it brings is installed, so no tick sends another meanwhile.
 void MainWindow::handleSnapshotReply(const Request::Reply &reply, const QString &address)
 {
+    // A proxy's or a server's own error page may well be JSON, "status" and all: only a whole answer
+    // of the success range can be the account.
+    if (reply.httpStatus < 200 || reply.httpStatus > 299) {
+        refuseSnapshot(false);
+        return;
+    }
     // An unchanged account costs this one comparison: the same bytes are the same document, and
-    // nothing is parsed for them. An empty body is a failed transfer, which the worker judges.
+    // nothing is parsed for them. (A failed transfer has no status, so it went above.)
     if (!reply.body.isEmpty() && reply.body == lastReplyBody) {
         offlineMark.snapshotReplied(true);
         snapshot.snapshotRequestPending = false;
@@ -41,13 +49,28 @@ void MainWindow::handleSnapshotReply(const Request::Reply &reply, const QString 
     snapshotPreparer->prepare(reply.body, snapshot.lastReply, address);
 }
 
+void MainWindow::refuseSnapshot(bool historyTooLong)
+{
+    offlineMark.snapshotReplied(false);
+    if (historyTooLong)
+        ElidedLabel::setNote(ui->balanceLabel, QStringLiteral("history"),
+                             QStringLiteral("История операций слишком длинная, чтобы её показать: "
+                                            "баланс и история — из последнего принятого ответа."));
+    snapshot.snapshotRequestPending = false;
+}
+
 // Runs to the end without yielding to the event loop, so no other handler sees the lists half
 // installed. Everything it takes was made on the worker; everything it replaces goes back there to
 // be freed, since for a long history freeing costs about as much as building.
 void MainWindow::installSnapshot(PreparedSnapshot &prepared)
 {
+    if (prepared.verdict == SnapshotReading::Failed) {
+        refuseSnapshot(prepared.historyTooLong);
+        return;
+    }
     // Whether the service was reached at all, apart from whether the reply changes anything.
-    offlineMark.snapshotReplied(prepared.verdict != SnapshotReading::Failed);
+    offlineMark.snapshotReplied(true);
+    ElidedLabel::setNote(ui->balanceLabel, QStringLiteral("history"), QString());
     if (prepared.verdict != SnapshotReading::Changed) {
         snapshot.snapshotRequestPending = false;
         return;
@@ -60,16 +83,13 @@ void MainWindow::installSnapshot(PreparedSnapshot &prepared)
     replaced.snapshot.nftList = std::exchange(snapshot.nftList, std::move(next.nftList));
 
     snapshot.coinBalance = next.coinBalance;
-    ui->balanceLabel->setText(QString::number(snapshot.coinBalance, 'f', 8) + QStringLiteral(" MVK"));
-
-    // Once per reply, and only for one that has tokens: every record carries the same key.
-    if (!snapshot.tokenList.isEmpty()) {
-        const QString privateKey = storedPrivateKey();
-        for (TokenRecord &token : snapshot.tokenList)
-            token.privateKey = privateKey;
-    }
-    ui->tokensLablel->setText(QString::number(snapshot.tokenList.size())
-                              + QStringLiteral(" токен(ов)"));
+    ElidedLabel::setText(ui->balanceLabel,
+                         QString::number(snapshot.coinBalance, 'f', 8) + QStringLiteral(" MVK"));
+    showDollarValue();
+    ElidedLabel::setText(ui->tokensLablel, QString::number(snapshot.tokenList.size())
+                                               + QStringLiteral(" токен(ов)"));
+    if (tokensPage)
+        tokensPage->followAccount(snapshot.tokenList, snapshot.nftList);
 
     replaced.history.reset(installHistory(prepared.history.release()));
     incomingNotifier.snapshotAccepted(snapshot.txList);

@@ -1,5 +1,6 @@
 #include "service/snapshotreading.h"
 
+#include "service/decimalamount.h"
 #include "service/nfttokenid.h"
 #include "service/request.h"
 
@@ -46,11 +47,15 @@ void readTimeZone()
 #endif
 }
 
-QString dateText(qint32 timestamp)
+QString dateText(qint64 timestamp)
 {
-    const time_t seconds = timestamp;
+    const time_t seconds = time_t(timestamp);
     tm local{};
-    if (!toLocalTime(seconds, local)) {
+    const bool converted = qint64(seconds) == timestamp && toLocalTime(seconds, local);
+    const qint64 year = qint64(local.tm_year) + 1900;
+    // Four digits are written below; the last hours of 9999 in a zone east of UTC are the next
+    // year, which QDateTime writes as it does.
+    if (!converted || year < 1000 || year > 9999) {
         QDateTime dateTime;
         dateTime.setSecsSinceEpoch(timestamp);
         return dateTime.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss"));
@@ -60,13 +65,12 @@ QString dateText(qint32 timestamp)
         text[at] = char16_t(u'0' + value / 10);
         text[at + 1] = char16_t(u'0' + value % 10);
     };
-    const int year = local.tm_year + 1900;   // 1901 to 2038 for a 32-bit timestamp
     two(0, local.tm_mday);
     text[2] = u'-';
     two(3, local.tm_mon + 1);
     text[5] = u'-';
-    two(6, year / 100);
-    two(8, year % 100);
+    two(6, int(year / 100));
+    two(8, int(year % 100));
     text[10] = u' ';
     two(11, local.tm_hour);
     text[13] = u':';
@@ -98,6 +102,42 @@ int intOf(const QCborMap &entry, QLatin1String key)
     return value.isInteger() || value.isDouble() ? value.toJsonValue().toInt() : 0;
 }
 
+// Older replies gave 32-bit timestamps, negative ones included; those keep their dates.
+constexpr qint64 earliestTimestamp = std::numeric_limits<qint32>::min();
+
+// "timestamp" as whole seconds: a JSON number that is a whole number, or a text of digits, from
+// earliestTimestamp to latestTimestamp. Anything else reads as 0, as a missing one does.
+qint64 timestampOf(const QCborMap &entry)
+{
+    const QCborValue value = entry.value(QLatin1String("timestamp"));
+    qint64 seconds = 0;
+    if (value.isInteger()) {
+        seconds = value.toInteger();
+    } else if (value.isDouble()) {
+        const double number = value.toDouble();
+        // Compared as doubles first: a double beyond 64 bits does not convert.
+        if (!(number >= double(earliestTimestamp) && number <= double(latestTimestamp))
+            || number != std::floor(number))
+            return 0;
+        seconds = qint64(number);
+    } else if (value.isString()) {
+        const QString text = value.toString();
+        if (text.isEmpty())
+            return 0;
+        for (const QChar c : text) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return 0;
+            // Checked at every digit, so however many come the number never overflows.
+            seconds = seconds * 10 + (c.unicode() - u'0');
+            if (seconds > latestTimestamp)
+                return 0;
+        }
+    } else {
+        return 0;
+    }
+    return seconds >= earliestTimestamp && seconds <= latestTimestamp ? seconds : 0;
+}
+
 QCborArray arrayOf(const QCborMap &entry, QLatin1String key)
 {
     return entry.value(key).toArray();
@@ -119,32 +159,62 @@ TokenRecord tokenRecord(const QCborMap &entry, const QString &type, const QStrin
 TxRecord transfer(const QCborMap &entry)
 {
     TxRecord tx;
-    tx.timestamp = intOf(entry, QLatin1String("timestamp"));
+    tx.timestamp = timestampOf(entry);
     tx.dateText = dateText(tx.timestamp);
     tx.hash = textOf(entry, QLatin1String("hash"));
     tx.value = textOf(entry, QLatin1String("value"));
     return tx;
 }
 
-// The value of a transfer when it is a plain whole number of at most 15 digits other than zero.
-// Zero is left to the general way, which decides what "-0" shows.
-bool exactWholeNumber(const QString &text, qint64 *number)
+// The objects and arrays of a JSON text, counted without parsing it: brackets outside strings. One pass over the bytes and no allocation; it tells a body whose parse alone would take
+// gigabytes before it is parsed.
+qsizetype containerCount(const QByteArray &body, qsizetype stopAfter)
 {
-    const qsizetype first = text.startsWith(QLatin1Char('-')) ? 1 : 0;
-    const qsizetype digits = text.size() - first;
-    if (digits < 1 || digits > 15)
-        return false;
-    qint64 magnitude = 0;
-    for (qsizetype i = first; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return false;
-        magnitude = magnitude * 10 + (c - u'0');
+    qsizetype count = 0;
+    bool inString = false;
+    const char *p = body.constData();
+    const char *const end = p + body.size();
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (inString) {
+            if (c == '\\')
+                ++p;   // the escaped character, a quotation mark included
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if ((c == '{' || c == '[') && ++count > stopAfter) {
+            break;
+        }
     }
-    if (magnitude == 0)
+    return count;
+}
+
+// Beside the transfers, the few objects and arrays a reply has: the envelope, the token entries.
+constexpr qsizetype maxOtherContainers = 100000;
+
+// A decimal text of an amount: digits, then optionally a point and digits; no sign, no blanks, no
+// exponent. Longer than any balance that passes the bound.
+bool isDecimalText(const QString &text)
+{
+    constexpr qsizetype mostCharacters = 64;
+    if (text.isEmpty() || text.size() > mostCharacters)
         return false;
-    *number = first ? -magnitude : magnitude;
-    return true;
+    qsizetype i = 0;
+    const auto digits = [&text, &i] {
+        const qsizetype from = i;
+        while (i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'))
+            ++i;
+        return i > from;
+    };
+    if (!digits())
+        return false;
+    if (i == text.size())
+        return true;
+    if (text.at(i) != QLatin1Char('.'))
+        return false;
+    ++i;
+    return digits() && i == text.size();
 }
 
 } // namespace
@@ -153,36 +223,20 @@ bool exactWholeNumber(const QString &text, qint64 *number)
 QString amountText(const TxRecord &tx)
 {
     const bool nft = tx.type == QLatin1String("yrc721");
-    // Token standards keep decimals in one byte; a reply claiming millions of them would otherwise
-    // make a text that long, row after row, every five seconds.
-    constexpr int mostDecimals = 255;
-    const int precision = nft ? 0 : std::min(tx.decimals, mostDecimals);
+    const int precision = nft ? 0 : std::min(tx.decimals, mostAmountDecimals);
 
-    // For a whole number below 10^15 and at most 22 places (10^22 is the last power of ten a double
-    // holds exactly), value / 10^places is within a fraction of a unit in the last place of the
-    // exact quotient, so QString::number(..., 'f', places) prints exactly the value's digits with
-    // the point put in. Writing them directly spares a text-to-number-to-text round trip per row,
-    // which over a long history costs about as much as parsing the whole reply.
-    qint64 whole = 0;
-    if (precision >= 0 && precision <= 22 && exactWholeNumber(tx.value, &whole)) {
-        // Written into one text of its final length: a long history has one per row.
-        char16_t digits[16];
-        int count = 0;
-        for (qint64 rest = whole < 0 ? -whole : whole; rest > 0; rest /= 10)
-            digits[count++] = char16_t(u'0' + rest % 10);   // least significant first
-        const int integral = std::max(count - precision, 1);
-        const int length = 1 + integral + (precision > 0 ? 1 + precision : 0) + 1 + int(tx.symbol.size());
-        QString text(length, Qt::Uninitialized);
-        QChar *out = text.data();
-        *out++ = whole < 0 ? QLatin1Char('-') : QLatin1Char('+');
-        // Place p counts down from the most significant written; places beyond the digits are 0.
-        for (int place = integral + precision - 1; place >= 0; --place) {
-            *out++ = place < count ? QChar(digits[place]) : QLatin1Char('0');
-            if (place == precision && precision > 0)
-                *out++ = QLatin1Char('.');
-        }
-        *out++ = QLatin1Char(' ');
-        std::copy(tx.symbol.cbegin(), tx.symbol.cend(), out);
+    // Plain digits are put in place as they came: through a double, a value past 2^53 (an 18-decimal
+    // token passes it at 0.009 of a token) would lose its last digits.
+    if (const std::optional<QString> digits = decimalAmount(tx.value, precision)) {
+        const bool zero = std::none_of(digits->cbegin(), digits->cend(),
+                                       [](QChar c) { return c >= u'1' && c <= u'9'; });
+        QString text;
+        text.reserve(1 + digits->size() + 1 + tx.symbol.size());
+        if (!zero && !digits->startsWith(QLatin1Char('-')))
+            text += QLatin1Char('+');
+        text += *digits;
+        text += QLatin1Char(' ');
+        text += tx.symbol;
         return text;
     }
 
@@ -209,23 +263,68 @@ double decimalScale(int n)
     return (QLatin1Char('1') + QString(qMax(n, 0), QLatin1Char('0'))).toDouble();
 }
 
+bool readCoinBalance(const QJsonValue &value, double *balance)
+{
+    double number = 0;
+    if (value.isDouble()) {
+        number = value.toDouble();
+    } else if (value.isString()) {
+        const QString text = value.toString();
+        if (!isDecimalText(text))
+            return false;
+        number = text.toDouble();
+    } else {
+        return false;
+    }
+    if (!std::isfinite(number) || number < 0 || number > maxCoinBalance)
+        return false;
+    // -0 is 0, and shows without a sign.
+    *balance = number + 0.0;
+    return true;
+}
+
 SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastReply,
                              const QString &address)
 {
     SnapshotReading reading;
+    // Each object or array costs its parse a block of its own: a body of millions of small ones,
+    // well under the size cap, would take gigabytes before its transfers could be counted.
+    // Room for a transfer that carries an object of its own, too: the count only keeps the parse
+    // within hundreds of megabytes, the transfers are counted exactly once it is done.
+    const qsizetype mostContainers = 2 * maxTransfers + maxOtherContainers;
+    if (containerCount(body, mostContainers) > mostContainers) {
+        reading.historyTooLong = true;
+        return reading;
+    }
     const Request::Reply reply = Request::judge(Request::ServicePost, body);
     if (!reply.success)
         return reading;
+
+    const QCborMap root = QCborMap::fromJsonObject(reply.document.object());
+    // A proxy's or a server's own page in JSON is an object too; only the account has these.
+    const QCborValue balancesValue = root.value(QLatin1String("balances"));
+    if (!balancesValue.isMap())
+        return reading;
+    const QCborMap balances = balancesValue.toMap();
+    double coinBalance = 0;
+    if (!readCoinBalance(balances.value(QLatin1String("balance")).toJsonValue(), &coinBalance))
+        return reading;
+
+    const QCborMap transactions = root.value(QLatin1String("transactions")).toMap();
+    const QCborArray txs = arrayOf(transactions, QLatin1String("txs"));
+    const QCborArray txsToken = arrayOf(transactions, QLatin1String("txs_token"));
+    if (txs.size() + txsToken.size() > maxTransfers) {
+        reading.historyTooLong = true;
+        return reading;
+    }
+
     if (reply.document == lastReply) {
         reading.verdict = SnapshotReading::Unchanged;
         return reading;
     }
     reading.verdict = SnapshotReading::Changed;
     AccountSnapshot &snapshot = reading.snapshot;
-
-    const QCborMap root = QCborMap::fromJsonObject(reply.document.object());
-    const QCborMap balances = root.value(QLatin1String("balances")).toMap();
-    snapshot.coinBalance = numberOf(balances, QLatin1String("balance"));
+    snapshot.coinBalance = coinBalance;
 
     const QCborArray yrc20 = arrayOf(balances, QLatin1String("tokens_yrc20"));
     const QCborArray yrc721 = arrayOf(balances, QLatin1String("tokens_yrc721"));
@@ -237,9 +336,6 @@ SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastRe
     for (const QCborValue &entry : yrc721)
         snapshot.tokenList.append(tokenRecord(entry.toMap(), yrc721Type, address));
 
-    const QCborMap transactions = root.value(QLatin1String("transactions")).toMap();
-    const QCborArray txs = arrayOf(transactions, QLatin1String("txs"));
-    const QCborArray txsToken = arrayOf(transactions, QLatin1String("txs_token"));
     QList<TxRecord> unsorted;
     unsorted.reserve(txs.size() + txsToken.size());
 
@@ -289,7 +385,7 @@ SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastRe
     // Newest first, and transfers of the same second in the reply's order, so that they do not
     // change places from one refresh to the next. The records are put in order once each, by an
     // index sorted on the timestamps, instead of being swapped about by the sort.
-    std::vector<std::pair<qint32, qsizetype>> order;
+    std::vector<std::pair<qint64, qsizetype>> order;
     order.reserve(size_t(unsorted.size()));
     for (qsizetype i = 0; i < unsorted.size(); ++i)
         order.emplace_back(unsorted.at(i).timestamp, i);

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QJsonDocument>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -18,14 +19,23 @@ struct HistoryRow
     QString amount;
 };
 
+// The most transfers a reply may list, coin and token transfers together. Beyond it the records,
+// their texts and the history model would take gigabytes; a reply with more is not shown at all.
+constexpr qsizetype maxTransfers = 1000000;
+
 struct SnapshotReading
 {
     enum Verdict {
-        Failed,      // unreadable, or "status" is "error": nothing changes
+        // Not the account: unreadable, "status" "error", "balances" no object, "balance" no amount
+        // (a finite number of at least 0, or the decimal text of one), or a history beyond
+        // maxTransfers. Nothing changes.
+        Failed,
         Unchanged,   // the same document as the last accepted reply: nothing changes
         Changed,     // a new snapshot
     };
     Verdict verdict = Failed;
+    // Failed because the reply lists more transfers than the wallet shows (maxTransfers).
+    bool historyTooLong = false;
 
     // When Changed: the three lists, txList newest first, the coin balance, and lastReply set to
     // the reply's document. The request flags keep their defaults. Each TokenRecord names the
@@ -41,9 +51,20 @@ struct SnapshotReading
 SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastReply,
                              const QString &address);
 
-// The amount text of a history row: the value in whole units with the token's decimals, signed,
-// then the symbol.
+// The amount text of a transfer: the value in whole units with the token's decimals, signed, then
+// the symbol. A value of plain digits is written from its digits, so every one the service sent is
+// shown, however many there are.
 QString amountText(const TxRecord &tx);
+
+// The coin balance of a reply's "balances"/"balance": a JSON number, or a text of decimal digits
+// with an optional point, that is finite, at least 0 and at most maxCoinBalance. False for anything
+// else, which makes the reply no account.
+bool readCoinBalance(const QJsonValue &value, double *balance);
+// A balance counts satoshis (10^-8 MVK) that fit in 63 bits: beyond that it is no balance.
+constexpr double maxCoinBalance = 92233720368.0;
+
+// The latest timestamp a transfer may carry: 9999-12-31 23:59:59 UTC.
+constexpr qint64 latestTimestamp = 253402300799;
 
 // 10 to the power n; 1 for n of 0 or less.
 double decimalScale(int n);

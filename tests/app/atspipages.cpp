@@ -76,8 +76,6 @@ struct Fixture
         gold.type = QStringLiteral("yrc20");
         gold.ownerAddress = walletAddress;
         gold.description = QStringLiteral("Devnet gold");
-        // As the snapshot fills its records today; goes when the key leaves TokenRecord.
-        gold.privateKey = walletKey;
         TokenRecord pixels = gold;
         pixels.contract = collection;
         pixels.symbol = QStringLiteral("PIX");
@@ -173,8 +171,9 @@ int main(int argc, char *argv[])
         page->setPrivateKey(walletKey);
         host = std::make_unique<Host>(page);
     } else if (which == QLatin1String("token list")) {
-        auto *page = new Tokens(nullptr, &fixture.tokens);
-        page->setNftList(&fixture.nfts);
+        auto *page = new Tokens(nullptr, fixture.tokens);
+        page->setNftList(fixture.nfts);
+        page->setPrivateKeySource([] { return walletKey; });
         host = std::make_unique<Host>(page);
     } else if (which == QLatin1String("token details")) {
         auto *page = new ShowTokenForm;
@@ -183,21 +182,22 @@ int main(int argc, char *argv[])
         page->setDescription(gold.description);
         page->setSymbol(gold.symbol);
         page->setContract(gold.contract);
-        page->setPrivateKey(walletKey);
+        page->setPrivateKeySource([] { return walletKey; });
         page->setOwnerAddress(walletAddress);
         page->showDetails();
         host = std::make_unique<Host>(page);
     } else if (which == QLatin1String("gallery")) {
-        auto *page = new ShowNftForm(nullptr, &fixture.nfts, collection, walletAddress, walletKey);
+        auto *page = new ShowNftForm(nullptr, fixture.nfts, collection, walletAddress);
+        page->setPrivateKeySource([] { return walletKey; });
         host = std::make_unique<Host>(page);
         ready = [page = QPointer<ShowNftForm>(page)] {
             return page && page->findChild<QExLabel *>(QStringLiteral("0")) && page->findChild<QExLabel *>(QStringLiteral("1"));
         };
     } else if (which == QLatin1String("NFT view")) {
         auto *page = new NftShowForm;
-        page->setNftList(&fixture.nfts);
+        page->setNftList(fixture.nfts);
         page->setNftIndex(0);
-        page->setPrivateKey(walletKey);
+        page->setPrivateKeySource([] { return walletKey; });
         page->setOwnerAddress(walletAddress);
         page->loadNft();
         host = std::make_unique<Host>(page);

@@ -165,21 +165,21 @@ private slots:
         QTest::newRow("send NFT") << PageMaker([] { return new ShowSendToken(nullptr, true, 17); });
         QTest::newRow("token details") << PageMaker([] { return new ShowTokenForm; });
         QTest::newRow("token list") << PageMaker([this] {
-            auto *page = new Tokens(nullptr, &tokens);
-            page->setNftList(&nfts);
+            auto *page = new Tokens(nullptr, tokens);
+            page->setNftList(nfts);
             return page;
         });
         QTest::newRow("NFT gallery, waiting") << PageMaker([this] {
             service->neverAnswer(QStringLiteral("/ipfs/") + pictureId);
-            return new ShowNftForm(nullptr, &nfts, collection, walletAddress, walletKey);
+            return new ShowNftForm(nullptr, nfts, collection, walletAddress);
         });
         QTest::newRow("NFT gallery, pictures placed") << PageMaker([this] {
-            auto *page = new ShowNftForm(nullptr, &nfts, collection, walletAddress, walletKey);
+            auto *page = new ShowNftForm(nullptr, nfts, collection, walletAddress);
             return page;
         });
         QTest::newRow("NFT view") << PageMaker([this] {
             auto *page = new NftShowForm;
-            page->setNftList(&nfts);
+            page->setNftList(nfts);
             page->setNftIndex(0);
             page->loadNft();
             return page;
@@ -216,8 +216,8 @@ private slots:
     // The icon of an NFT collection's row is said in words.
     void collectionIconIsNamed()
     {
-        UiTest::PageFixture<Tokens> f(new Tokens(nullptr, &tokens));
-        f.page->setNftList(&nfts);
+        UiTest::PageFixture<Tokens> f(new Tokens(nullptr, tokens));
+        f.page->setNftList(nfts);
         auto *view = f.widget<QTableView>("tokenView");
         QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(view)->tableInterface();
         QVERIFY(table);
@@ -295,7 +295,7 @@ private slots:
     void nftPictureIsNamedWithItsCollectionAndId()
     {
         UiTest::PageFixture<NftShowForm> f(new NftShowForm);
-        f.page->setNftList(&nfts);
+        f.page->setNftList(nfts);
         f.page->setNftIndex(0);
         f.page->loadNft();
         auto *picture = f.widget<QLabel>("labelNft");
@@ -313,7 +313,7 @@ private slots:
         third.tokenId = 19;
         third.timestamp = 102;
         nfts << second << third;
-        UiTest::PageFixture<ShowNftForm> f(new ShowNftForm(nullptr, &nfts, collection, walletAddress, walletKey));
+        UiTest::PageFixture<ShowNftForm> f(new ShowNftForm(nullptr, nfts, collection, walletAddress));
         const auto waiting = [&f] {
             QList<QLabel *> found;
             for (QLabel *label : f.page->findChildren<QLabel *>())

@@ -26,11 +26,7 @@ SECRETS = {
 
 # Checks known to fail today, as QEXPECT_FAIL marks them: still run, reported, and a pass of one
 # of them fails the run, so the entry cannot outlive its reason.
-# TODO: the token list's model still holds the private key in a hidden column; drop this entry
-# once the key has left the token records and the list's model.
-EXPECTED_FAILURES = {
-    ("token list", "secrets"): "the private key is in a hidden column of the token list's model",
-}
+EXPECTED_FAILURES = {}
 
 # X key codes of the virtual server's keyboard (evdev). Qt reads this server's Tab key as Backtab
 # (so does a Tab typed with xdotool), so the walk goes round the page backwards; every control must

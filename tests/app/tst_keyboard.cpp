@@ -436,7 +436,7 @@ private slots:
         QDialog *made = nullptr;
         if (nft) {
             auto *view = new NftShowForm;
-            view->setNftList(&nfts);
+            view->setNftList(nfts);
             view->setNftIndex(0);
             view->loadNft();
             made = view;
@@ -629,8 +629,8 @@ private slots:
         held.name = QStringLiteral("Pixels");
         QList<NftRecord> nfts{held};
 
-        auto *list = new Tokens(nullptr, &tokens);
-        list->setNftList(&nfts);
+        auto *list = new Tokens(nullptr, tokens);
+        list->setNftList(nfts);
         StackedPage<Tokens> f(list);
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
         auto *view = f.widget<QTableView>("tokenView");

@@ -2,6 +2,7 @@
 #include "app/offlinemark.h"
 #include "app/refresh.h"
 #include "app/transaction.h"
+#include "service/snapshotreading.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
@@ -17,6 +18,7 @@
 #include <QMovie>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QTableView>
 #include <QTcpServer>
@@ -50,10 +52,27 @@ QByteArray withTransfers(const QByteArray &txs, const QByteArray &txsToken = QBy
            + R"(],"txs_token":[)" + txsToken + "]}}";
 }
 
-// The amount text as the main page describes it, computed the plain way.
+// The amount text as the main page describes it, computed the plain way: a value of plain digits
+// with the point put in among them, anything else through a double.
 QString referenceAmount(const QString &value, int decimals, const QString &type, const QString &symbol)
 {
     const bool nft = type == QLatin1String("yrc721");
+    static const QRegularExpression plainDigits(QStringLiteral("^-?[0-9]+$"));
+    if (plainDigits.match(value).hasMatch()) {
+        const bool negative = value.startsWith(QLatin1Char('-'));
+        QString digits = value.mid(negative ? 1 : 0);
+        while (digits.size() > 1 && digits.startsWith(QLatin1Char('0')))
+            digits.remove(0, 1);
+        const bool zero = digits == QLatin1String("0");
+        const int places = nft ? 0 : qBound(0, decimals, 255);
+        if (digits.size() <= places)
+            digits.prepend(QString(places + 1 - digits.size(), QLatin1Char('0')));
+        QString text = places > 0 ? digits.left(digits.size() - places) + QLatin1Char('.') + digits.right(places)
+                                  : digits;
+        if (!zero)
+            text.prepend(negative ? QLatin1Char('-') : QLatin1Char('+'));
+        return text + QLatin1Char(' ') + symbol;
+    }
     double amount = value.toDouble();
     if (!std::isfinite(amount))
         amount = 0;
@@ -214,11 +233,88 @@ private slots:
         QCOMPARE(cellText(window, 0, 2), referenceAmount(value, effective, type, "TK"));
     }
 
+    // Every digit the service sent, whatever a double would make of it.
+    void digitValuesAreShownExactly_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QString>("text");
+        const QString big = QStringLiteral("1234567890123456789");
+        QTest::newRow("0 decimals") << big << 0 << QByteArray("yrc20") << "+1234567890123456789 TK";
+        QTest::newRow("2 decimals") << big << 2 << QByteArray("yrc20") << "+12345678901234567.89 TK";
+        QTest::newRow("8 decimals") << big << 8 << QByteArray("yrc20") << "+12345678901.23456789 TK";
+        QTest::newRow("18 decimals") << big << 18 << QByteArray("yrc20") << "+1.234567890123456789 TK";
+        QTest::newRow("18 decimals, sent") << "-" + big << 18 << QByteArray("yrc20") << "-1.234567890123456789 TK";
+        QTest::newRow("18 decimals, a thousandth of a token")
+            << "1000000000000001" << 18 << QByteArray("yrc20") << "+0.001000000000000001 TK";
+        QTest::newRow("40 digits")
+            << "1234567890123456789012345678901234567890" << 2 << QByteArray("yrc20")
+            << "+12345678901234567890123456789012345678.90 TK";
+        QTest::newRow("zero with 18 decimals") << "000" << 18 << QByteArray("yrc20")
+                                               << "0." + QString(18, QLatin1Char('0')) + " TK";
+        QTest::newRow("minus zero") << "-0" << 2 << QByteArray("yrc20") << "0.00 TK";
+        QTest::newRow("NFT id past 2^53") << "9007199254740993" << 1 << QByteArray("yrc721") << "+9007199254740993 TK";
+        QTest::newRow("NFT id past 2^53, sent") << "-9007199254740993" << 1 << QByteArray("yrc721") << "-9007199254740993 TK";
+    }
+
+    void digitValuesAreShownExactly()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, decimals);
+        QFETCH(QByteArray, type);
+        QFETCH(QString, text);
+        MainWindow window;
+        feed(window, withTransfers({}, tokenTransfer(1, "h", value, decimals, type)));
+        QCOMPARE(cellText(window, 0, 2), text);
+        // The one formatting the history, the details and an export take.
+        QCOMPARE(amountText(MainWindowTestAccess::snapshot(window).txList.at(0)), text);
+    }
+
+    // Past 19 January 2038 and up to the last second of 9999, given as a number or as digits.
+    void datesPast2038AreShownAndSorted()
+    {
+        const qint64 y2038 = qint64(1) << 31;
+        const qint64 y2100 = 4102444800;
+        const qint64 y9999 = 253402300799;
+        // "timestamp" as written in the reply, then the hash.
+        const auto entry = [](const QByteArray &timestamp, const QByteArray &hash) {
+            return "{\"timestamp\":" + timestamp + ",\"hash\":\"" + hash + "\",\"value\":\"1\"}";
+        };
+        const QByteArray txs = entry(QByteArray::number(y2038), "2038") + ","
+                               + entry("1700000000", "2023") + ","
+                               + entry("\"" + QByteArray::number(y9999) + "\"", "9999") + ","
+                               + entry(QByteArray::number(y2100), "2100") + ","
+                               + entry("253402300800", "past 9999") + ","
+                               + entry("\"-5\"", "signed text");
+        MainWindow window;
+        feed(window, withTransfers(txs));
+        const auto local = [](qint64 seconds) {
+            QDateTime dateTime;
+            dateTime.setSecsSinceEpoch(seconds);
+            return dateTime.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss"));
+        };
+        const QList<QStringList> expected = {
+            {local(y9999), "9999"}, {local(y2100), "2100"}, {local(y2038), "2038"},
+            {local(1700000000), "2023"},
+            // No such timestamp: as one that is missing, in the reply's order.
+            {local(0), "past 9999"}, {local(0), "signed text"},
+        };
+        QCOMPARE(table(window)->model()->rowCount(), expected.size());
+        for (int row = 0; row < expected.size(); ++row) {
+            QCOMPARE(cellText(window, row, 1), expected.at(row).at(1));
+            QCOMPARE(cellText(window, row, 0), expected.at(row).at(0));
+        }
+        QCOMPARE(local(y2038), QDateTime::fromSecsSinceEpoch(y2038).toString(QStringLiteral("dd-MM-yyyy hh:mm:ss")));
+        QVERIFY(!local(y2100).endsWith(QStringLiteral("1970 03:00:00")));
+        QCOMPARE(MainWindowTestAccess::snapshot(window).txList.at(0).timestamp, y9999);
+    }
+
     void absurdDecimalsGiveABoundedText()
     {
         MainWindow window;
         feed(window, withTransfers({}, tokenTransfer(1, "h", "5", 1000000000, "yrc20")));
-        QCOMPARE(cellText(window, 0, 2), QStringLiteral("0.") + QString(255, QLatin1Char('0')) + " TK");
+        QCOMPARE(cellText(window, 0, 2), QStringLiteral("+0.") + QString(254, QLatin1Char('0')) + "5 TK");
     }
 
     // The same comparison over a spread of whole numbers, the shape nearly every real value has.

@@ -7,6 +7,9 @@
 #include "dialogs/password.h"
 #include "dialogs/settings.h"
 #include "dialogs/showsend.h"
+#include "dialogs/showsendtoken.h"
+#include "dialogs/showtokenform.h"
+#include "dialogs/tokens.h"
 #include "dialogs/unlockwallet.h"
 #include "store/walletdatabase.h"
 #include "support/testmain.h"
@@ -16,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -23,8 +27,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -250,6 +257,60 @@ private slots:
             QDir().rename(keptDocumentsFolder(), documentsFolder());
         }
         QFile::remove(databaseFile());
+    }
+
+    // While a new wallet's address keeps being refused there is no account: the refreshes ask for
+    // nothing (an address of "" would be answered with somebody's account), and neither the token
+    // counter nor the gear opens a page. Once the address comes, the refreshes ask for it.
+    void nothingIsAskedOrOpenedBeforeTheWalletExists()
+    {
+        Refresh::setIntervalMs(50);
+        // A gateway that cannot reach the service: asked again after the pause, the wallet not there yet.
+        const TestService::Reply unreachable =
+            TestService::Reply::data("<html><body>502 Bad Gateway</body></html>", "text/html", 502);
+        service->enqueue(newAddressPath, unreachable);
+        // Held, so that the checks below run while the wallet surely does not exist yet.
+        TestService::Reply held = unreachable;
+        held.delayMs = 1500;
+        service->enqueue(newAddressPath, held);
+        service->enqueue(newAddressPath, json(QStringLiteral(R"({"status":"ok","address":"%1","priv_key":"%2"})")
+                                                  .arg(serviceAddress, serviceKey)));
+        // Somebody's account, as the service answers an empty address.
+        service->setDefault(QStringLiteral("/api/mvk/getaddressformobile"),
+                            R"({"status":"ok","balances":{"balance":100,)"
+                            R"("tokens_yrc20":[{"contract":"Zc","symbol":"TK","balance":1}]}})");
+        service->setDefault(QStringLiteral("/orderbook"), R"({"rate_bid":0.04})");
+
+        MainWindow window;
+        window.show();
+        chooseOnFirstRun(window, QStringLiteral("newWallet"), QString(), QString());
+        QTRY_VERIFY(UiTest::currentPage<Password>(UiTest::mainStack(window)));
+        enterNewPassword(window, password);
+        QTRY_VERIFY(mainPageShown(window));
+
+        // The second failure is on its way: ticks have passed since the first.
+        QTRY_COMPARE_WITH_TIMEOUT(service->requestsTo(newAddressPath).size(), 2, 10000);
+        QVERIFY(service->requestsTo(QStringLiteral("/api/mvk/getaddressformobile")).isEmpty());
+        QVERIFY(service->requestsTo(QStringLiteral("/orderbook")).isEmpty());
+        QCOMPARE(UiTest::find<QLabel>(&window, QStringLiteral("balanceLabel"))->text(), QStringLiteral("0.00 MVK"));
+
+        // The counter and the gear still take the click, and open nothing; the send button is off.
+        auto *counter = UiTest::find<QExLabel>(&window, QStringLiteral("tokensLablel"));
+        auto *gear = UiTest::find<QExLabel>(&window, QStringLiteral("settingLabel"));
+        QVERIFY(counter->isEnabled() && gear->isEnabled());
+        QSignalSpy counterClicks(counter, &QExLabel::clicked);
+        QTest::mouseClick(counter, Qt::LeftButton);
+        QTest::mouseClick(gear, Qt::LeftButton);
+        QCOMPARE(counterClicks.size(), 1);
+        QCOMPARE(UiTest::mainStack(window)->count(), 1);
+        QVERIFY(!UiTest::find<QPushButton>(&window, QStringLiteral("showSendButton"))->isEnabled());
+
+        // The wallet exists: now the refreshes ask for its address.
+        QTRY_VERIFY_WITH_TIMEOUT(!service->requestsTo(QStringLiteral("/api/mvk/getaddressformobile")).isEmpty(), 10000);
+        for (const TestService::Request &request : service->requestsTo(QStringLiteral("/api/mvk/getaddressformobile")))
+            QCOMPARE(request.body, "address=" + serviceAddress.toUtf8());
+        QTest::mouseClick(counter, Qt::LeftButton);
+        QTRY_VERIFY(UiTest::currentPage<Tokens>(UiTest::mainStack(window)));
     }
 
     void newWalletIsStoredFromTheServicesReply()
@@ -918,6 +979,7 @@ private slots:
                             R"({"status":"ok","balances":{"balance":5,)"
                             R"("tokens_yrc20":[{"contract":"Zc","symbol":"TK","balance":1,"description":"d"}]}})");
         service->setDefault(QStringLiteral("/api/mvk/sendtoaddress"), R"({"status":"ok","tx_id":"ab12"})");
+        service->setDefault(QStringLiteral("/api/mvk/sendtoken"), R"({"status":"ok","tx_id":"cd34"})");
 
         MainWindow window;
         window.show();
@@ -941,10 +1003,33 @@ private slots:
         UiTest::press(UiTest::find<QPushButton>(settings.data(), QStringLiteral("closeButton")));
         QTRY_VERIFY(settings.isNull());
 
-        // The token pages get it from the snapshot's records.
+        // The token pages ask the window for it when their send page opens; no record holds it.
         const AccountSnapshot &snapshot = MainWindowTestAccess::snapshot(window);
         QTRY_VERIFY_WITH_TIMEOUT(!snapshot.tokenList.isEmpty(), 15000);
-        QCOMPARE(snapshot.tokenList.at(0).privateKey, key);
+        QTest::mouseClick(UiTest::find<QExLabel>(&window, QStringLiteral("tokensLablel")), Qt::LeftButton);
+        QPointer<Tokens> tokens = UiTest::currentPage<Tokens>(UiTest::mainStack(window));
+        QVERIFY(tokens);
+        UiTest::doubleClickRow(UiTest::find<QTableView>(tokens.data(), QStringLiteral("tokenView")), 0);
+        QPointer<ShowTokenForm> details = UiTest::currentPage<ShowTokenForm>(
+            UiTest::find<QStackedWidget>(tokens.data(), QStringLiteral("stackedWidget")));
+        QVERIFY(details);
+        UiTest::press(UiTest::find<QPushButton>(details.data(), QStringLiteral("sendButton")));
+        QPointer<ShowSendToken> tokenSend = UiTest::currentPage<ShowSendToken>(
+            UiTest::find<QStackedWidget>(details.data(), QStringLiteral("stackedWidget")));
+        QVERIFY(tokenSend);
+        UiTest::type(UiTest::find<QLineEdit>(tokenSend.data(), QStringLiteral("addressEdit")), serviceAddress);
+        UiTest::type(UiTest::find<QLineEdit>(tokenSend.data(), QStringLiteral("amountEdit")), QStringLiteral("1"));
+        UiTest::press(UiTest::find<QPushButton>(tokenSend.data(), QStringLiteral("sendButton")));
+        QTRY_COMPARE(service->requestsTo(QStringLiteral("/api/mvk/sendtoken")).size(), 1);
+        QVERIFY(service->requestsTo(QStringLiteral("/api/mvk/sendtoken")).at(0).body.endsWith("&priv_key=" + key.toUtf8()));
+        QTRY_VERIFY(tokenSend->findChild<Message *>());
+        UiTest::close(tokenSend->findChild<Message *>());
+        QTRY_VERIFY(tokenSend.isNull());
+        UiTest::press(UiTest::find<QPushButton>(details.data(), QStringLiteral("closeButton")));
+        QTRY_VERIFY(details.isNull());
+        UiTest::press(UiTest::find<QPushButton>(tokens.data(), QStringLiteral("pushButton")));
+        QTRY_VERIFY(tokens.isNull());
+        QTRY_VERIFY(mainPageShown(window));
 
         // A send carries it.
         UiTest::press(UiTest::find<QPushButton>(&window, QStringLiteral("showSendButton")));

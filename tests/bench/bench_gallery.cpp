@@ -164,7 +164,8 @@ int main(int argc, char *argv[])
             clock.start();
             lastTick = 0;
             // Opened as the token list opens it, and shown, so the pictures are really painted.
-            gallery = new ShowNftForm(nullptr, &snapshotList, contract, address, privateKey);
+            gallery = new ShowNftForm(nullptr, snapshotList, contract, address);
+            gallery->setPrivateKeySource([] { return privateKey; });
             gallery->setAttribute(Qt::WA_DeleteOnClose);
             gallery->resize(436, 561);
             gallery->show();

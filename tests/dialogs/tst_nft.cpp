@@ -223,8 +223,9 @@ struct Gallery
 {
     explicit Gallery(const QList<NftRecord> &transfers, const QString &contract = collection)
         : records(transfers)
-        , fixture(new ShowNftForm(nullptr, &records, contract, walletAddress, walletKey))
+        , fixture(new ShowNftForm(nullptr, records, contract, walletAddress))
     {
+        fixture.page->setPrivateKeySource([] { return walletKey; });
     }
 
     ShowNftForm *page() const { return fixture.page; }
@@ -260,9 +261,9 @@ struct View
         : records(list)
         , fixture(new NftShowForm)
     {
-        fixture.page->setNftList(&records);
+        fixture.page->setNftList(records);
         fixture.page->setNftIndex(index);
-        fixture.page->setPrivateKey(walletKey);
+        fixture.page->setPrivateKeySource([] { return walletKey; });
         fixture.page->setOwnerAddress(walletAddress);
         fixture.page->resize(width, height);
         fixture.page->loadNft();
@@ -375,9 +376,10 @@ private slots:
             held.isEmpty() ? QStringLiteral("NFT") : QStringLiteral("Pixels ") + held.first().section('@', 0, 0);
         QCOMPARE(gallery.fixture.widget<QLabel>("nameLabel")->text(), title);
 
-        // The snapshot's own list is left sorted by time.
-        for (int i = 1; i < gallery.records.size(); ++i)
-            QVERIFY(gallery.records.at(i - 1).timestamp <= gallery.records.at(i).timestamp);
+        // The gallery sorts a copy of its own: the list it was given keeps its order.
+        QCOMPARE(gallery.records.size(), transfers.size());
+        for (int i = 0; i < transfers.size(); ++i)
+            QCOMPARE(gallery.records.at(i).timestamp, transfers.at(i).timestamp);
     }
 
     void picturesTakeTheirPlacesInReplyOrder()

@@ -45,7 +45,6 @@ TokenRecord token(const QString &symbol, double balance, const QString &type = Q
     record.balance = balance;
     record.type = type;
     record.ownerAddress = walletAddress;
-    record.privateKey = walletKey;
     record.description = description;
     return record;
 }
@@ -65,7 +64,7 @@ QByteArray sendBody(const QString &contract, const QString &amount)
         .toUtf8();
 }
 
-// The lists the page points at, which must outlive it.
+// The lists the page was given a copy of.
 struct Lists
 {
     QList<TokenRecord> tokens;
@@ -77,9 +76,10 @@ struct ListFixture : Lists, UiTest::PageFixture<Tokens>
 {
     explicit ListFixture(const QList<TokenRecord> &records)
         : Lists{records, {}}
-        , UiTest::PageFixture<Tokens>(new Tokens(nullptr, &tokens))
+        , UiTest::PageFixture<Tokens>(new Tokens(nullptr, tokens))
     {
-        page->setNftList(&nfts);
+        page->setNftList(nfts);
+        page->setPrivateKeySource([] { return walletKey; });
     }
 
     QTableView *view() const { return widget<QTableView>("tokenView"); }
@@ -102,7 +102,7 @@ struct DetailsFixture : UiTest::PageFixture<ShowTokenForm>
         page->setDescription(description);
         page->setSymbol(symbol);
         page->setContract(goldContract);
-        page->setPrivateKey(walletKey);
+        page->setPrivateKeySource([] { return walletKey; });
         page->setOwnerAddress(walletAddress);
         page->showDetails();
     }
@@ -314,8 +314,8 @@ private slots:
             QCOMPARE(f.data(row, 1).toDouble(), double(given.indexOf(shown.last()) + 1));
         }
         QCOMPARE(shown, sorted);
-        // The snapshot's own list, not a copy, is what was sorted.
-        QCOMPARE(symbols(f.tokens), sorted);
+        // The page sorts a copy of its own: the list it was given keeps its order.
+        QCOMPARE(symbols(f.tokens), given);
     }
 
     void rowsCarryTheirWholeRecord()
@@ -323,11 +323,11 @@ private slots:
         TokenRecord gold = token(QStringLiteral("DGLD"), 2.5, "yrc20", goldContract, QStringLiteral("Devnet gold"));
         TokenRecord pixels = token(QStringLiteral("PIX"), 3, "yrc721", pixelContract, QStringLiteral("Devnet Pixels"));
         pixels.ownerAddress = QStringLiteral("ZotherOwner3456789abcdefghjkmnpqrs");
-        pixels.privateKey = QStringLiteral("Kother");
         ListFixture f({pixels, gold});
 
         QCOMPARE(f.model()->rowCount(), 2);
-        QCOMPARE(f.model()->columnCount(), 7);
+        // No column for the key: the model never holds it.
+        QCOMPARE(f.model()->columnCount(), 6);
         const QList<TokenRecord> expected = {gold, pixels};
         for (int row = 0; row < 2; ++row) {
             const TokenRecord &record = expected.at(row);
@@ -338,9 +338,8 @@ private slots:
             QCOMPARE(f.data(row, 2), QVariant(record.contract));
             QCOMPARE(f.data(row, 3), QVariant(record.type));
             QCOMPARE(f.data(row, 4), QVariant(record.ownerAddress));
-            QCOMPARE(f.data(row, 5), QVariant(record.privateKey));
-            QCOMPARE(f.data(row, 6), QVariant(record.description));
-            for (int column = 0; column < 7; ++column)
+            QCOMPARE(f.data(row, 5), QVariant(record.description));
+            for (int column = 0; column < 6; ++column)
                 QCOMPARE(f.data(row, column, Qt::TextAlignmentRole).toInt(), 132);
         }
 
@@ -355,10 +354,10 @@ private slots:
             QVERIFY(!f.data(1, column, Qt::DecorationRole).isValid());
 
         // Only the symbol and the amount are ever on screen.
-        for (int column = 0; column < 7; ++column)
+        for (int column = 0; column < 6; ++column)
             QCOMPARE(f.view()->isColumnHidden(column), column >= 2);
         QTRY_VERIFY(f.view()->isVisible());
-        for (int column = 2; column < 7; ++column)
+        for (int column = 2; column < 6; ++column)
             QCOMPARE(f.view()->columnWidth(column), 0);
     }
 
@@ -394,7 +393,8 @@ private slots:
         QCOMPARE(mainStack->count(), 2);
         QVERIFY(mainPage->isHidden());
         QVERIFY(list->testAttribute(Qt::WA_DeleteOnClose));
-        QCOMPARE(symbols(MainWindowTestAccess::snapshot(window).tokenList), QStringList({"DGLD", "PIX"}));
+        // The page sorts a copy of its own; the snapshot keeps the reply's order.
+        QCOMPARE(symbols(MainWindowTestAccess::snapshot(window).tokenList), QStringList({"PIX", "DGLD"}));
 
         auto *view = UiTest::find<QTableView>(list.data(), QStringLiteral("tokenView"));
         auto *listStack = UiTest::find<QStackedWidget>(list.data(), QStringLiteral("stackedWidget"));
@@ -434,8 +434,8 @@ private slots:
         QVERIFY(mainPage->isVisible());
     }
 
-    // The rows are those of the snapshot when the page opened; a reopened page shows the new ones.
-    void openListKeepsItsRowsUntilReopened()
+    // An open list shows each accepted snapshot as it comes, and so does a reopened one.
+    void openListFollowsEachSnapshot()
     {
         MainWindow window;
         window.show();
@@ -454,8 +454,9 @@ private slots:
                                                   walletAddress);
         QCOMPARE(MainWindowTestAccess::snapshot(window).tokenList.size(), 2);
         auto *view = UiTest::find<QTableView>(list.data(), QStringLiteral("tokenView"));
-        QCOMPARE(view->model()->rowCount(), 1);
-        QCOMPARE(view->model()->index(0, 0).data().toString(), QStringLiteral("DGLD"));
+        QCOMPARE(view->model()->rowCount(), 2);
+        QCOMPARE(view->model()->index(0, 0).data().toString(), QStringLiteral("AAA"));
+        QCOMPARE(view->model()->index(1, 1).data().toDouble(), 7.0);
 
         UiTest::press(UiTest::find<QPushButton>(list.data(), QStringLiteral("pushButton")));
         QTRY_VERIFY(list.isNull());
@@ -483,12 +484,13 @@ private slots:
         // Of this collection only number 2 is still held; number 1 was sent away.
         f.nfts = {nft(pixelContract, 1, 10, QStringLiteral("Pixels")), nft(pixelContract, 2, 20, QStringLiteral("Pixels")),
                   nft(pixelContract, -1, 30, QStringLiteral("Pixels")), nft(goldContract, 5, 40, QStringLiteral("Other"))};
+        f.page->setNftList(f.nfts);
 
         UiTest::doubleClickRow(f.view(), 1);
         QPointer<ShowNftForm> gallery = UiTest::currentPage<ShowNftForm>(f.stack());
         QVERIFY(gallery);
         QVERIFY(f.stack()->widget(0)->isHidden());
-        // The gallery got this row's contract and the snapshot's own list.
+        // The gallery got this row's contract and the list's NFTs.
         QCOMPARE(UiTest::find<QLabel>(gallery.data(), QStringLiteral("nameLabel"))->text(), QStringLiteral("Pixels"));
 
         UiTest::press(UiTest::find<QPushButton>(gallery.data(), QStringLiteral("pushButton")));

@@ -87,27 +87,38 @@ private slots:
         QTest::newRow("a product of 0.004 is written")
             << QByteArray("12.5") << QByteArray(R"({"rate_bid":0.1})")
             << QByteArray("0.1") << QByteArray(R"({"rate_bid":0.04})") << "0.00 $";
-        QTest::newRow("balance fallen to 0 keeps the last value")
+        // The balance is shown in dollars at the last good rate as soon as it comes.
+        QTest::newRow("balance fallen to 0 shows 0.00")
             << QByteArray("12.5") << QByteArray(R"({"rate_bid":0.04})")
-            << QByteArray("0") << QByteArray(R"({"rate_bid":0.04})") << "0.50 $";
+            << QByteArray("0") << QByteArray(R"({"rate_bid":0.04})") << "0.00 $";
+        QTest::newRow("balance fallen to 0, the rate gone")
+            << QByteArray("50") << QByteArray(R"({"rate_bid":0.04})")
+            << QByteArray("0") << QByteArray("<html>502</html>") << "0.00 $";
+        // Then a rate that is none leaves what the new balance showed.
         QTest::newRow("array reply")
             << QByteArray("12.5") << QByteArray(R"({"rate_bid":0.04})")
-            << QByteArray("25") << QByteArray(R"([{"rate_bid":0.04}])") << "0.50 $";
+            << QByteArray("25") << QByteArray(R"([{"rate_bid":0.04}])") << "1.00 $";
         QTest::newRow("rate as a string")
             << QByteArray("12.5") << QByteArray(R"({"rate_bid":0.04})")
-            << QByteArray("25") << QByteArray(R"({"rate_bid":"0.04"})") << "0.50 $";
+            << QByteArray("25") << QByteArray(R"({"rate_bid":"0.04"})") << "1.00 $";
         QTest::newRow("negative rate")
             << QByteArray("12.5") << QByteArray(R"({"rate_bid":0.04})")
-            << QByteArray("25") << QByteArray(R"({"rate_bid":-0.04})") << "0.50 $";
+            << QByteArray("25") << QByteArray(R"({"rate_bid":-0.04})") << "1.00 $";
+        QTest::newRow("zero rate")
+            << QByteArray("12.5") << QByteArray(R"({"rate_bid":0.04})")
+            << QByteArray("25") << QByteArray(R"({"rate_bid":0})") << "1.00 $";
         QTest::newRow("null rate")
             << QByteArray("12.5") << QByteArray(R"({"rate_bid":0.04})")
-            << QByteArray("25") << QByteArray(R"({"rate_bid":null})") << "0.50 $";
+            << QByteArray("25") << QByteArray(R"({"rate_bid":null})") << "1.00 $";
         QTest::newRow("no rate")
             << QByteArray("12.5") << QByteArray(R"({"rate_bid":0.04})")
-            << QByteArray("25") << QByteArray(R"({"rate_ask":0.05})") << "0.50 $";
+            << QByteArray("25") << QByteArray(R"({"rate_ask":0.05})") << "1.00 $";
         QTest::newRow("unreadable")
             << QByteArray("12.5") << QByteArray(R"({"rate_bid":0.04})")
-            << QByteArray("25") << QByteArray("<html>502</html>") << "0.50 $";
+            << QByteArray("25") << QByteArray("<html>502</html>") << "1.00 $";
+        QTest::newRow("a product beyond any double")
+            << QByteArray("12.5") << QByteArray(R"({"rate_bid":0.04})")
+            << QByteArray("25") << QByteArray(R"({"rate_bid":1e308})") << "1.00 $";
         QTest::newRow("status error is not read")
             << QByteArray() << QByteArray()
             << QByteArray("25") << QByteArray(R"({"status":"error","rate_bid":0.04})") << "1.00 $";
@@ -132,6 +143,20 @@ private slots:
         feedRate(window, rate);
         QCOMPARE(dollars(window), text);
         QVERIFY(!MainWindowTestAccess::snapshot(window).rateRequestPending);
+    }
+
+    // A rate that cannot turn the balance into a number is not taken: the next balance is shown at
+    // the last good one.
+    void unusableRateIsNotKept()
+    {
+        MainWindow window;
+        feedBalance(window, "50");
+        feedRate(window, R"({"rate_bid":0.04})");
+        QCOMPARE(dollars(window), QStringLiteral("2.00 $"));
+        feedRate(window, R"({"rate_bid":1e308})");
+        QCOMPARE(dollars(window), QStringLiteral("2.00 $"));
+        feedBalance(window, "25");
+        QCOMPARE(dollars(window), QStringLiteral("1.00 $"));
     }
 };
 

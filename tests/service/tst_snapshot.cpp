@@ -24,6 +24,16 @@ const QString snapshotPath = QStringLiteral("/api/mvk/getaddressformobile");
 const QString plainKey = QStringLiteral("KxPlainPrivateKeyOfTheTestWallet0000000000000000000a");
 const QString password = QStringLiteral("secret1");
 
+// Whether any text of the record holds `text`.
+bool holdsText(const TokenRecord &token, const QString &text)
+{
+    for (const QString &field : {token.contract, token.symbol, token.type, token.ownerAddress, token.description}) {
+        if (field.contains(text))
+            return true;
+    }
+    return false;
+}
+
 // A reply with the given entries of "txs" and "txs_token" and a balance of 1.
 QByteArray withTransfers(const QByteArray &txs, const QByteArray &txsToken = QByteArray())
 {
@@ -149,7 +159,7 @@ private slots:
         QCOMPARE(tokens.at(2).description, QStringLiteral("pictures"));
         for (const TokenRecord &token : tokens) {
             QCOMPARE(token.ownerAddress, QStringLiteral("Zowner"));
-            QCOMPARE(token.privateKey, plainKey);
+            QVERIFY(!holdsText(token, plainKey));
         }
     }
 
@@ -161,8 +171,16 @@ private slots:
         QTest::newRow("number") << QByteArray(R"({"balances":{"balance":12.5}})") << 12.5 << "12.50000000 MVK";
         QTest::newRow("rounded to 8 places") << QByteArray(R"({"balances":{"balance":0.123456789}})")
                                              << 0.123456789 << "0.12345679 MVK";
-        QTest::newRow("string") << QByteArray(R"({"balances":{"balance":"12.5"}})") << 0.0 << "0.00000000 MVK";
-        QTest::newRow("missing") << QByteArray(R"({"balances":{}})") << 0.0 << "0.00000000 MVK";
+        QTest::newRow("decimal string") << QByteArray(R"({"balances":{"balance":"12.5"}})") << 12.5 << "12.50000000 MVK";
+        QTest::newRow("whole string") << QByteArray(R"({"balances":{"balance":"7"}})") << 7.0 << "7.00000000 MVK";
+        QTest::newRow("zero") << QByteArray(R"({"balances":{"balance":0}})") << 0.0 << "0.00000000 MVK";
+        QTest::newRow("minus zero shows no sign") << QByteArray(R"({"balances":{"balance":-0.0}})") << 0.0 << "0.00000000 MVK";
+        // No account: the form's text stays.
+        QTest::newRow("missing") << QByteArray(R"({"balances":{}})") << 0.0 << "0.00 MVK";
+        QTest::newRow("string that is no number") << QByteArray(R"({"balances":{"balance":"12,5"}})") << 0.0 << "0.00 MVK";
+        QTest::newRow("string with an exponent") << QByteArray(R"({"balances":{"balance":"1e3"}})") << 0.0 << "0.00 MVK";
+        QTest::newRow("negative") << QByteArray(R"({"balances":{"balance":-1}})") << 0.0 << "0.00 MVK";
+        QTest::newRow("beyond any balance") << QByteArray(R"({"balances":{"balance":1e300}})") << 0.0 << "0.00 MVK";
     }
 
     void coinBalance()
@@ -366,13 +384,13 @@ private slots:
     {
         MainWindow window;
         feed(window, withTransfers(coin(1, "a", "100")));
-        feed(window, R"({"status":"ok"})");
+        feed(window, R"({"status":"ok","balances":{"balance":0}})");
         const AccountSnapshot &snapshot = MainWindowTestAccess::snapshot(window);
         QVERIFY(snapshot.txList.isEmpty());
         QVERIFY(snapshot.tokenList.isEmpty());
         QVERIFY(snapshot.nftList.isEmpty());
         QCOMPARE(snapshot.coinBalance, 0.0);
-        QCOMPARE(snapshot.lastReply, QJsonDocument::fromJson(R"({"status":"ok"})"));
+        QCOMPARE(snapshot.lastReply, QJsonDocument::fromJson(R"({"status":"ok","balances":{"balance":0}})"));
         QCOMPARE(labelText(window, "balanceLabel"), QStringLiteral("0.00000000 MVK"));
         QCOMPARE(labelText(window, "tokensLablel"), QStringLiteral("0 токен(ов)"));
         QCOMPARE(historyModel(window)->rowCount(), 0);
@@ -566,9 +584,9 @@ private slots:
         QCOMPARE(historyModel(window), model.data());
     }
 
-    // The key is read and unsealed on the GUI thread, once for a reply that has tokens; a reply
-    // without tokens does not reach for it, so a wallet whose database is gone still refreshes.
-    void tokensGetTheKeyOnlyWhenThereAreTokens()
+    // The records of a snapshot never hold the key, however the wallet is unlocked: the token
+    // pages ask the window for it when a send page opens.
+    void tokenRecordsHoldNoKey()
     {
         storeWallet();
         MainWindow window;
@@ -577,7 +595,7 @@ private slots:
         QVERIFY(MainWindowTestAccess::snapshot(window).tokenList.isEmpty());
         feed(window, R"({"balances":{"balance":1,"tokens_yrc20":[{"contract":"Zc","symbol":"TK","balance":1}]}})");
         QCOMPARE(MainWindowTestAccess::snapshot(window).tokenList.size(), 1);
-        QCOMPARE(MainWindowTestAccess::snapshot(window).tokenList.at(0).privateKey, plainKey);
+        QVERIFY(!holdsText(MainWindowTestAccess::snapshot(window).tokenList.at(0), plainKey));
     }
 
     // The reading itself, without a window, on the examples of the account snapshot.
@@ -638,9 +656,9 @@ private slots:
                              R"({"timestamp":1.5,"hash":"half","value":"1"},)"
                              R"({"timestamp":4294967296,"hash":"big","value":"1"})")
             << QByteArray() << int(SnapshotReading::Changed) << 1.0 << QStringList()
-            << QStringList{"01-01-1970 03:00:02 | two | +0.00000001 MVK",
-                           "01-01-1970 03:00:00 | half | +0.00000001 MVK",
-                           "01-01-1970 03:00:00 | big | +0.00000001 MVK"}
+            << QStringList{"07-02-2106 09:28:16 | big | +0.00000001 MVK",
+                           "01-01-1970 03:00:02 | two | +0.00000001 MVK",
+                           "01-01-1970 03:00:00 | half | +0.00000001 MVK"}
             << QStringList();
         QTest::newRow("decimals as text or with a fraction are none")
             << withTransfers({}, R"({"timestamp":2,"hash":"t","value":"100","symbol":"T","type":"yrc20","decimals":"2"},)"
@@ -656,8 +674,8 @@ private slots:
             << QByteArray() << int(SnapshotReading::Changed) << 1.0 << QStringList()
             << QStringList{QStringLiteral("01-01-1970 03:00:01 | hé | +5 ART"), "01-01-1970 03:00:00 | d | +2.50 D"}
             << QStringList{"5 ART"};
-        QTest::newRow("missing members")
-            << QByteArray(R"({"status":"ok"})") << QByteArray() << int(SnapshotReading::Changed) << 0.0
+        QTest::newRow("no balances is no account")
+            << QByteArray(R"({"status":"ok"})") << QByteArray() << int(SnapshotReading::Failed) << 0.0
             << QStringList() << QStringList() << QStringList();
         QTest::newRow("status error") << QByteArray(R"({"status":"error","balances":{"balance":1}})")
                                       << QByteArray() << int(SnapshotReading::Failed) << 0.0
@@ -695,7 +713,6 @@ private slots:
         for (const TokenRecord &token : snapshot.tokenList) {
             tokenTexts << QStringList{token.type, token.contract, token.symbol, QString::number(token.balance)}.join(' ');
             QCOMPARE(token.ownerAddress, QStringLiteral("Zasked"));
-            QVERIFY(token.privateKey.isEmpty());
         }
         QCOMPARE(tokenTexts, tokens);
 

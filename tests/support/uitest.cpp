@@ -149,6 +149,7 @@ void MainWindowTestAccess::makeWalletReady(MainWindow &w, const QString &address
 {
     w.walletAddress = address;
     w.walletPassword = password;
+    w.walletOpen = true;
     // The set-up page the window opened with goes as if it had been completed, without its close
     // handler, which would carry on with the set-up.
     QStackedWidget *stack = w.ui->stackedWidget;
@@ -167,7 +168,7 @@ void MainWindowTestAccess::makeWalletReady(MainWindow &w, const QString &address
 void MainWindowTestAccess::handleSnapshotReply(MainWindow &w, const Request::Reply &reply,
                                                const QString &address)
 {
-    w.handleSnapshotReply(reply, address);
+    w.handleSnapshotReply(asAnswer(reply), address);
     if (!waitForSnapshotInstalled(w))
         qWarning("a snapshot reply was not installed in time");
 }

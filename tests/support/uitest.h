@@ -44,12 +44,19 @@ struct MainWindowTestAccess
 
     // The reply handlers, for feeding a reply straight in (see Request::judge). The snapshot's
     // returns once what the reply brings is installed (or found to bring nothing): the handler
-    // itself hands a changed reply to the window's worker and returns before that.
+    // itself hands a changed reply to the window's worker and returns before that. A body fed in
+    // without an HTTP status stands for a whole answer of 200, as the service gives it.
     static void handleSnapshotReply(MainWindow &w, const Request::Reply &reply, const QString &address);
     // Only the handler: the reply may still be in preparation when this returns.
     static void handOverSnapshotReply(MainWindow &w, const Request::Reply &reply, const QString &address)
     {
-        w.handleSnapshotReply(reply, address);
+        w.handleSnapshotReply(asAnswer(reply), address);
+    }
+    static Request::Reply asAnswer(Request::Reply reply)
+    {
+        if (reply.httpStatus == 0 && !reply.body.isEmpty())
+            reply.httpStatus = 200;
+        return reply;
     }
     // Waits, by running the event loop, until every snapshot reply handed over is installed; false
     // when that takes longer than `timeoutMs`.
