@@ -62,7 +62,7 @@ void FirstRun::on_nextButton_pressed()
             close();
             return;
         }
-        errorMessage = new Message(QStringLiteral("Приватный ключ указан не верно!"));
+        errorMessage = new Message(tr("Приватный ключ указан не верно!"));
         ui->privateEdit->clear();
         // The message deletes itself when closed, and this page may be gone by then too:
         // nothing may follow the modal run.
@@ -80,7 +80,7 @@ void FirstRun::on_nextButton_pressed()
             close();
             return;
         }
-        errorMessage = new Message(QStringLiteral("Неверная мнемоническая фраза!"));
+        errorMessage = new Message(tr("Неверная мнемоническая фраза!"));
         ui->mnemonicEdit->clear();
         errorMessage->exec();
         return;

@@ -67,8 +67,7 @@ void MainWindow::installSnapshot(PreparedSnapshot &prepared)
         for (TokenRecord &token : snapshot.tokenList)
             token.privateKey = privateKey;
     }
-    ui->tokensLablel->setText(QString::number(snapshot.tokenList.size())
-                              + QStringLiteral(" токен(ов)"));
+    ui->tokensLablel->setText(tr("%n токен(ов)", nullptr, int(snapshot.tokenList.size())));
 
     replaced.history.reset(installHistory(prepared.history.release()));
 
