@@ -1,3 +1,4 @@
+#include "app/language.h"
 #include "app/mainwindow.h"
 #include "app/terminationsignals.h"
 #include "app/waitprocessingevents.h"
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
 {
     holdTerminationSignals();
     QApplication application(argc, argv);
+    useSystemLanguage();
     QApplication::setStyle(QStringLiteral("fusion"));
     // Names the installed menu entry, so a Wayland desktop shows its icon for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral("morvek-light"));
