@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/language.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -29,6 +31,8 @@ private:
         TestEnvironment environment;                                                               \
         QApplication application(argc, argv);                                                      \
         application.setAttribute(Qt::AA_Use96Dpi, true);                                           \
+        /* The tests read the texts as written, whatever the machine's locale. */                  \
+        useLanguage(Language::Russian);                                                            \
         TestClass test;                                                                            \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&test, argc, argv);                                                    \
