@@ -1,6 +1,8 @@
 #include "app/language.h"
 #include "app/mainwindow.h"
 #include "app/message.h"
+#include "app/offlinemark.h"
+#include "app/refresh.h"
 #include "app/transaction.h"
 #include "dialogs/firstrun.h"
 #include "dialogs/password.h"
@@ -19,6 +21,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QFont>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -290,13 +294,22 @@ private slots:
         QFETCH(PageMaker, make);
         QFETCH(QStringList, russian);
         QFETCH(QStringList, english);
-        UiTest::PageFixture<QWidget> f(make());
-        QVERIFY(QTest::qWaitForWindowExposed(f.page));
-        const QStringList texts = visibleTexts(f.page);
-        checkTexts(texts, expectedLanguage() == Language::English ? english : russian);
-        // At the size the form gives the page, every text shows whole.
-        const QStringList clipped = clippedTexts(f.page);
+        // On the window's stack, where the wallet shows its pages: a text that does not fit must
+        // neither grow the window nor be cut.
+        MainWindow window;
+        const QSize formSize = window.size();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPointer<QWidget> page = make();
+        QStackedWidget *stack = UiTest::mainStack(window);
+        stack->addWidget(page);
+        stack->setCurrentWidget(page);
+        QTRY_VERIFY(page->isVisible());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(window.size(), formSize);
+        const QStringList clipped = clippedTexts(page);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(" | "))));
+        checkTexts(visibleTexts(page), expectedLanguage() == Language::English ? english : russian);
     }
 
     void mainPageSpeaksTheChosenLanguage()
@@ -319,6 +332,31 @@ private slots:
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(" | "))));
     }
 
+    // The main page out of reach of the service: the title's mark and the balance's tooltip.
+    void offlineMarkSpeaksTheChosenLanguage()
+    {
+        MainWindow window;
+        MainWindowTestAccess::makeWalletReady(window, walletAddress, QStringLiteral("secret1"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MainWindowTestAccess::handleSnapshotReply(window, Request::judge(Request::ServicePost, snapshotReply),
+                                                  walletAddress);
+        // Replies that bring nothing, as many as make the mark show.
+        for (int failed = 0; failed < Refresh::failuresBeforeOffline; ++failed)
+            MainWindowTestAccess::handleSnapshotReply(window, Request::Reply(), walletAddress);
+        QVERIFY(window.windowTitle().endsWith(OfflineMark::titleSuffix()));
+        auto *balance = UiTest::find<QLabel>(&window, QStringLiteral("balanceLabel"));
+        QVERIFY(balance);
+        const QStringList texts = visibleTexts(&window);
+        if (expectedLanguage() == Language::English) {
+            checkTexts(texts, {"Morvek Light Wallet — no connection to the service"});
+            QVERIFY2(balance->toolTip().startsWith(QStringLiteral("Balance as of ")), qPrintable(balance->toolTip()));
+        } else {
+            checkTexts(texts, {"Кошелёк Morvek Light — нет связи с сервисом"});
+            QVERIFY2(balance->toolTip().startsWith(QStringLiteral("Баланс на ")), qPrintable(balance->toolTip()));
+        }
+    }
+
 private:
     // Under English no text holds a Cyrillic letter; in either language the page shows `expected`.
     static void checkTexts(const QStringList &texts, const QStringList &expected)
@@ -338,8 +376,15 @@ int main(int argc, char *argv[])
     TestEnvironment environment;
     QApplication application(argc, argv);
     application.setAttribute(Qt::AA_Use96Dpi, true);
-    // As the program starts: whatever the environment asks for, not the Russian of the other tests.
+    // As the program starts: whatever the environment asks for, not the Russian of the other tests,
+    // and the program's own style and font, which decide what fits.
     useSystemLanguage();
+    QApplication::setStyle(QStringLiteral("fusion"));
+    const int fontId = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/fantastic_sans_mono.ttf"));
+    const QStringList families = QFontDatabase::applicationFontFamilies(fontId);
+    if (families.isEmpty())
+        qFatal("the program's font is missing from the resources");
+    QApplication::setFont(QFont(families.first(), 16, -1, false));
     LanguageTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
