@@ -5,8 +5,10 @@
 #include "app/refresh.h"
 #include "app/transaction.h"
 #include "dialogs/firstrun.h"
+#include "dialogs/nftshowform.h"
 #include "dialogs/password.h"
 #include "dialogs/settings.h"
+#include "dialogs/shownftform.h"
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"
 #include "dialogs/showtokenform.h"
@@ -39,6 +41,7 @@
 namespace {
 
 const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
+const QString pictureId = QStringLiteral("QmYwAPJzv5CZsnA625s3Xf2nemtYgPpHdWEz79ojWnPbdG");
 const QString walletKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
 
 const QByteArray snapshotReply =
@@ -167,6 +170,7 @@ class LanguageTest : public QObject
 private:
     std::optional<TestService> service;
     QList<TokenRecord> tokens;
+    QList<NftRecord> nfts;
 
 private slots:
     void preferredLanguagesChooseOne_data()
@@ -230,6 +234,15 @@ private slots:
         pixels.symbol = QStringLiteral("PIX");
         pixels.type = QStringLiteral("yrc721");
         tokens = {coin, pixels};
+
+        NftRecord held;
+        held.symbol = QStringLiteral("PIX");
+        held.contract = pixels.contract;
+        held.tokenId = 17;
+        held.name = QStringLiteral("Pixels");
+        held.uri = QStringLiteral("{'name': 'x', 'ipfs_url': '%1'}").arg(pictureId);
+        held.timestamp = 100;
+        nfts = {held};
     }
 
     void cleanup() { service.reset(); }
@@ -255,6 +268,19 @@ private slots:
                                     << QStringList{"Wallet address", "Amount", "Send", "Close"};
         QTest::newRow("send token") << PageMaker([] { return new ShowSendToken(nullptr, false, 0); })
                                     << QStringList{"Отправить"} << QStringList{"Send"};
+        QTest::newRow("send NFT") << PageMaker([] { return new ShowSendToken(nullptr, true, 17); })
+                                  << QStringList{"NFT ID:", "Отправить"} << QStringList{"NFT ID:", "Send"};
+        QTest::newRow("NFT view") << PageMaker([this] {
+            auto *page = new NftShowForm;
+            page->setNftList(&nfts);
+            page->setNftIndex(0);
+            return page;
+        }) << QStringList{"Изображение NFT", "Отправить", "Закрыть"} << QStringList{"NFT image", "Send", "Close"};
+        QTest::newRow("NFT gallery, waiting") << PageMaker([this] {
+            service->neverAnswer(QStringLiteral("/ipfs/") + pictureId);
+            return new ShowNftForm(nullptr, &nfts, nfts.first().contract, walletAddress, walletKey);
+        }) << QStringList{"Изображения NFT", "Загрузка изображения NFT"}
+           << QStringList{"NFT pictures", "Loading the NFT picture"};
         QTest::newRow("send coins, refused") << PageMaker([] {
             auto *page = new ShowSend;
             page->show();
