@@ -1,5 +1,6 @@
 #include "app/historymodel.h"
 
+#include <QCoreApplication>
 #include <QSignalBlocker>
 #include <QStandardItem>
 #include <QStandardItemModel>
@@ -96,8 +97,8 @@ QStandardItemModel *newHistoryModel(const QList<HistoryRow> &rows)
         model->setItem(row, 1, new HistoryCell(cells.hash));
         model->setItem(row, 2, new HistoryCell(cells.amount));
     }
-    model->setHorizontalHeaderItem(0, new QStandardItem(QStringLiteral("Дата")));
-    model->setHorizontalHeaderItem(1, new QStandardItem(QStringLiteral("Транзакция")));
-    model->setHorizontalHeaderItem(2, new QStandardItem(QStringLiteral("Сумма")));
+    model->setHorizontalHeaderItem(0, new QStandardItem(QCoreApplication::translate("HistoryModel", "Дата")));
+    model->setHorizontalHeaderItem(1, new QStandardItem(QCoreApplication::translate("HistoryModel", "Транзакция")));
+    model->setHorizontalHeaderItem(2, new QStandardItem(QCoreApplication::translate("HistoryModel", "Сумма")));
     return model;
 }

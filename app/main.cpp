@@ -1,5 +1,6 @@
 #include "app/appearance.h"
 #include "app/commandline.h"
+#include "app/language.h"
 #include "app/mainwindow.h"
 #include "app/terminationsignals.h"
 #include "app/waitprocessingevents.h"
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
         return *status;
     holdTerminationSignals();
     QApplication application(argc, argv);
+    useSystemLanguage();
     QApplication::setStyle(QStringLiteral("fusion"));
     Appearance::install(application);
     // Names the installed menu entry, so a Wayland desktop shows its icon for the window.

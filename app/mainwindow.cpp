@@ -64,9 +64,9 @@ MainWindow::MainWindow(QWidget *parent)
 
     // The file may be the only copy of a wallet: no set-up may write over it, so the run ends here.
     if (openWalletDatabase(database) == WalletFileState::Damaged) {
-        showStartFailure(QStringLiteral("Файл кошелька поврежден или не читается: %1. Файл не изменен. "
-                                        "Восстановите его из резервной копии или удалите, чтобы "
-                                        "создать новый кошелек.")
+        showStartFailure(tr("Файл кошелька поврежден или не читается: %1. Файл не изменен. "
+                            "Восстановите его из резервной копии или удалите, чтобы "
+                            "создать новый кошелек.")
                              .arg(QDir::toNativeSeparators(database.databaseName())));
         return;
     }
@@ -169,7 +169,7 @@ void MainWindow::closePasswordUnblockSlot()
         return;
     }
 
-    messagePage = new Message(QStringLiteral("Пароль введен не верно!"));
+    messagePage = new Message(tr("Пароль введен не верно!"));
     pages.push(messagePage, this, &MainWindow::errorPasswordEnteredSlot, PageStack::KeepMainPage);
 }
 

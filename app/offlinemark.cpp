@@ -4,6 +4,7 @@
 #include "app/refresh.h"
 #include "service/request.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QWidget>
 
@@ -14,7 +15,7 @@ OfflineMark::OfflineMark(QWidget *window)
 
 QString OfflineMark::titleSuffix()
 {
-    return QStringLiteral(" — нет связи с сервисом");
+    return QCoreApplication::translate("OfflineMark", " — нет связи с сервисом");
 }
 
 void OfflineMark::snapshotReplied(bool success)
@@ -73,8 +74,8 @@ void OfflineMark::update()
         // Before any snapshot the label shows no balance that was received: no time to give.
         QString tip;
         if (offline && m_balanceReceived.isValid())
-            tip = QStringLiteral("Баланс на ")
-                  + m_balanceReceived.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss"));
+            tip = QCoreApplication::translate("OfflineMark", "Баланс на %1")
+                      .arg(m_balanceReceived.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss")));
         ElidedLabel::setNote(m_balanceLabel, QStringLiteral("offline"), tip);
     }
 

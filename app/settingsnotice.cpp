@@ -12,11 +12,11 @@ QString describe(const QString &setting, bool capital)
 {
     QString words;
     if (setting == QLatin1String("walletApiBaseUrl"))
-        words = QStringLiteral("адрес сервиса кошелька");
+        words = SettingsNotice::tr("адрес сервиса кошелька");
     else if (setting == QLatin1String("ratesUrl"))
-        words = QStringLiteral("адрес сервиса курса");
+        words = SettingsNotice::tr("адрес сервиса курса");
     else
-        words = QStringLiteral("адрес шлюза IPFS");
+        words = SettingsNotice::tr("адрес шлюза IPFS");
     if (capital)
         words[0] = words.at(0).toUpper();
     return words;
@@ -37,13 +37,13 @@ QString SettingsNotice::text(const Request::SettingProblem &problem)
     case Request::SettingProblem::None:
         break;
     case Request::SettingProblem::Missing:
-        return QStringLiteral("Не задан %1 (%2). Укажите его в файле настроек: %3 и перезапустите "
-                              "программу.")
+        return tr("Не задан %1 (%2). Укажите его в файле настроек: %3 и перезапустите "
+                  "программу.")
             .arg(describe(problem.setting, false), problem.setting, file);
     case Request::SettingProblem::NotHttps:
-        return QStringLiteral("%1 (%2) должен начинаться с https:// (http:// допускается только для "
-                              "этого компьютера). Исправьте его в файле настроек: %3 и перезапустите "
-                              "программу.")
+        return tr("%1 (%2) должен начинаться с https:// (http:// допускается только для "
+                  "этого компьютера). Исправьте его в файле настроек: %3 и перезапустите "
+                  "программу.")
             .arg(describe(problem.setting, true), problem.setting, file);
     }
     return {};

@@ -119,7 +119,7 @@ void FirstRun::on_nextButton_pressed()
             return;
         }
         // The key stays as typed, for the user to find the mistake in it.
-        errorMessage = new Message(QStringLiteral("Приватный ключ указан не верно!"));
+        errorMessage = new Message(tr("Приватный ключ указан не верно!"));
         // The message deletes itself when closed, and this page may be gone by then too:
         // nothing may follow the modal run.
         errorMessage->exec();
@@ -138,7 +138,7 @@ void FirstRun::on_nextButton_pressed()
             close();
             return;
         }
-        errorMessage = new Message(QStringLiteral("Неверная мнемоническая фраза!"));
+        errorMessage = new Message(tr("Неверная мнемоническая фраза!"));
         errorMessage->exec();
         return;
     }

@@ -25,9 +25,9 @@ void Password::on_makeWalletButton_pressed()
     // Two different entries are a mismatch whatever their length.
     QString problem;
     if (password != confirmation)
-        problem = QStringLiteral("Введенные пароли не совпадают!");
+        problem = tr("Введенные пароли не совпадают!");
     else if (password.length() < 6)
-        problem = QStringLiteral("Пароль слишком короткий, минимально 6 символов!");
+        problem = tr("Пароль слишком короткий, минимально 6 символов!");
 
     if (problem.isEmpty()) {
         enteredPassword = password;

@@ -122,7 +122,7 @@ void ShowNftForm::loadNfts(const QString &contract)
         // Nothing to click yet: a plain label, out of the focus chain.
         auto *waiting = new QLabel;
         waiting->setMovie(loadingMovie);
-        waiting->setAccessibleName(QStringLiteral("Загрузка изображения NFT"));
+        waiting->setAccessibleName(tr("Загрузка изображения NFT"));
         cell->addWidget(waiting);
         waitingLabels.append(waiting);
         ui->nftGridLayout->addLayout(cell, j / columns, j % columns, Qt::AlignHCenter | Qt::AlignTop);
@@ -200,7 +200,7 @@ void ShowNftForm::addPictureCell(const NftRecord &record, int index, const NftPi
     auto *pictureLabel = new QExLabel;
     connect(pictureLabel, &QExLabel::clicked, this, &ShowNftForm::openNftSlot);
     pictureLabel->setObjectName(QString::number(index));
-    pictureLabel->setAccessibleName(QStringLiteral("Изображение NFT ") + caption);
+    pictureLabel->setAccessibleName(tr("Изображение NFT %1").arg(caption));
 
     // A failed fetch arrives as bytes that do not decode, so it shows like an unknown format.
     if (picture.decoded)

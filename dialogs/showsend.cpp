@@ -63,7 +63,7 @@ void ShowSend::on_sendButton_pressed()
     // whole balance may be sent.
     const QString failure = Payment::firstFailure({
         {!amount.readable, Payment::unreadableAmountText()},
-        {amount.value > availableBalance, QStringLiteral("Недостаточно баланса!")},
+        {amount.value > availableBalance, tr("Недостаточно баланса!")},
         {amount.value <= 0, Payment::notPositiveText()},
         {amount.value < Payment::satoshi, Payment::belowSatoshiText()},
         {!amount.exact, Payment::unreadableAmountText()},

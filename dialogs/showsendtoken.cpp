@@ -79,7 +79,7 @@ void ShowSendToken::on_sendButton_pressed()
         {!amount.exact, Payment::unreadableAmountText()},
         {recipient.isEmpty(), Payment::emptyAddressText()},
         {!Payment::isAddress(recipient), Payment::wrongAddressText()},
-        {amount.value > availableBalance, QStringLiteral("У вас недостаточно бланаса токенов!")},
+        {amount.value > availableBalance, tr("У вас недостаточно бланаса токенов!")},
     });
     validateAndSend(failure, recipient, amount.value);
 }

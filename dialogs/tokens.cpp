@@ -132,7 +132,7 @@ void Tokens::fillModel()
         if (token.type == QLatin1String("yrc721")) {
             symbol->setData(nftIcon, Qt::DecorationRole);
             // The icon says what the row is; a screen reader says it in words.
-            symbol->setData(QString(token.symbol + QStringLiteral(", коллекция NFT")), Qt::AccessibleTextRole);
+            symbol->setData(tr("%1, коллекция NFT").arg(token.symbol), Qt::AccessibleTextRole);
         }
         model->setItem(row, SymbolColumn, symbol);
         // A number, not a text: the view formats it.
@@ -145,8 +145,8 @@ void Tokens::fillModel()
 
     if (ui->tokenView->model() != model) {
         ui->tokenView->setModel(model);
-        model->setHorizontalHeaderItem(SymbolColumn, new QStandardItem(QStringLiteral("Имя токена")));
-        model->setHorizontalHeaderItem(BalanceColumn, new QStandardItem(QStringLiteral("Сумма")));
+        model->setHorizontalHeaderItem(SymbolColumn, new QStandardItem(tr("Имя токена")));
+        model->setHorizontalHeaderItem(BalanceColumn, new QStandardItem(tr("Сумма")));
     }
     for (int column = ContractColumn; column < ColumnCount; ++column)
         ui->tokenView->hideColumn(column);

@@ -30,6 +30,6 @@ void UnlockWallet::on_unlockButton_pressed()
     }
 
     // On the page's own stack; when the message is closed the stack shows the field again.
-    errorMessage = pages.showMessage(QStringLiteral("Не введен пароль, минимально 6 символов!"));
+    errorMessage = pages.showMessage(tr("Не введен пароль, минимально 6 символов!"));
     ui->unlockEdit->clear();
 }

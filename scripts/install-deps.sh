@@ -10,6 +10,8 @@ packages=(
   qt6-httpserver-dev qt6-websockets-dev
   libqt6sql6-sqlite qt6-qpa-plugins libgl-dev
   libqrcodegencpp-dev
+  qt6-tools-dev qt6-l10n-tools   # LinguistTools for CMake, lupdate and lrelease: the English translation
+  qt6-translations-l10n          # Qt's own texts (file dialog, text field menus) in the language chosen
   libssl-dev openssl
   zbar-tools   # the tests read the receive page's QR code back with zbarimg
   dbus-daemon  # the notification test runs on a session bus of its own (dbus-run-session)

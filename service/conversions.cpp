@@ -87,7 +87,7 @@ void MainWindow::requestPrivToMnemonic(const QString &privateKey)
         {{QStringLiteral("priv_key"), privateKey}}, this, this,
         [this, privateKey](const Request::Reply &reply) {
             if (refused(reply)) {
-                setupRefused(QStringLiteral(
+                setupRefused(tr(
                     "Сервис не принял приватный ключ. Проверьте, что он введен полностью."));
                 return;
             }
@@ -111,7 +111,7 @@ void MainWindow::requestMnemonicToPriv(const QString &mnemonic)
         {{QStringLiteral("mnemonic"), mnemonic}}, this, this,
         [this, mnemonic](const Request::Reply &reply) {
             if (refused(reply)) {
-                setupRefused(QStringLiteral(
+                setupRefused(tr(
                     "Сервис не принял мнемоническую фразу. Проверьте слова и их порядок."));
                 return;
             }
@@ -157,6 +157,6 @@ void MainWindow::walletReady(bool stored)
     ui->showWalletButton->setEnabled(true);
     // For a new wallet the key exists nowhere else, so losing it without a word loses the funds.
     if (!stored)
-        pages.showMessage(QStringLiteral(
+        pages.showMessage(tr(
             "Не удалось сохранить кошелёк! Он будет доступен только до закрытия программы."));
 }

@@ -1,5 +1,6 @@
 #include "service/payment.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QRegExp>
@@ -159,12 +160,12 @@ Verdict judge(const Request::Reply &reply)
 
 QString createdText(const QString &txId)
 {
-    return QStringLiteral("Создана транзакция:\n") + txId;
+    return QCoreApplication::translate("Payment", "Создана транзакция:\n%1").arg(txId);
 }
 
 QString failedText()
 {
-    return QStringLiteral("Ошибка отправки монет! Попробуйте еще раз!");
+    return QCoreApplication::translate("Payment", "Ошибка отправки монет! Попробуйте еще раз!");
 }
 
 QString refusedText(const QString &reason)
@@ -174,33 +175,34 @@ QString refusedText(const QString &reason)
 
 QString unknownText()
 {
-    return QStringLiteral("Ответ сервиса не получен. Транзакция могла быть отправлена: проверьте "
-                          "историю, прежде чем повторить.");
+    return QCoreApplication::translate("Payment",
+                                       "Ответ сервиса не получен. Транзакция могла быть отправлена: "
+                                       "проверьте историю, прежде чем повторить.");
 }
 
 QString unreadableAmountText()
 {
-    return QStringLiteral("Неверно указана сумма!");
+    return QCoreApplication::translate("Payment", "Неверно указана сумма!");
 }
 
 QString notPositiveText()
 {
-    return QStringLiteral("Сумма должна быть положительной и больше 0!");
+    return QCoreApplication::translate("Payment", "Сумма должна быть положительной и больше 0!");
 }
 
 QString belowSatoshiText()
 {
-    return QStringLiteral("Сумма не должна быть меньше одного Сатоши!");
+    return QCoreApplication::translate("Payment", "Сумма не должна быть меньше одного Сатоши!");
 }
 
 QString emptyAddressText()
 {
-    return QStringLiteral("Адрес не может быть пустой!");
+    return QCoreApplication::translate("Payment", "Адрес не может быть пустой!");
 }
 
 QString wrongAddressText()
 {
-    return QStringLiteral("Адрес указан не верно!");
+    return QCoreApplication::translate("Payment", "Адрес указан не верно!");
 }
 
 } // namespace Payment

@@ -1,5 +1,6 @@
 #include "service/servicesettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,20 +9,29 @@
 
 namespace {
 
-// Comment lines start with ";", which QSettings skips; the keys come before any group, where load()
-// reads them.
-constexpr char settingsTemplate[] =
-    "; Настройки Morvek Light. Впишите значения после «=», сохраните файл и перезапустите программу.\n"
-    "; Адрес сервиса кошелька, https://…, без «/» в конце.\n"
-    "walletApiBaseUrl=\n"
-    "; Ключ доступа к сервису кошелька: 40 шестнадцатеричных знаков.\n"
-    "apiToken=\n"
-    "; Адрес сервиса курса MVK, https://…, без «/» в конце.\n"
-    "ratesUrl=\n"
-    "; Адрес шлюза IPFS для картинок NFT, https://…, оканчивается на /ipfs/.\n"
-    "ipfsGatewayUrl=\n"
-    "; Уведомлять о входящих переводах: true или false.\n"
-    "notifyIncoming=true\n";
+// The file as a new one is written: comment lines in the user's language, the keys empty. Comment
+// lines start with ";", which QSettings skips; the keys come before any group, where load() reads them.
+QByteArray settingsTemplate()
+{
+    const auto comment = [](const char *text) {
+        return "; " + QCoreApplication::translate("ServiceSettings", text).toUtf8() + '\n';
+    };
+    return comment(QT_TRANSLATE_NOOP("ServiceSettings",
+                                     "Настройки Morvek Light. Впишите значения после «=», сохраните файл "
+                                     "и перезапустите программу."))
+           + comment(QT_TRANSLATE_NOOP("ServiceSettings", "Адрес сервиса кошелька, https://…, без «/» в конце."))
+           + "walletApiBaseUrl=\n"
+           + comment(QT_TRANSLATE_NOOP("ServiceSettings",
+                                       "Ключ доступа к сервису кошелька: 40 шестнадцатеричных знаков."))
+           + "apiToken=\n"
+           + comment(QT_TRANSLATE_NOOP("ServiceSettings", "Адрес сервиса курса MVK, https://…, без «/» в конце."))
+           + "ratesUrl=\n"
+           + comment(QT_TRANSLATE_NOOP("ServiceSettings",
+                                       "Адрес шлюза IPFS для картинок NFT, https://…, оканчивается на /ipfs/."))
+           + "ipfsGatewayUrl=\n"
+           + comment(QT_TRANSLATE_NOOP("ServiceSettings", "Уведомлять о входящих переводах: true или false."))
+           + "notifyIncoming=true\n";
+}
 
 int currentRetryPauseMs = ServiceSettings::defaultRetryPauseMs;
 
@@ -70,6 +80,6 @@ bool ServiceSettings::writeTemplateIfMissing()
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                    QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
-    const qint64 size = qint64(sizeof(settingsTemplate)) - 1;
-    return file.write(settingsTemplate, size) == size;
+    const QByteArray text = settingsTemplate();
+    return file.write(text) == text.size();
 }

@@ -86,8 +86,7 @@ void MainWindow::installSnapshot(PreparedSnapshot &prepared)
     ElidedLabel::setText(ui->balanceLabel,
                          QString::number(snapshot.coinBalance, 'f', 8) + QStringLiteral(" MVK"));
     showDollarValue();
-    ElidedLabel::setText(ui->tokensLablel, QString::number(snapshot.tokenList.size())
-                                               + QStringLiteral(" токен(ов)"));
+    ElidedLabel::setText(ui->tokensLablel, tr("%n токен(ов)", nullptr, int(snapshot.tokenList.size())));
     if (tokensPage)
         tokensPage->followAccount(snapshot.tokenList, snapshot.nftList);
 

@@ -133,6 +133,8 @@ private slots:
         environment.insert(QStringLiteral("HOME"), home.path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The words below are the Russian ones, whatever this machine's locale.
+        environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("ru"));
         program.setProcessEnvironment(environment);
         // stderr is read where it carries what the user is told, and shows in the test's own otherwise.
         program.setProcessChannelMode(configured ? QProcess::ForwardedChannels : QProcess::ForwardedOutputChannel);
@@ -158,6 +160,50 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
 
         QVERIFY(QFile::exists(file));
+    }
+
+    // The program speaks the language the desktop asks for from its first words: in an empty home
+    // it tells, on stderr as in its window, what to write into the settings file.
+    void startsInTheDesktopsLanguage_data()
+    {
+        QTest::addColumn<QStringList>("variables");   // NAME=value; the locale's others are unset
+        QTest::addColumn<QString>("told");
+        const QString russian = QStringLiteral("Не задан адрес сервиса кошелька (walletApiBaseUrl).");
+        const QString english = QStringLiteral("The wallet service address (walletApiBaseUrl) is not set.");
+        QTest::newRow("LANGUAGE=en") << QStringList{"LANGUAGE=en", "LANG=ru_RU.UTF-8"} << english;
+        QTest::newRow("LANGUAGE=ru") << QStringList{"LANGUAGE=ru", "LANG=en_US.UTF-8"} << russian;
+        QTest::newRow("LANG=en_GB") << QStringList{"LANG=en_GB.UTF-8"} << english;
+        QTest::newRow("LC_ALL=C") << QStringList{"LC_ALL=C"} << russian;
+        QTest::newRow("LANG=POSIX") << QStringList{"LANG=POSIX"} << russian;
+        QTest::newRow("nothing set") << QStringList() << russian;
+        QTest::newRow("German, then English") << QStringList{"LANGUAGE=de:en:ru", "LANG=de_DE.UTF-8"} << english;
+        QTest::newRow("German, then Russian") << QStringList{"LANGUAGE=de:ru:en", "LANG=de_DE.UTF-8"} << russian;
+    }
+
+    void startsInTheDesktopsLanguage()
+    {
+        QFETCH(QStringList, variables);
+        QFETCH(QString, told);
+        QTemporaryDir home;
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+            environment.remove(QString::fromLatin1(name));
+        for (const QString &variable : std::as_const(variables))
+            environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        program.start(QStringLiteral(MORVEK_LIGHT_BINARY), {});
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY(holdsTermination(program.processId()));
+        QByteArray errors;
+        QTRY_VERIFY_WITH_TIMEOUT((errors += program.readAllStandardError()).contains(told.toUtf8()), 60000);
+        program.terminate();
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 0);
     }
 };
 

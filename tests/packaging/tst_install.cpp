@@ -139,6 +139,8 @@ private slots:
         environment.insert(QStringLiteral("HOME"), home.path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The words below are the Russian ones, whatever this machine's locale.
+        environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("ru"));
         wallet.setProcessEnvironment(environment);
         wallet.setProcessChannelMode(QProcess::ForwardedOutputChannel);
         wallet.start(program, {});

@@ -1,10 +1,11 @@
 // Renders every page of the wallet into PNG files for the README, driving the real pages against a
 // devnet as a user would. scripts/screenshots.sh starts the devnet, gives this program a home whose
-// settings point at it, and runs it offscreen:
+// settings point at it, and runs it offscreen, in the language the environment asks for (LANGUAGE):
 //   screenshots OUTPUT_FOLDER
 // Not a test: it checks only that each page it needs shows up, and says which one did not.
 
 #include "app/appearance.h"
+#include "app/language.h"
 #include "app/mainwindow.h"
 #include "app/message.h"
 #include "app/qexlabel.h"
@@ -365,6 +366,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     // What the program's own start-up sets, so the pictures look like the wallet.
+    useSystemLanguage();
     QApplication::setStyle(QStringLiteral("fusion"));
     Appearance::install(application);
     const int fontId = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/fantastic_sans_mono.ttf"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/appearance.h"
+#include "app/language.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -32,6 +33,8 @@ private:
         QApplication application(argc, argv);                                                      \
         application.setAttribute(Qt::AA_Use96Dpi, true);                                           \
         Appearance::install(application);                                                          \
+        /* The tests read the texts as written, whatever the machine's locale. */                  \
+        useLanguage(Language::Russian);                                                            \
         TestClass test;                                                                            \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&test, argc, argv);                                                    \

@@ -1,0 +1,514 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ru_RU">
+<context>
+    <name>FirstRun</name>
+    <message>
+        <source>Первый запуск</source>
+        <translation>First start</translation>
+    </message>
+    <message>
+        <source>Создать новый кошелёк</source>
+        <translation>Create a new wallet</translation>
+    </message>
+    <message>
+        <source>Импортировать из мнемонической фразы</source>
+        <translation>Restore from a recovery phrase</translation>
+    </message>
+    <message>
+        <source>Мнемоническая фраза</source>
+        <translation>Recovery phrase</translation>
+    </message>
+    <message>
+        <source>Импортировать из приватного ключа</source>
+        <translation>Import a private key</translation>
+    </message>
+    <message>
+        <source>Приватный ключ</source>
+        <translation>Private key</translation>
+    </message>
+    <message>
+        <source>Далее</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Приватный ключ указан не верно!</source>
+        <translation>This private key is not valid.</translation>
+    </message>
+    <message>
+        <source>Неверная мнемоническая фраза!</source>
+        <translation>This recovery phrase is not valid.</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryModel</name>
+    <message>
+        <source>Дата</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Транзакция</source>
+        <translation>Transaction</translation>
+    </message>
+    <message>
+        <source>Сумма</source>
+        <translation>Amount</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Кошелёк Morvek Light</source>
+        <translation>Morvek Light Wallet</translation>
+    </message>
+    <message>
+        <source>0 токен(ов)</source>
+        <translation>0 tokens</translation>
+    </message>
+    <message>
+        <source>Загрузка</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>История транзакций</source>
+        <translation>Transaction history</translation>
+    </message>
+    <message>
+        <source>Получить</source>
+        <translation>Receive</translation>
+    </message>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Отправить</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Файл кошелька поврежден или не читается: %1. Файл не изменен. Восстановите его из резервной копии или удалите, чтобы создать новый кошелек.</source>
+        <translation>The wallet file is damaged or cannot be read: %1. The file has not been changed. Restore it from a backup, or delete it to create a new wallet.</translation>
+    </message>
+    <message>
+        <source>Пароль введен не верно!</source>
+        <translation>Wrong password.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n токен(ов)</source>
+        <translation>
+            <numerusform>%n token</numerusform>
+            <numerusform>%n tokens</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Сервис не принял приватный ключ. Проверьте, что он введен полностью.</source>
+        <translation>The service did not accept the private key. Check that you entered all of it.</translation>
+    </message>
+    <message>
+        <source>Сервис не принял мнемоническую фразу. Проверьте слова и их порядок.</source>
+        <translation>The service did not accept the recovery phrase. Check the words and their order.</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить кошелёк! Он будет доступен только до закрытия программы.</source>
+        <translation>The wallet could not be saved! It stays available only until you close the program.</translation>
+    </message>
+</context>
+<context>
+    <name>Message</name>
+    <message>
+        <source>Сообщение</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Текст сообщения</source>
+        <translation>Message text</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>NftShowForm</name>
+    <message>
+        <source>NFT</source>
+        <translation>NFT</translation>
+    </message>
+    <message>
+        <source>Изображение NFT</source>
+        <translation>NFT image</translation>
+    </message>
+    <message>
+        <source>Отправить</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>OfflineMark</name>
+    <message>
+        <source> — нет связи с сервисом</source>
+        <translation> — no connection to the service</translation>
+    </message>
+    <message>
+        <source>Баланс на %1</source>
+        <translation>Balance as of %1</translation>
+    </message>
+</context>
+<context>
+    <name>Password</name>
+    <message>
+        <source>Первый запуск кошелька</source>
+        <translation>Wallet setup</translation>
+    </message>
+    <message>
+        <source>Необходимо создать надежный пароль!</source>
+        <translation>Choose a strong password.</translation>
+    </message>
+    <message>
+        <source>Пароль:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Подтверждение пароля:</source>
+        <translation>Confirm password:</translation>
+    </message>
+    <message>
+        <source>Создать кошелек</source>
+        <translation>Create wallet</translation>
+    </message>
+    <message>
+        <source>Введенные пароли не совпадают!</source>
+        <translation>The passwords do not match.</translation>
+    </message>
+    <message>
+        <source>Пароль слишком короткий, минимально 6 символов!</source>
+        <translation>The password is too short: use at least 6 characters.</translation>
+    </message>
+</context>
+<context>
+    <name>Payment</name>
+    <message>
+        <source>Создана транзакция:
+%1</source>
+        <translation>Transaction created:
+%1</translation>
+    </message>
+    <message>
+        <source>Ошибка отправки монет! Попробуйте еще раз!</source>
+        <translation>The coins could not be sent. Please try again.</translation>
+    </message>
+    <message>
+        <source>Ответ сервиса не получен. Транзакция могла быть отправлена: проверьте историю, прежде чем повторить.</source>
+        <translation>No answer from the service. The transaction may have been sent: check the history before you try again.</translation>
+    </message>
+    <message>
+        <source>Неверно указана сумма!</source>
+        <translation>The amount is not valid.</translation>
+    </message>
+    <message>
+        <source>Сумма должна быть положительной и больше 0!</source>
+        <translation>The amount must be greater than 0.</translation>
+    </message>
+    <message>
+        <source>Сумма не должна быть меньше одного Сатоши!</source>
+        <translation>The amount cannot be less than one satoshi.</translation>
+    </message>
+    <message>
+        <source>Адрес не может быть пустой!</source>
+        <translation>Enter an address.</translation>
+    </message>
+    <message>
+        <source>Адрес указан не верно!</source>
+        <translation>This address is not valid.</translation>
+    </message>
+</context>
+<context>
+    <name>ServiceSettings</name>
+    <message>
+        <source>Настройки Morvek Light. Впишите значения после «=», сохраните файл и перезапустите программу.</source>
+        <translation>Morvek Light settings. Fill in the values after “=”, save the file and restart the program.</translation>
+    </message>
+    <message>
+        <source>Адрес сервиса кошелька, https://…, без «/» в конце.</source>
+        <translation>Wallet service address, https://…, without a “/” at the end.</translation>
+    </message>
+    <message>
+        <source>Ключ доступа к сервису кошелька: 40 шестнадцатеричных знаков.</source>
+        <translation>Access key of the wallet service: 40 hexadecimal characters.</translation>
+    </message>
+    <message>
+        <source>Адрес сервиса курса MVK, https://…, без «/» в конце.</source>
+        <translation>Address of the MVK rate service, https://…, without a “/” at the end.</translation>
+    </message>
+    <message>
+        <source>Адрес шлюза IPFS для картинок NFT, https://…, оканчивается на /ipfs/.</source>
+        <translation>Address of the IPFS gateway for NFT pictures, https://…, ending in /ipfs/.</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Morvek Light Wallet v. 0.5 Beta (2023, Tarnex)</source>
+        <translation>Morvek Light Wallet v. 0.5 Beta (2023, Tarnex)</translation>
+    </message>
+    <message>
+        <source>Показать мнемоническую фразу</source>
+        <translation>Show recovery phrase</translation>
+    </message>
+    <message>
+        <source>Загрузка</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>Мнемоническая фраза</source>
+        <translation>Recovery phrase</translation>
+    </message>
+    <message>
+        <source>Показать приватный ключ</source>
+        <translation>Show private key</translation>
+    </message>
+    <message>
+        <source>Приватный ключ</source>
+        <translation>Private key</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsNotice</name>
+    <message>
+        <source>адрес сервиса кошелька</source>
+        <translation>wallet service address</translation>
+    </message>
+    <message>
+        <source>адрес сервиса курса</source>
+        <translation>rate service address</translation>
+    </message>
+    <message>
+        <source>адрес шлюза IPFS</source>
+        <translation>IPFS gateway address</translation>
+    </message>
+    <message>
+        <source>Не задан %1 (%2). Укажите его в файле настроек: %3 и перезапустите программу.</source>
+        <translation>The %1 (%2) is not set. Set it in the settings file, %3, and restart the program.</translation>
+    </message>
+    <message>
+        <source>%1 (%2) должен начинаться с https:// (http:// допускается только для этого компьютера). Исправьте его в файле настроек: %3 и перезапустите программу.</source>
+        <translation>%1 (%2) must start with https:// (http:// is allowed only for this computer). Correct it in the settings file, %3, and restart the program.</translation>
+    </message>
+</context>
+<context>
+    <name>ShowNftForm</name>
+    <message>
+        <source>Токены NFT</source>
+        <translation>NFTs</translation>
+    </message>
+    <message>
+        <source>Изображения NFT</source>
+        <translation>NFT pictures</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Загрузка изображения NFT</source>
+        <translation>Loading the NFT picture</translation>
+    </message>
+    <message>
+        <source>Изображение NFT %1</source>
+        <translation>NFT picture %1</translation>
+    </message>
+</context>
+<context>
+    <name>ShowSend</name>
+    <message>
+        <source>Отправить</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Укажите аддрес кошелька и сумму</source>
+        <translation>Enter the recipient’s address and the amount</translation>
+    </message>
+    <message>
+        <source>Адрес кошелька</source>
+        <translation>Wallet address</translation>
+    </message>
+    <message>
+        <source>Сумма</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Недостаточно баланса!</source>
+        <translation>Not enough balance.</translation>
+    </message>
+</context>
+<context>
+    <name>ShowSendToken</name>
+    <message>
+        <source>Отправить</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Укажите аддрес кошелька и сумму</source>
+        <translation>Enter the recipient’s address and the amount</translation>
+    </message>
+    <message>
+        <source>Адрес кошелька</source>
+        <translation>Wallet address</translation>
+    </message>
+    <message>
+        <source>Сумма</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>У вас недостаточно бланаса токенов!</source>
+        <translation>You do not have enough of this token.</translation>
+    </message>
+</context>
+<context>
+    <name>ShowTokenForm</name>
+    <message>
+        <source>Токен</source>
+        <translation>Token</translation>
+    </message>
+    <message>
+        <source>Описание токена:</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>Короткое имя:</source>
+        <translation>Symbol:</translation>
+    </message>
+    <message>
+        <source>Контракт:</source>
+        <translation>Contract:</translation>
+    </message>
+    <message>
+        <source>Баланс:</source>
+        <translation>Balance:</translation>
+    </message>
+    <message>
+        <source>Отправить</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>Tokens</name>
+    <message>
+        <source>Токены</source>
+        <translation>Tokens</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>%1, коллекция NFT</source>
+        <translation>%1, NFT collection</translation>
+    </message>
+    <message>
+        <source>Имя токена</source>
+        <translation>Token</translation>
+    </message>
+    <message>
+        <source>Сумма</source>
+        <translation>Balance</translation>
+    </message>
+</context>
+<context>
+    <name>Transaction</name>
+    <message>
+        <source>Транзация</source>
+        <translation>Transaction</translation>
+    </message>
+    <message>
+        <source>Данные транзакции</source>
+        <translation>Transaction details</translation>
+    </message>
+    <message>
+        <source>TX ID:</source>
+        <translation>TX ID:</translation>
+    </message>
+    <message>
+        <source>Сумма:</source>
+        <translation>Amount:</translation>
+    </message>
+    <message>
+        <source>Дата и время:</source>
+        <translation>Date and time:</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>UnlockWallet</name>
+    <message>
+        <source>Разблокировка</source>
+        <translation>Unlock</translation>
+    </message>
+    <message>
+        <source>Введите пароль для разблокировки кошелька</source>
+        <translation>Enter your password to unlock the wallet</translation>
+    </message>
+    <message>
+        <source>Разблокировать</source>
+        <translation>Unlock</translation>
+    </message>
+    <message>
+        <source>Не введен пароль, минимально 6 символов!</source>
+        <translation>Enter your password: at least 6 characters.</translation>
+    </message>
+</context>
+<context>
+    <name>WalletForm</name>
+    <message>
+        <source>Кошелек</source>
+        <translation>Wallet</translation>
+    </message>
+    <message>
+        <source>Ваш кошелек</source>
+        <translation>Your wallet</translation>
+    </message>
+    <message>
+        <source>QR-код для сканирования</source>
+        <translation>QR code to scan</translation>
+    </message>
+    <message>
+        <source>QR-код адреса</source>
+        <translation>QR code of the address</translation>
+    </message>
+    <message>
+        <source>Адрес</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+</TS>
