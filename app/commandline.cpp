@@ -1,5 +1,7 @@
 #include "app/commandline.h"
 
+#include "app/language.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -52,13 +54,15 @@ std::optional<int> answer(int argc, char *argv[])
     QCoreApplication reader(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("morvek-light"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(version()));
+    // The help speaks the language the window would.
+    useSystemLanguage();
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Morvek Light: лёгкий кошелёк для монеты MVK, её токенов и NFT."));
+    parser.setApplicationDescription(QCoreApplication::translate("CommandLine", "Morvek Light: лёгкий кошелёк для монеты MVK, её токенов и NFT."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Показать эту справку и выйти."));
+                                  QCoreApplication::translate("CommandLine", "Показать эту справку и выйти."));
     const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
-                                           QStringLiteral("Показать версию программы и выйти."));
+                                           QCoreApplication::translate("CommandLine", "Показать версию программы и выйти."));
     parser.addOption(help);
     parser.addOption(versionOption);
 
@@ -67,7 +71,7 @@ std::optional<int> answer(int argc, char *argv[])
         return usageError;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        print(stderr, QStringLiteral("Лишний аргумент: %1\n").arg(parser.positionalArguments().first()) + parser.helpText());
+        print(stderr, QCoreApplication::translate("CommandLine", "Лишний аргумент: %1\n").arg(parser.positionalArguments().first()) + parser.helpText());
         return usageError;
     }
     if (parser.isSet(help)) {

@@ -33,7 +33,7 @@ void MainWindow::writeHistory(const QString &path)
 {
     if (HistoryExport::write(path, snapshot.txList))
         return;
-    pages.showMessage(QStringLiteral("Не удалось сохранить историю в файл %1. Проверьте, что папка "
-                                     "доступна для записи и на диске есть место.")
+    pages.showMessage(tr("Не удалось сохранить историю в файл %1. Проверьте, что папка "
+                         "доступна для записи и на диске есть место.")
                           .arg(QDir::toNativeSeparators(path)));
 }

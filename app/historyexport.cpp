@@ -3,6 +3,7 @@
 #include "service/decimalamount.h"
 #include "service/snapshotreading.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -78,7 +79,7 @@ namespace HistoryExport {
 QByteArray csv(const QList<TxRecord> &txList)
 {
     const QLatin1String end("\r\n");
-    QString text = QStringLiteral("Дата и время,Сумма,Единица,Тип,ID NFT,ID транзакции") + end;
+    QString text = QCoreApplication::translate("HistoryExport", "Дата и время,Сумма,Единица,Тип,ID NFT,ID транзакции") + end;
     for (const TxRecord &tx : txList) {
         const QStringList fields{dateTime(static_cast<qint64>(tx.timestamp)), amount(tx),
                                  asText(tx.symbol), kind(tx), asText(nftId(tx)), asText(tx.hash)};
@@ -113,13 +114,13 @@ QString suggestedPath(const QDate &today)
 
 QFileDialog *newSaveDialog(QWidget *parent)
 {
-    auto *dialog = new QFileDialog(parent, QStringLiteral("Сохранить историю"));
+    auto *dialog = new QFileDialog(parent, QCoreApplication::translate("HistoryExport", "Сохранить историю"));
     dialog->setObjectName(QStringLiteral("saveHistoryDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilter(QStringLiteral("Файлы CSV (*.csv)"));
+    dialog->setNameFilter(QCoreApplication::translate("HistoryExport", "Файлы CSV (*.csv)"));
     dialog->setDefaultSuffix(QStringLiteral("csv"));
     dialog->selectFile(suggestedPath(QDate::currentDate()));
     dialog->setWindowModality(Qt::WindowModal);

@@ -48,17 +48,17 @@ void HistoryMenu::popup(const QModelIndex &row, const QPoint &globalPosition)
     m_menu->setObjectName(QStringLiteral("historyMenu"));
     m_menu->setAttribute(Qt::WA_DeleteOnClose);
 
-    QAction *save = m_menu->addAction(QStringLiteral("Сохранить историю в файл CSV…"));
+    QAction *save = m_menu->addAction(tr("Сохранить историю в файл CSV…"));
     save->setObjectName(QStringLiteral("saveHistoryAction"));
     // Queued: the save dialog is opened once the menu has gone.
     connect(save, &QAction::triggered, this, &HistoryMenu::saveRequested, Qt::QueuedConnection);
 
-    QAction *copyId = m_menu->addAction(QStringLiteral("Копировать ID транзакции"));
+    QAction *copyId = m_menu->addAction(tr("Копировать ID транзакции"));
     copyId->setObjectName(QStringLiteral("copyTxIdAction"));
     copyId->setEnabled(!txId.isEmpty());
     connect(copyId, &QAction::triggered, this, [txId] { QGuiApplication::clipboard()->setText(txId); });
 
-    QAction *copyAmount = m_menu->addAction(QStringLiteral("Копировать сумму"));
+    QAction *copyAmount = m_menu->addAction(tr("Копировать сумму"));
     copyAmount->setObjectName(QStringLiteral("copyAmountAction"));
     copyAmount->setEnabled(!amount.isEmpty());
     connect(copyAmount, &QAction::triggered, this,

@@ -95,12 +95,12 @@ IncomingNotice IncomingNotice::describe(const QList<TxRecord> &incoming)
     IncomingNotice notice;
     if (incoming.size() == 1) {
         const TxRecord &tx = incoming.first();
-        notice.summary = QStringLiteral("Получено ")
-                         + (isNft(tx) ? nftText(tx.symbol, tx.value)
-                                      : amountText(tx.value, tx.decimals, tx.symbol));
+        notice.summary = QCoreApplication::translate("IncomingNotice", "Получено %1")
+                             .arg(isNft(tx) ? nftText(tx.symbol, tx.value)
+                                            : amountText(tx.value, tx.decimals, tx.symbol));
         return notice;
     }
-    notice.summary = QStringLiteral("Получено переводов: %1").arg(incoming.size());
+    notice.summary = QCoreApplication::translate("IncomingNotice", "Получено переводов: %1").arg(incoming.size());
 
     // The coin first, then the tokens in the order they came in.
     QList<Group> groups;
@@ -123,7 +123,7 @@ IncomingNotice IncomingNotice::describe(const QList<TxRecord> &incoming)
     QStringList lines;
     for (const Group &group : std::as_const(groups)) {
         if (lines.size() == mostBodyLines) {
-            lines.append(QStringLiteral("и ещё: %1").arg(groups.size() - mostBodyLines));
+            lines.append(QCoreApplication::translate("IncomingNotice", "и ещё: %1").arg(groups.size() - mostBodyLines));
             break;
         }
         if (isNft(group.first)) {

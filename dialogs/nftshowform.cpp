@@ -204,9 +204,9 @@ void NftShowForm::showCaption()
         return;
     QString caption = r->symbol + QStringLiteral(" ID: ") + QString::number(r->tokenId, 10);
     // Named as its cell in the gallery is, so a screen reader says which NFT this is.
-    ui->labelNft->setAccessibleName(QStringLiteral("Изображение NFT ") + caption);
+    ui->labelNft->setAccessibleName(tr("Изображение NFT %1").arg(caption));
     if (!held)
-        caption += QStringLiteral(" — больше не принадлежит кошельку");
+        caption = tr("%1 — больше не принадлежит кошельку").arg(caption);
     ElidedLabel::setText(ui->idLabel, caption);
 }
 

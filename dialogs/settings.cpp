@@ -104,5 +104,5 @@ void Settings::mnemonicRefused()
 {
     ui->loadingLabel->hide();
     loadingMovie->stop();
-    pages.showMessage(QStringLiteral("Сервис не смог показать мнемоническую фразу. Попробуйте еще раз позже."));
+    pages.showMessage(tr("Сервис не смог показать мнемоническую фразу. Попробуйте еще раз позже."));
 }

@@ -63,7 +63,7 @@ void MainWindow::requestNewAddress()
             // A refusal, or an "ok" without the wallet, would come again however often it were
             // asked: the user is told and chooses again.
             if (!hasNewWallet(reply)) {
-                setupRefused(QStringLiteral("Сервис не смог создать кошелек. Попробуйте еще раз позже."));
+                setupRefused(tr("Сервис не смог создать кошелек. Попробуйте еще раз позже."));
                 return;
             }
             offlineMark.conversionEnded();

@@ -54,8 +54,8 @@ void MainWindow::refuseSnapshot(bool historyTooLong)
     offlineMark.snapshotReplied(false);
     if (historyTooLong)
         ElidedLabel::setNote(ui->balanceLabel, QStringLiteral("history"),
-                             QStringLiteral("История операций слишком длинная, чтобы её показать: "
-                                            "баланс и история — из последнего принятого ответа."));
+                             tr("История операций слишком длинная, чтобы её показать: "
+                                "баланс и история — из последнего принятого ответа."));
     snapshot.snapshotRequestPending = false;
 }
 

@@ -2,6 +2,27 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru_RU">
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Morvek Light: лёгкий кошелёк для монеты MVK, её токенов и NFT.</source>
+        <translation>Morvek Light: a light wallet for the MVK coin, its tokens and NFTs.</translation>
+    </message>
+    <message>
+        <source>Показать эту справку и выйти.</source>
+        <translation>Show this help and exit.</translation>
+    </message>
+    <message>
+        <source>Показать версию программы и выйти.</source>
+        <translation>Show the program version and exit.</translation>
+    </message>
+    <message>
+        <source>Лишний аргумент: %1
+</source>
+        <translation>Unexpected argument: %1
+</translation>
+    </message>
+</context>
+<context>
     <name>FirstRun</name>
     <message>
         <source>Первый запуск</source>
@@ -41,6 +62,36 @@
     </message>
 </context>
 <context>
+    <name>HistoryExport</name>
+    <message>
+        <source>Дата и время,Сумма,Единица,Тип,ID NFT,ID транзакции</source>
+        <translation>Date and time,Amount,Unit,Kind,NFT ID,Transaction ID</translation>
+    </message>
+    <message>
+        <source>Сохранить историю</source>
+        <translation>Save history</translation>
+    </message>
+    <message>
+        <source>Файлы CSV (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryMenu</name>
+    <message>
+        <source>Сохранить историю в файл CSV…</source>
+        <translation>Save history as CSV…</translation>
+    </message>
+    <message>
+        <source>Копировать ID транзакции</source>
+        <translation>Copy transaction ID</translation>
+    </message>
+    <message>
+        <source>Копировать сумму</source>
+        <translation>Copy amount</translation>
+    </message>
+</context>
+<context>
     <name>HistoryModel</name>
     <message>
         <source>Дата</source>
@@ -53,6 +104,21 @@
     <message>
         <source>Сумма</source>
         <translation>Amount</translation>
+    </message>
+</context>
+<context>
+    <name>IncomingNotice</name>
+    <message>
+        <source>Получено %1</source>
+        <translation>Received %1</translation>
+    </message>
+    <message>
+        <source>Получено переводов: %1</source>
+        <translation>%1 transfers received</translation>
+    </message>
+    <message>
+        <source>и ещё: %1</source>
+        <translation>and %1 more</translation>
     </message>
 </context>
 <context>
@@ -112,6 +178,18 @@
         <source>Не удалось сохранить кошелёк! Он будет доступен только до закрытия программы.</source>
         <translation>The wallet could not be saved! It stays available only until you close the program.</translation>
     </message>
+    <message>
+        <source>Не удалось сохранить историю в файл %1. Проверьте, что папка доступна для записи и на диске есть место.</source>
+        <translation>Could not save the history to %1. Check that the folder is writable and the disk has free space.</translation>
+    </message>
+    <message>
+        <source>История операций слишком длинная, чтобы её показать: баланс и история — из последнего принятого ответа.</source>
+        <translation>The transaction history is too long to show: the balance and history are from the last answer that could be shown.</translation>
+    </message>
+    <message>
+        <source>Сервис не смог создать кошелек. Попробуйте еще раз позже.</source>
+        <translation>The service could not create a wallet. Please try again later.</translation>
+    </message>
 </context>
 <context>
     <name>Message</name>
@@ -145,6 +223,14 @@
     <message>
         <source>Закрыть</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>Изображение NFT %1</source>
+        <translation>NFT picture %1</translation>
+    </message>
+    <message>
+        <source>%1 — больше не принадлежит кошельку</source>
+        <translation>%1 — no longer in this wallet</translation>
     </message>
 </context>
 <context>
@@ -248,6 +334,10 @@
         <source>Адрес шлюза IPFS для картинок NFT, https://…, оканчивается на /ipfs/.</source>
         <translation>Address of the IPFS gateway for NFT pictures, https://…, ending in /ipfs/.</translation>
     </message>
+    <message>
+        <source>Уведомлять о входящих переводах: true или false.</source>
+        <translation>Notify about incoming transfers: true or false.</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -282,6 +372,10 @@
     <message>
         <source>Закрыть</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>Сервис не смог показать мнемоническую фразу. Попробуйте еще раз позже.</source>
+        <translation>The service could not show the recovery phrase. Please try again later.</translation>
     </message>
 </context>
 <context>
@@ -356,6 +450,14 @@
         <source>Недостаточно баланса!</source>
         <translation>Not enough balance.</translation>
     </message>
+    <message>
+        <source>Загрузка</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>Отправка…</source>
+        <translation>Sending…</translation>
+    </message>
 </context>
 <context>
     <name>ShowSendToken</name>
@@ -382,6 +484,14 @@
     <message>
         <source>У вас недостаточно бланаса токенов!</source>
         <translation>You do not have enough of this token.</translation>
+    </message>
+    <message>
+        <source>Загрузка</source>
+        <translation>Loading</translation>
+    </message>
+    <message>
+        <source>Отправка…</source>
+        <translation>Sending…</translation>
     </message>
 </context>
 <context>

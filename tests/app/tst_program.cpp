@@ -74,6 +74,9 @@ private slots:
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // In English, Qt's own words of the help ("Usage:") are there whether or not the system
+        // has Qt's translations.
+        environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(MORVEK_LIGHT_BINARY), arguments);
         QVERIFY(program.waitForFinished(60000));
@@ -85,6 +88,9 @@ private slots:
             QCOMPARE(printed, QString());
         else
             QVERIFY2(printed.startsWith(out), qPrintable(printed));
+        // The wallet's own words of the help follow the language too.
+        if (out.startsWith(QLatin1String("Usage")))
+            QVERIFY2(printed.contains(QLatin1String("a light wallet for the MVK coin")), qPrintable(printed));
         if (err.isEmpty())
             QCOMPARE(errors, QString());
         else
