@@ -154,8 +154,10 @@ void checkChanged(const SnapshotReading &reading, const Request::Reply &reply)
         return entry.toObject().value(QLatin1String("type")) == QJsonValue(QStringLiteral("yrc721"));
     });
     expect(snapshot.nftList.size() == nfts, "a yrc721 transfer made no NFT record, or another did");
-    expect(snapshot.coinBalance == balances.value(QLatin1String("balance")).toDouble(),
-           "the balance is not the reply's");
+    // A balance given as text is the number the text spells.
+    const QJsonValue balance = balances.value(QLatin1String("balance"));
+    const double given = balance.isString() ? balance.toString().toDouble() : balance.toDouble();
+    expect(snapshot.coinBalance == given, "the balance is not the reply's");
     checkModel(reading);
 }
 
