@@ -131,7 +131,7 @@ private slots:
     void answerThatIsNotTheAccountIsAFailedRefresh()
     {
         QFETCH(TestService::Reply, answer);
-        Refresh::setIntervalMs(300);
+        Refresh::setIntervalMs(100);
         Request::Limits limits;
         limits.readTimeoutMs = 2000;
         Request::setLimits(limits);
