@@ -227,8 +227,8 @@ void NftShowForm::loadNft()
     Request::send(Request::GatewayGet, pictureId, {}, this, nullptr,
                   [this](const Request::Reply &reply) {
                       // Sized as the view is when the picture comes; a later resize does not fetch
-                      // or scale it again.
-                      squarePictureLater(reply.body, pictureSide(), this,
+                      // or scale it again. An error page may be a picture too, but not this NFT's.
+                      squarePictureLater(reply.success ? reply.body : QByteArray(), pictureSide(), this,
                                          [this](const NftPicture &picture) { showPicture(picture); });
                   });
 }

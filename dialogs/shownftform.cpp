@@ -162,7 +162,8 @@ void ShowNftForm::sendNextPicture()
                       if (made != generation)
                           return;
                       sendNextPicture();
-                      pictureArrived(r, i, reply.body);
+                      // An error page may be a picture too, but it is not this NFT's.
+                      pictureArrived(r, i, reply.success ? reply.body : QByteArray());
                   });
 }
 

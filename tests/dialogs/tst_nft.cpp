@@ -555,6 +555,10 @@ private slots:
         QTest::newRow("a server error page")
             << TestService::Reply::data("<html><body>Bad gateway</body></html>", "text/html", 502);
         QTest::newRow("nothing found") << TestService::Reply::data(QByteArray(), QByteArray(), 404);
+        QTest::newRow("a picture that is the gateway's error page")
+            << TestService::Reply::data(png(300, 200), "image/png", 404);
+        QTest::newRow("a picture from a failing server")
+            << TestService::Reply::data(png(320, 240), "image/png", 500);
         QTest::newRow("the connection closed") << TestService::Reply::close();
         QTest::newRow("a picture cut short")
             << TestService::Reply::data(png(300, 200).left(200), "image/png");
