@@ -1,6 +1,7 @@
 #include "app/incomingnotifier.h"
 
 #include "service/decimalamount.h"
+#include "service/plaintext.h"
 #include "service/servicesettings.h"
 
 #include <QApplication>
@@ -14,8 +15,8 @@
 
 namespace {
 
-// A symbol is whatever the service says; a notification has one line's room for it.
-constexpr qsizetype longestSymbol = 32;
+// A notification has one line's room for a symbol.
+constexpr int longestSymbol = 32;
 // Lines of sums in the body of a notification of several transfers, and NFT ids a line.
 constexpr int mostBodyLines = 8;
 constexpr int mostIdsALine = 5;
@@ -57,11 +58,10 @@ QString keyOf(const TxRecord &tx)
            + tx.value;
 }
 
+// A symbol is whatever the service says: one line, of bounded length.
 QString shortSymbol(const QString &symbol)
 {
-    if (symbol.size() <= longestSymbol)
-        return symbol;
-    return symbol.left(longestSymbol - 1) + QChar(0x2026);
+    return oneLineText(symbol, longestSymbol);
 }
 
 QString nftText(const QString &symbol, const QString &ids)

@@ -337,6 +337,34 @@ private slots:
         QCOMPARE(asked, active ? QList<QWidget *>() : QList<QWidget *>{&window});
     }
 
+    void aSymbolIsOneWholeLine_data()
+    {
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("line breaks and tabs")
+            << QStringLiteral("GO\nLD\r\n\tX") << QStringLiteral("Получено 1 GO LD X");
+        QTest::newRow("a direction override")
+            << QStringLiteral("GO\u202ELD") << QStringLiteral("Получено 1 GOLD");
+        QTest::newRow("cut before a character of two halves")
+            << QString(30, QLatin1Char('S')) + QStringLiteral("\U0001F600xyz")
+            << QStringLiteral("Получено 1 ") + QString(30, QLatin1Char('S')) + QChar(0x2026);
+        QTest::newRow("a character of two halves that fits")
+            << QString(29, QLatin1Char('S')) + QStringLiteral("\U0001F600")
+            << QStringLiteral("Получено 1 ") + QString(29, QLatin1Char('S')) + QStringLiteral("\U0001F600");
+    }
+
+    void aSymbolIsOneWholeLine()
+    {
+        QFETCH(QString, symbol);
+        QFETCH(QString, summary);
+        TxRecord tx;
+        tx.hash = QStringLiteral("in");
+        tx.value = QStringLiteral("1");
+        tx.symbol = symbol;
+        tx.type = QStringLiteral("yrc20");
+        QCOMPARE(IncomingNotice::describe({tx}).summary, summary);
+    }
+
     void longTextsAreBounded()
     {
         const QString symbol(1000, QLatin1Char('S'));
