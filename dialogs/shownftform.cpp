@@ -190,8 +190,7 @@ void ShowNftForm::placeArrivedPictures()
 
 void ShowNftForm::addPictureCell(const NftRecord &record, int index, const NftPicture &picture)
 {
-    const QString caption =
-        record.symbol + QStringLiteral(" ID: ") + QString::number(double(record.tokenId), 'f', 0);
+    const QString caption = nftCaption(record);
 
     auto *captionLabel = new ElidingLabel;
     captionLabel->setMinimumWidth(pictureSide);
