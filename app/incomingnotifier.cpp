@@ -145,12 +145,12 @@ QList<TxRecord> IncomingTracker::accept(const QList<TxRecord> &txList)
     if (!m_started) {
         m_started = true;
         for (const TxRecord &tx : txList)
-            m_newestAtStart = std::max(m_newestAtStart, static_cast<qint64>(tx.timestamp));
+            m_newestAtStart = std::max(m_newestAtStart, tx.timestamp);
     }
     QSet<QString> current;
     for (const TxRecord &tx : txList) {
         // Cheapest test first: a long history is almost all older than that.
-        if (static_cast<qint64>(tx.timestamp) <= m_newestAtStart || !isIncoming(tx))
+        if (tx.timestamp <= m_newestAtStart || !isIncoming(tx))
             continue;
         const QString key = keyOf(tx);
         current.insert(key);
