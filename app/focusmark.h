@@ -16,8 +16,4 @@ constexpr int width = 2;
 // A frame just inside `area`.
 void paint(QPainter &painter, const QRect &area);
 
-// A style sheet that frames a radio button while it has the keyboard and keeps its place otherwise,
-// so the page does not move as focus goes round.
-QString radioButtonStyle();
-
 } // namespace FocusMark
