@@ -15,8 +15,10 @@
 
 namespace {
 
-// A notification has one line's room for a symbol.
+// A notification has one line's room for a symbol, and for an amount or the ids of a collection:
+// the service may send a value of any number of digits.
 constexpr int longestSymbol = 32;
+constexpr int longestAmount = 64;
 // Lines of sums in the body of a notification of several transfers, and NFT ids a line.
 constexpr int mostBodyLines = 8;
 constexpr int mostIdsALine = 5;
@@ -66,12 +68,13 @@ QString shortSymbol(const QString &symbol)
 
 QString nftText(const QString &symbol, const QString &ids)
 {
-    return QStringLiteral("NFT %1 ID: %2").arg(shortSymbol(symbol), ids);
+    return QStringLiteral("NFT %1 ID: %2").arg(shortSymbol(symbol), oneLineText(ids, longestAmount));
 }
 
 QString amountText(const QString &digits, int decimals, const QString &symbol)
 {
-    return decimalAmount(digits, decimals).value_or(QString()) + QLatin1Char(' ') + shortSymbol(symbol);
+    return oneLineText(decimalAmount(digits, decimals).value_or(QString()), longestAmount) + QLatin1Char(' ')
+           + shortSymbol(symbol);
 }
 
 IncomingNotifier::AttentionRequest &attentionRequest()

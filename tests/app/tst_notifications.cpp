@@ -385,6 +385,38 @@ private slots:
         for (const QString &line : lines)
             QVERIFY(line.size() <= 40);
     }
+
+    // A value of any number of digits makes a notification of one short line.
+    void hugeValuesAreBounded_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("count");
+        QTest::newRow("one amount") << QStringLiteral("yrc20") << 1;
+        QTest::newRow("a sum of amounts") << QStringLiteral("yrc20") << 3;
+        QTest::newRow("one NFT") << QStringLiteral("yrc721") << 1;
+        QTest::newRow("NFTs of one collection") << QStringLiteral("yrc721") << 3;
+    }
+
+    void hugeValuesAreBounded()
+    {
+        QFETCH(QString, type);
+        QFETCH(int, count);
+        QList<TxRecord> incoming;
+        for (int i = 0; i < count; ++i) {
+            TxRecord tx;
+            tx.hash = QString::number(i);
+            tx.value = QString(100000, QLatin1Char('9'));
+            tx.symbol = QStringLiteral("GOLD");
+            tx.type = type;
+            tx.decimals = 18;
+            incoming.append(tx);
+        }
+        const IncomingNotice notice = IncomingNotice::describe(incoming);
+        const QString amounts = count == 1 ? notice.summary : notice.body;
+        QVERIFY2(amounts.size() <= 120, qPrintable(QString::number(amounts.size())));
+        QVERIFY2(amounts.contains(QStringLiteral("99999") + QChar(0x2026)), qPrintable(amounts));
+        QVERIFY(amounts.contains(QStringLiteral("GOLD")));
+    }
 };
 
 MORVEK_TEST_MAIN(NotificationsTest)
