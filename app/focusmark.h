@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QRect>
-#include <QString>
 
 class QPainter;
 
