@@ -105,7 +105,7 @@ Verdict judge(const Request::Reply &reply)
         return verdict;
     }
     const int status = reply.httpStatus;
-    const bool successStatus = status >= 200 && status < 300;
+    const bool successStatus = reply.successStatus();
     const bool clientErrorStatus = status >= 400 && status < 500;
     // A 3xx or 5xx says nothing certain: a proxy or gateway answers so also after the service paid.
     if (!reply.readable || !(successStatus || clientErrorStatus))

@@ -21,9 +21,8 @@ void MainWindow::requestRate()
 // the reply and releases its manager once this returns.
 void MainWindow::handleRateReply(const Request::Reply &reply)
 {
-    // A proxy's or a server's own error page may be JSON too: only an answer of the success range
-    // can be the order book's.
-    if (reply.success && reply.httpStatus >= 200 && reply.httpStatus <= 299) {
+    // An error page in JSON is not the order book's, whatever it holds.
+    if (reply.success && reply.successStatus()) {
         const QJsonValue bid = reply.document.object().value(QLatin1String("rate_bid"));
         // A string, null, zero or a negative bid is no price; nor is one that turns the balance
         // into no number. The label then keeps what it showed.
