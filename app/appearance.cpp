@@ -1,5 +1,7 @@
 #include "app/appearance.h"
 
+#include "app/focusmark.h"
+
 #include <QApplication>
 #include <QString>
 
@@ -25,7 +27,18 @@ QString styleSheet()
         "}\n"
         "QPushButton[primary=\"true\"]:focus {\n"
         "    outline: 3px solid #2b2f77;\n"
-        "}\n");
+        "}\n"
+        // A radio button is framed in the focus mark while it has the keyboard, and keeps its
+        // place otherwise, so the page does not move as focus goes round.
+        "QRadioButton {\n"
+        "    border: %1px solid transparent;\n"
+        "    padding: 2px;\n"
+        "}\n"
+        "QRadioButton:focus {\n"
+        "    border-color: %2;\n"
+        "}\n")
+        .arg(FocusMark::width)
+        .arg(FocusMark::colour.name());
 }
 
 void install(QApplication &application)

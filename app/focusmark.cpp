@@ -15,12 +15,4 @@ void paint(QPainter &painter, const QRect &area)
     painter.drawRect(area.adjusted(width / 2, width / 2, -(width + 1) / 2, -(width + 1) / 2));
 }
 
-QString radioButtonStyle()
-{
-    return QStringLiteral("QRadioButton { border: %1px solid transparent; padding: 2px; }\n"
-                          "QRadioButton:focus { border-color: %2; }")
-        .arg(width)
-        .arg(colour.name());
-}
-
 } // namespace FocusMark

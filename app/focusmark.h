@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QRect>
-#include <QString>
 
 class QPainter;
 
@@ -15,9 +14,5 @@ constexpr int width = 2;
 
 // A frame just inside `area`.
 void paint(QPainter &painter, const QRect &area);
-
-// A style sheet that frames a radio button while it has the keyboard and keeps its place otherwise,
-// so the page does not move as focus goes round.
-QString radioButtonStyle();
 
 } // namespace FocusMark

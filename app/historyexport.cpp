@@ -81,7 +81,7 @@ QByteArray csv(const QList<TxRecord> &txList)
     const QLatin1String end("\r\n");
     QString text = QCoreApplication::translate("HistoryExport", "Дата и время,Сумма,Единица,Тип,ID NFT,ID транзакции") + end;
     for (const TxRecord &tx : txList) {
-        const QStringList fields{dateTime(static_cast<qint64>(tx.timestamp)), amount(tx),
+        const QStringList fields{dateTime(tx.timestamp), amount(tx),
                                  asText(tx.symbol), kind(tx), asText(nftId(tx)), asText(tx.hash)};
         QStringList line;
         line.reserve(fields.size());

@@ -1,6 +1,7 @@
 #include "app/incomingnotifier.h"
 
 #include "service/decimalamount.h"
+#include "service/plaintext.h"
 #include "service/servicesettings.h"
 
 #include <QApplication>
@@ -14,8 +15,10 @@
 
 namespace {
 
-// A symbol is whatever the service says; a notification has one line's room for it.
-constexpr qsizetype longestSymbol = 32;
+// A notification has one line's room for a symbol, and for an amount or the ids of a collection:
+// the service may send a value of any number of digits.
+constexpr int longestSymbol = 32;
+constexpr int longestAmount = 64;
 // Lines of sums in the body of a notification of several transfers, and NFT ids a line.
 constexpr int mostBodyLines = 8;
 constexpr int mostIdsALine = 5;
@@ -57,21 +60,21 @@ QString keyOf(const TxRecord &tx)
            + tx.value;
 }
 
+// A symbol is whatever the service says: one line, of bounded length.
 QString shortSymbol(const QString &symbol)
 {
-    if (symbol.size() <= longestSymbol)
-        return symbol;
-    return symbol.left(longestSymbol - 1) + QChar(0x2026);
+    return oneLineText(symbol, longestSymbol);
 }
 
 QString nftText(const QString &symbol, const QString &ids)
 {
-    return QStringLiteral("NFT %1 ID: %2").arg(shortSymbol(symbol), ids);
+    return QStringLiteral("NFT %1 ID: %2").arg(shortSymbol(symbol), oneLineText(ids, longestAmount));
 }
 
 QString amountText(const QString &digits, int decimals, const QString &symbol)
 {
-    return decimalAmount(digits, decimals).value_or(QString()) + QLatin1Char(' ') + shortSymbol(symbol);
+    return oneLineText(decimalAmount(digits, decimals).value_or(QString()), longestAmount) + QLatin1Char(' ')
+           + shortSymbol(symbol);
 }
 
 IncomingNotifier::AttentionRequest &attentionRequest()
@@ -145,12 +148,12 @@ QList<TxRecord> IncomingTracker::accept(const QList<TxRecord> &txList)
     if (!m_started) {
         m_started = true;
         for (const TxRecord &tx : txList)
-            m_newestAtStart = std::max(m_newestAtStart, static_cast<qint64>(tx.timestamp));
+            m_newestAtStart = std::max(m_newestAtStart, tx.timestamp);
     }
     QSet<QString> current;
     for (const TxRecord &tx : txList) {
         // Cheapest test first: a long history is almost all older than that.
-        if (static_cast<qint64>(tx.timestamp) <= m_newestAtStart || !isIncoming(tx))
+        if (tx.timestamp <= m_newestAtStart || !isIncoming(tx))
             continue;
         const QString key = keyOf(tx);
         current.insert(key);

@@ -33,9 +33,7 @@ protected:
     {
         if (watched != view || event->type() != QEvent::KeyPress)
             return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool space = key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier;
-        if (!space && !isReturn(key))
+        if (!isActivation(static_cast<QKeyEvent *>(event)))
             return false;
         const QModelIndex current = view->currentIndex();
         if (!current.isValid() || !view->selectionModel())
@@ -91,6 +89,12 @@ private:
 };
 
 } // namespace
+
+bool isActivation(const QKeyEvent *key)
+{
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    return isReturn(key) || (key->key() == Qt::Key_Space && modifiers == Qt::NoModifier);
+}
 
 void openRowsWithKeys(QAbstractItemView *view, std::function<void()> open)
 {

@@ -3,12 +3,17 @@
 #include <functional>
 
 class QAbstractItemView;
+class QKeyEvent;
 class QPushButton;
 class QTextEdit;
 class QWidget;
 
 // What every page does the same way with the keyboard alone.
 namespace KeyboardNavigation {
+
+// Return, Enter or Space without a modifier: the keys that open what has the keyboard, as a click
+// or a double click would.
+bool isActivation(const QKeyEvent *key);
 
 // The view is one stop of Tab, its rows are walked with the arrows, and Return, Enter or Space opens
 // the current row as a double click does: its row selected first, then `open` called.

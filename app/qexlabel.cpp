@@ -1,6 +1,7 @@
 #include "app/qexlabel.h"
 
 #include "app/focusmark.h"
+#include "app/keyboardnavigation.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -20,18 +21,9 @@ void QExLabel::mouseReleaseEvent(QMouseEvent *event)
 
 void QExLabel::keyPressEvent(QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        if (modifiers == Qt::NoModifier) {
-            emit clicked(this);
-            return;
-        }
-        break;
-    default:
-        break;
+    if (KeyboardNavigation::isActivation(event)) {
+        emit clicked(this);
+        return;
     }
     QLabel::keyPressEvent(event);
 }

@@ -1,7 +1,6 @@
 #include "dialogs/firstrun.h"
 #include "ui_firstrun.h"
 
-#include "app/focusmark.h"
 #include "app/keyboardnavigation.h"
 #include "app/message.h"
 
@@ -32,10 +31,8 @@ FirstRun::FirstRun(QWidget *parent, QString *mnemonicTarget, QString *privateKey
     KeyboardNavigation::tabLeaves(ui->mnemonicEdit);
     KeyboardNavigation::tabLeaves(ui->privateEdit);
     KeyboardNavigation::pressOnReturn(this, ui->nextButton);
-    for (QRadioButton *choice : choices()) {
-        choice->setStyleSheet(FocusMark::radioButtonStyle());
+    for (QRadioButton *choice : choices())
         choice->installEventFilter(this);
-    }
 }
 
 QList<QRadioButton *> FirstRun::choices() const

@@ -89,6 +89,11 @@ QImage squareImage(const QImage &image, int side)
     return canvas;
 }
 
+QString nftCaption(const NftRecord &record)
+{
+    return record.symbol + QStringLiteral(" ID: ") + QString::number(record.tokenId);
+}
+
 QString nftPictureId(const NftRecord &record)
 {
     QString json = record.uri;
@@ -202,7 +207,7 @@ void NftShowForm::showCaption()
     const NftRecord *r = record();
     if (!r)
         return;
-    QString caption = r->symbol + QStringLiteral(" ID: ") + QString::number(r->tokenId, 10);
+    QString caption = nftCaption(*r);
     // Named as its cell in the gallery is, so a screen reader says which NFT this is.
     ui->labelNft->setAccessibleName(tr("Изображение NFT %1").arg(caption));
     if (!held)
@@ -227,8 +232,8 @@ void NftShowForm::loadNft()
     Request::send(Request::GatewayGet, pictureId, {}, this, nullptr,
                   [this](const Request::Reply &reply) {
                       // Sized as the view is when the picture comes; a later resize does not fetch
-                      // or scale it again.
-                      squarePictureLater(reply.body, pictureSide(), this,
+                      // or scale it again. An error page may be a picture too, but not this NFT's.
+                      squarePictureLater(reply.success ? reply.body : QByteArray(), pictureSide(), this,
                                          [this](const NftPicture &picture) { showPicture(picture); });
                   });
 }

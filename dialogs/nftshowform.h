@@ -29,6 +29,10 @@ QImage squareImage(const QImage &image, int side);
 // "#", "%" or ".." would change what is asked of the gateway.
 QString nftPictureId(const NftRecord &record);
 
+// How an NFT is named where it is shown, in the gallery's cells and the view's title: its
+// collection's symbol and its id.
+QString nftCaption(const NftRecord &record);
+
 // What the bytes of a picture gave: whether they decoded, and if so their square.
 struct NftPicture
 {

@@ -127,7 +127,9 @@ void ShowNftForm::loadNfts(const QString &contract)
         waitingLabels.append(waiting);
         ui->nftGridLayout->addLayout(cell, j / columns, j % columns, Qt::AlignHCenter | Qt::AlignTop);
     }
-    loadingMovie->start();
+    // Nothing held, nothing waiting: an animation shown nowhere would run for as long as the page.
+    if (!waitingLabels.isEmpty())
+        loadingMovie->start();
 
     for (int i = 0; i < collectionNfts.size(); ++i) {
         const QString pictureId = nftPictureId(collectionNfts.at(i));
@@ -160,7 +162,8 @@ void ShowNftForm::sendNextPicture()
                       if (made != generation)
                           return;
                       sendNextPicture();
-                      pictureArrived(r, i, reply.body);
+                      // An error page may be a picture too, but it is not this NFT's.
+                      pictureArrived(r, i, reply.success ? reply.body : QByteArray());
                   });
 }
 
@@ -187,8 +190,7 @@ void ShowNftForm::placeArrivedPictures()
 
 void ShowNftForm::addPictureCell(const NftRecord &record, int index, const NftPicture &picture)
 {
-    const QString caption =
-        record.symbol + QStringLiteral(" ID: ") + QString::number(double(record.tokenId), 'f', 0);
+    const QString caption = nftCaption(record);
 
     auto *captionLabel = new ElidingLabel;
     captionLabel->setMinimumWidth(pictureSide);
@@ -259,8 +261,9 @@ void ShowNftForm::openNftSlot(QObject *label)
 
 void ShowNftForm::clearGrid()
 {
-    // The waiting cells still in the grid go with it.
+    // The waiting cells still in the grid go with it, and so does their animation.
     waitingLabels.clear();
+    loadingMovie->stop();
     // Cells are layouts holding a picture and a caption, or the waiting animation.
     while (QLayoutItem *item = ui->nftGridLayout->takeAt(0)) {
         if (QLayout *cell = item->layout()) {

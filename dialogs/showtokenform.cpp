@@ -70,8 +70,11 @@ void ShowTokenForm::showDetails()
     // The issuer's texts may be of any length: each keeps to the page's width, whole on hover.
     ElidedLabel::setText(ui->tokenDesk, description);
     ElidedLabel::setText(ui->balance, QString::number(balance, 'f', 8) + QLatin1Char(' ') + symbol);
-    // Plain text for the same reason as the labels.
-    ui->contract->setPlainText(contract);
+    // Plain text for the same reason as the labels. Shown again only when it is another: each newer
+    // snapshot comes here, and setting the same text anew would drop what the user has selected in
+    // it to copy.
+    if (ui->contract->toPlainText() != contract)
+        ui->contract->setPlainText(contract);
     ElidedLabel::setText(ui->shortName, symbol);
 }
 

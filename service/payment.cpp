@@ -1,5 +1,7 @@
 #include "service/payment.h"
 
+#include "service/plaintext.h"
+
 #include <QCoreApplication>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -83,41 +85,10 @@ bool isTxId(const QJsonValue &value)
     return true;
 }
 
-// One line of plain text of at most maxReasonLength characters: line breaks, tabs and other
-// controls become single spaces, and invisible format characters (direction overrides, zero
-// widths) go, so the reason can neither push the text out of sight nor pretend to be another.
-QString oneLine(const QString &text)
-{
-    QString line;
-    bool space = false;
-    for (const QChar c : text) {
-        if (c.isSpace() || c.category() == QChar::Other_Control) {
-            space = !line.isEmpty();
-            continue;
-        }
-        if (c.category() == QChar::Other_Format)
-            continue;
-        if (space)
-            line += QLatin1Char(' ');
-        space = false;
-        line += c;
-        // One past the most shown tells a cut text from one that fits; the rest is never read.
-        if (line.size() > maxReasonLength)
-            break;
-    }
-    if (line.size() <= maxReasonLength)
-        return line;
-    int kept = maxReasonLength - 1;
-    // Half of a surrogate pair shown alone would be a broken character.
-    if (line.at(kept - 1).isHighSurrogate())
-        --kept;
-    return line.left(kept) + QChar(0x2026);
-}
-
 QString refusalReason(const QJsonObject &object)
 {
     for (const char *key : {"message", "error"}) {
-        const QString reason = oneLine(object.value(QLatin1String(key)).toString());
+        const QString reason = oneLineText(object.value(QLatin1String(key)).toString(), maxReasonLength);
         if (!reason.isEmpty())
             return reason;
     }
@@ -134,7 +105,7 @@ Verdict judge(const Request::Reply &reply)
         return verdict;
     }
     const int status = reply.httpStatus;
-    const bool successStatus = status >= 200 && status < 300;
+    const bool successStatus = reply.successStatus();
     const bool clientErrorStatus = status >= 400 && status < 500;
     // A 3xx or 5xx says nothing certain: a proxy or gateway answers so also after the service paid.
     if (!reply.readable || !(successStatus || clientErrorStatus))

@@ -21,7 +21,8 @@ void MainWindow::requestRate()
 // the reply and releases its manager once this returns.
 void MainWindow::handleRateReply(const Request::Reply &reply)
 {
-    if (reply.success) {
+    // An error page in JSON is not the order book's, whatever it holds.
+    if (reply.success && reply.successStatus()) {
         const QJsonValue bid = reply.document.object().value(QLatin1String("rate_bid"));
         // A string, null, zero or a negative bid is no price; nor is one that turns the balance
         // into no number. The label then keeps what it showed.

@@ -169,7 +169,7 @@ Reply readReply(Kind kind, Reading reading, QNetworkReply *network, bool cut)
     reply.body = network->readAll();
     reply.httpStatus = status;
     if (kind == GatewayGet) {
-        reply.success = network->error() == QNetworkReply::NoError && status >= 200 && status < 300
+        reply.success = network->error() == QNetworkReply::NoError && reply.successStatus()
                         && !reply.body.isEmpty();
         return reply;
     }

@@ -47,6 +47,10 @@ struct Reply
     // The HTTP status of a whole answer; 0 when none came (broken, cut, refused, or a body judged
     // on its own).
     int httpStatus = 0;
+
+    // A whole answer of the success range (2xx). A proxy's or a server's own error page may be JSON
+    // too: what must be the service's own answer asks for this besides the body.
+    bool successStatus() const { return httpStatus >= 200 && httpStatus <= 299; }
 };
 
 using Handler = std::function<void(const Reply &reply)>;

@@ -31,7 +31,7 @@ void MainWindow::handleSnapshotReply(const Request::Reply &reply, const QString 
 {
     // A proxy's or a server's own error page may well be JSON, "status" and all: only a whole answer
     // of the success range can be the account.
-    if (reply.httpStatus < 200 || reply.httpStatus > 299) {
+    if (!reply.successStatus()) {
         refuseSnapshot(false);
         return;
     }

@@ -19,6 +19,7 @@
 #include <QSqlDatabase>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -347,9 +348,15 @@ private slots:
         auto *balance = UiTest::find<QLabel>(details.data(), QStringLiteral("balance"));
         QCOMPARE(balance->text(), QStringLiteral("20.00000000 DGLD"));
 
-        // 12.34 sent: the details and the list underneath show what is left.
+        // The contract selected to be copied, while 12.34 are sent: the details and the list
+        // underneath show what is left, and the selection stays.
+        auto *contract = UiTest::find<QTextEdit>(details.data(), QStringLiteral("contract"));
+        contract->selectAll();
+        const QString selected = contract->textCursor().selectedText();
+        QVERIFY(!selected.isEmpty());
         feed(window, account("1", {}, "7.66", bothNfts));
         QCOMPARE(balance->text(), QStringLiteral("7.66000000 DGLD"));
+        QCOMPARE(contract->textCursor().selectedText(), selected);
         QCOMPARE(view->model()->index(0, 1).data().toDouble(), 7.66);
         UiTest::press(UiTest::find<QPushButton>(details.data(), QStringLiteral("closeButton")));
         QTRY_VERIFY(details.isNull());

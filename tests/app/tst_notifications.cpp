@@ -337,6 +337,34 @@ private slots:
         QCOMPARE(asked, active ? QList<QWidget *>() : QList<QWidget *>{&window});
     }
 
+    void aSymbolIsOneWholeLine_data()
+    {
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("line breaks and tabs")
+            << QStringLiteral("GO\nLD\r\n\tX") << QStringLiteral("Получено 1 GO LD X");
+        QTest::newRow("a direction override")
+            << QStringLiteral("GO\u202ELD") << QStringLiteral("Получено 1 GOLD");
+        QTest::newRow("cut before a character of two halves")
+            << QString(30, QLatin1Char('S')) + QStringLiteral("\U0001F600xyz")
+            << QStringLiteral("Получено 1 ") + QString(30, QLatin1Char('S')) + QChar(0x2026);
+        QTest::newRow("a character of two halves that fits")
+            << QString(29, QLatin1Char('S')) + QStringLiteral("\U0001F600")
+            << QStringLiteral("Получено 1 ") + QString(29, QLatin1Char('S')) + QStringLiteral("\U0001F600");
+    }
+
+    void aSymbolIsOneWholeLine()
+    {
+        QFETCH(QString, symbol);
+        QFETCH(QString, summary);
+        TxRecord tx;
+        tx.hash = QStringLiteral("in");
+        tx.value = QStringLiteral("1");
+        tx.symbol = symbol;
+        tx.type = QStringLiteral("yrc20");
+        QCOMPARE(IncomingNotice::describe({tx}).summary, summary);
+    }
+
     void longTextsAreBounded()
     {
         const QString symbol(1000, QLatin1Char('S'));
@@ -356,6 +384,38 @@ private slots:
         QCOMPARE(lines.last(), QStringLiteral("и ещё: 32"));
         for (const QString &line : lines)
             QVERIFY(line.size() <= 40);
+    }
+
+    // A value of any number of digits makes a notification of one short line.
+    void hugeValuesAreBounded_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("count");
+        QTest::newRow("one amount") << QStringLiteral("yrc20") << 1;
+        QTest::newRow("a sum of amounts") << QStringLiteral("yrc20") << 3;
+        QTest::newRow("one NFT") << QStringLiteral("yrc721") << 1;
+        QTest::newRow("NFTs of one collection") << QStringLiteral("yrc721") << 3;
+    }
+
+    void hugeValuesAreBounded()
+    {
+        QFETCH(QString, type);
+        QFETCH(int, count);
+        QList<TxRecord> incoming;
+        for (int i = 0; i < count; ++i) {
+            TxRecord tx;
+            tx.hash = QString::number(i);
+            tx.value = QString(100000, QLatin1Char('9'));
+            tx.symbol = QStringLiteral("GOLD");
+            tx.type = type;
+            tx.decimals = 18;
+            incoming.append(tx);
+        }
+        const IncomingNotice notice = IncomingNotice::describe(incoming);
+        const QString amounts = count == 1 ? notice.summary : notice.body;
+        QVERIFY2(amounts.size() <= 120, qPrintable(QString::number(amounts.size())));
+        QVERIFY2(amounts.contains(QStringLiteral("99999") + QChar(0x2026)), qPrintable(amounts));
+        QVERIFY(amounts.contains(QStringLiteral("GOLD")));
     }
 };
 

@@ -429,6 +429,42 @@ private slots:
         QCOMPARE(labelOf(gallery.topCell(0, 1), 0)->pixmap().size(), QSize(150, 113));
     }
 
+    void theAnimationRunsOnlyWhileACellWaits_data()
+    {
+        QTest::addColumn<QList<NftRecord>>("opened");
+        QTest::addColumn<QList<NftRecord>>("followed");
+        QTest::addColumn<bool>("waiting");
+        const NftRecord held = nft(5, 10, uriWith(contentId(0)));
+        const NftRecord sent = nft(-5, 20, uriWith(contentId(0)));
+        const NftRecord elsewhere = nft(7, 10, uriWith(contentId(1)), otherCollection);
+        QTest::newRow("opened on a collection with nothing held")
+            << QList<NftRecord>{elsewhere} << QList<NftRecord>{elsewhere} << false;
+        QTest::newRow("the last one sent while its picture loads")
+            << QList<NftRecord>{held} << QList<NftRecord>{held, sent} << false;
+        QTest::newRow("one received into an empty collection")
+            << QList<NftRecord>{elsewhere} << QList<NftRecord>{elsewhere, held} << true;
+    }
+
+    void theAnimationRunsOnlyWhileACellWaits()
+    {
+        QFETCH(QList<NftRecord>, opened);
+        QFETCH(QList<NftRecord>, followed);
+        QFETCH(bool, waiting);
+        // The pictures never come: whatever waits, waits for as long as the test looks.
+        service->setDefault(gatewayPath(contentId(0)), TestService::Reply::never());
+        service->setDefault(gatewayPath(contentId(1)), TestService::Reply::never());
+        Gallery gallery(opened);
+        QMovie *movie = gallery.page()->findChild<QMovie *>();
+        QVERIFY(movie);
+
+        gallery.page()->followNfts(followed);
+
+        QCOMPARE(movie->state() == QMovie::Running, waiting);
+        const QList<QLayout *> cells = cellsAt(gallery.grid(), 0, 0);
+        QCOMPARE(!cells.isEmpty() && isWaiting(cells.last()), waiting);
+        QCOMPARE(gallery.pictureCount(), 0);
+    }
+
     void aLargeCollectionIsFetchedAFewAtATime()
     {
         // Ten pictures: the first answered late, the next seven never, the last two at once. Asked
@@ -519,6 +555,10 @@ private slots:
         QTest::newRow("a server error page")
             << TestService::Reply::data("<html><body>Bad gateway</body></html>", "text/html", 502);
         QTest::newRow("nothing found") << TestService::Reply::data(QByteArray(), QByteArray(), 404);
+        QTest::newRow("a picture that is the gateway's error page")
+            << TestService::Reply::data(png(300, 200), "image/png", 404);
+        QTest::newRow("a picture from a failing server")
+            << TestService::Reply::data(png(320, 240), "image/png", 500);
         QTest::newRow("the connection closed") << TestService::Reply::close();
         QTest::newRow("a picture cut short")
             << TestService::Reply::data(png(300, 200).left(200), "image/png");

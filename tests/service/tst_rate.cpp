@@ -145,6 +145,36 @@ private slots:
         QVERIFY(!MainWindowTestAccess::snapshot(window).rateRequestPending);
     }
 
+    void aRateInAnErrorAnswerIsNotTaken_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("a redirect") << 302;
+        QTest::newRow("not found") << 404;
+        QTest::newRow("a server error") << 500;
+        QTest::newRow("a proxy's unavailable") << 503;
+    }
+
+    void aRateInAnErrorAnswerIsNotTaken()
+    {
+        QFETCH(int, status);
+        TestService service;
+        service.writeSettings();
+        service.setDefault(QStringLiteral("/orderbook"),
+                           TestService::Reply::data(R"({"rate_bid":0.04})", "application/json", status));
+        MainWindow window;
+        feedBalance(window, "50");
+        feedRate(window, R"({"rate_bid":0.02})");
+        QCOMPARE(dollars(window), QStringLiteral("1.00 $"));
+
+        MainWindowTestAccess::requestRate(window);
+        QTRY_VERIFY(!MainWindowTestAccess::snapshot(window).rateRequestPending);
+        QCOMPARE(service.requests().size(), 1);
+        QCOMPARE(dollars(window), QStringLiteral("1.00 $"));
+        // Nor is it the rate the next balance is shown at.
+        feedBalance(window, "25");
+        QCOMPARE(dollars(window), QStringLiteral("0.50 $"));
+    }
+
     // A rate that cannot turn the balance into a number is not taken: the next balance is shown at
     // the last good one.
     void unusableRateIsNotKept()

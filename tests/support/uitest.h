@@ -83,7 +83,10 @@ struct MainWindowTestAccess
         std::shared_ptr<QSemaphore> m_reached;
         bool m_released = false;
     };
-    static void handleRateReply(MainWindow &w, const Request::Reply &reply) { w.handleRateReply(reply); }
+    static void handleRateReply(MainWindow &w, const Request::Reply &reply)
+    {
+        w.handleRateReply(asAnswer(reply));
+    }
 };
 
 namespace UiTest {
