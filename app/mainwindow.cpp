@@ -51,6 +51,10 @@ MainWindow::MainWindow(QWidget *parent)
 
     ui->showSendButton->setEnabled(false);
     ui->showWalletButton->setEnabled(false);
+    // A button presses itself on Return only inside a dialog; the main page is none, so without this
+    // Return on «Получить» or «Отправить» would do nothing while Space presses them.
+    ui->showSendButton->setAutoDefault(true);
+    ui->showWalletButton->setAutoDefault(true);
 
     prepareHistoryTable();
     connect(ui->txTableView, &QAbstractItemView::doubleClicked, this, &MainWindow::txRecordClickSlot);

@@ -13,6 +13,7 @@
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"
 #include "dialogs/unlockwallet.h"
+#include "dialogs/walletform.h"
 #include "service/request.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
@@ -606,6 +607,41 @@ private slots:
         QTRY_COMPARE(stack->count(), 1);
         // The keyboard is back where it was.
         QTRY_COMPARE(QApplication::focusWidget(), target);
+    }
+
+    // The main page is no dialog: its two buttons must take Return themselves, as every page's do.
+    void mainPageButtonsPressOnReturn_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::newRow("receive, Return") << "showWalletButton" << int(Qt::Key_Return);
+        QTest::newRow("receive, keypad Enter") << "showWalletButton" << int(Qt::Key_Enter);
+        QTest::newRow("receive, Space") << "showWalletButton" << int(Qt::Key_Space);
+        QTest::newRow("send, Return") << "showSendButton" << int(Qt::Key_Return);
+        QTest::newRow("send, keypad Enter") << "showSendButton" << int(Qt::Key_Enter);
+        QTest::newRow("send, Space") << "showSendButton" << int(Qt::Key_Space);
+    }
+
+    void mainPageButtonsPressOnReturn()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        UiTest::storeWallet(walletAddress, MainWindow::sealPrivateKey(walletKey, password),
+                            MainWindow::passwordDigest(password));
+        MainWindow window;
+        MainWindowTestAccess::makeWalletReady(window, walletAddress, password);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *target = UiTest::find<QPushButton>(&window, button);
+        for (int i = 0; i < 12 && QApplication::focusWidget() != target; ++i)
+            keyToFocus(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
+        keyToFocus(Qt::Key(key));
+        QStackedWidget *stack = UiTest::mainStack(window);
+        QTRY_COMPARE(stack->count(), 2);
+        QWidget *opened = stack->currentWidget();
+        QVERIFY(button == QLatin1String("showWalletButton") ? bool(qobject_cast<WalletForm *>(opened))
+                                                            : bool(qobject_cast<ShowSend *>(opened)));
     }
 
     // A token row opens its details or its collection's gallery by the keyboard; a gallery picture
