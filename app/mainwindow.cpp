@@ -243,13 +243,15 @@ void MainWindow::closeTokensSlot()
 
 void MainWindow::on_showSendButton_pressed()
 {
-    // One send page at a time: the button comes back when the page goes.
-    ui->showSendButton->setEnabled(false);
     showSendPage = new ShowSend;
     showSendPage->setAvailableBalance(snapshot.coinBalance);
     showSendPage->setPrivateKey(storedPrivateKey());
     showSendPage->setFromAddress(walletAddress);
     pages.push(showSendPage, this, &MainWindow::closeSendSlot);
+    // One send page at a time: the button comes back when the page goes. Disabled only once the
+    // page has the keyboard: a focused button that is disabled hands the keyboard on, and the main
+    // page would get it back on the counter of tokens instead of here.
+    ui->showSendButton->setEnabled(false);
 }
 
 void MainWindow::closeSendSlot()

@@ -609,7 +609,8 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), target);
     }
 
-    // The main page is no dialog: its two buttons must take Return themselves, as every page's do.
+    // The main page is no dialog: its two buttons must take Return themselves, as every page's do,
+    // and have the keyboard again once the page they opened is closed.
     void mainPageButtonsPressOnReturn_data()
     {
         QTest::addColumn<QString>("button");
@@ -642,6 +643,11 @@ private slots:
         QWidget *opened = stack->currentWidget();
         QVERIFY(button == QLatin1String("showWalletButton") ? bool(qobject_cast<WalletForm *>(opened))
                                                             : bool(qobject_cast<ShowSend *>(opened)));
+        keyToFocus(Qt::Key_Escape);
+        QTRY_COMPARE(stack->count(), 1);
+        // The keyboard is back on the button, which can be pressed again.
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        QVERIFY(target->isEnabled());
     }
 
     // A token row opens its details or its collection's gallery by the keyboard; a gallery picture
