@@ -650,6 +650,50 @@ private slots:
         QVERIFY(target->isEnabled());
     }
 
+    // A text area that has the keyboard wears the wallet's focus frame, read-only or not, and
+    // keeps its size.
+    void textAreasShowTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("first run, phrase") << "first run" << "mnemonicEdit";
+        QTest::newRow("settings, phrase") << "settings" << "mnemonicEdit";
+        QTest::newRow("settings, key") << "settings" << "privateEdit";
+        QTest::newRow("token details, contract") << "token details" << "contract";
+        QTest::newRow("message, text") << "message" << "messageArea";
+    }
+
+    void textAreasShowTheKeyboard()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, field);
+        QDialog *made = nullptr;
+        if (page == QLatin1String("first run"))
+            made = new FirstRun;
+        else if (page == QLatin1String("settings"))
+            made = new Settings;
+        else if (page == QLatin1String("token details"))
+            made = new ShowTokenForm;
+        else
+            made = new Message(QStringLiteral("Готово"));
+        StackedPage<QDialog> f(made);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        auto *edit = f.widget<QTextEdit>(qPrintable(field));
+        edit->setEnabled(true);
+        edit->show();
+        // A page hands the keyboard to its first field, which may be this one.
+        edit->clearFocus();
+        QVERIFY(!edit->hasFocus());
+        const QSize size = edit->size();
+        const auto edge = [edit] { return edit->grab().toImage().pixelColor(0, edit->height() / 2); };
+        const QColor unfocused = edge();
+        edit->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(edit->hasFocus());
+        QTRY_COMPARE(edge(), QColor(0x4f, 0x5f, 0xc2));
+        QVERIFY(unfocused != edge());
+        QCOMPARE(edit->size(), size);
+    }
+
     // A token row opens its details or its collection's gallery by the keyboard; a gallery picture
     // opens its NFT.
     void tokenRowsAndPicturesOpenWithKeys()
