@@ -797,6 +797,45 @@ private slots:
         QTRY_VERIFY(f.page.isNull());
     }
 
+    // A phrase typed a few words a line: Return begins the next line until all the words are
+    // there, and then goes on with the page with the words as typed.
+    void returnInThePhraseBeginsALineUntilItIsWhole_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    }
+
+    void returnInThePhraseBeginsALineUntilItIsWhole()
+    {
+        QFETCH(int, key);
+        QStringList words;
+        for (int i = 1; i <= 24; ++i)
+            words << QStringLiteral("word%1").arg(i);
+        QString phrase;
+        StackedPage<FirstRun> f(new FirstRun(nullptr, &phrase));
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        keyToFocus(Qt::Key_Down);
+        QCOMPARE(focusName(), QStringLiteral("importWallet"));
+        keyToFocus(Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("mnemonicEdit"));
+        auto *edit = f.widget<QTextEdit>("mnemonicEdit");
+        // Return on the empty field, and after each of the first three lines.
+        keyToFocus(Qt::Key(key));
+        for (int line = 0; line < 3; ++line) {
+            UiTest::type(edit, words.mid(line * 6, 6).join(QLatin1Char(' ')));
+            keyToFocus(Qt::Key(key));
+        }
+        UiTest::type(edit, words.mid(18).join(QLatin1Char(' ')));
+        QVERIFY(f.page);
+        QCOMPARE(edit->toPlainText().count(QLatin1Char('\n')), 4);
+        QCOMPARE(focusName(), QStringLiteral("mnemonicEdit"));
+        QVERIFY(phrase.isEmpty());
+        keyToFocus(Qt::Key(key));
+        QTRY_VERIFY(f.page.isNull());
+        QCOMPARE(phrase, words.join(QLatin1Char(' ')));
+    }
+
     // A choice shows it has the keyboard however it got it, a click included, and keeps its place
     // on the page either way.
     void choicesShowTheKeyboard_data()
