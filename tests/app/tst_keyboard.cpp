@@ -183,6 +183,40 @@ private slots:
         QVERIFY(f.page);
     }
 
+    // Both fields are emptied on a refused password, so typing starts again in the first one,
+    // whichever had the keyboard.
+    void aRefusedPasswordGivesTheKeyboardToTheFirstField_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("mismatch") << "Secret12" << "Secret13" << "Введенные пароли не совпадают!";
+        QTest::newRow("too short") << "abc" << "abc" << "Пароль слишком короткий, минимально 6 символов!";
+    }
+
+    void aRefusedPasswordGivesTheKeyboardToTheFirstField()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, problem);
+        StackedPage<Password> f(new Password);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        auto *input = f.widget<QLineEdit>("passwordInput");
+        auto *confirmation = f.widget<QLineEdit>("passwordInputConfirm");
+        QCOMPARE(QApplication::focusWidget(), input);
+        UiTest::type(input, first);
+        keyToFocus(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), confirmation);
+        UiTest::type(confirmation, second);
+        QCOMPARE(UiTest::closeModalMessage([] { keyToFocus(Qt::Key_Return); }), problem);
+        QVERIFY(input->text().isEmpty());
+        QVERIFY(confirmation->text().isEmpty());
+        // The message was a window of its own; the keyboard comes back with the page's window.
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QTRY_COMPARE(QApplication::focusWidget(), input);
+    }
+
     void enterSendsOnce_data()
     {
         QTest::addColumn<bool>("token");
