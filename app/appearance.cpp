@@ -12,7 +12,8 @@ QString styleSheet()
     // Enabled, the primary button keeps the look it has always had. Disabled, it fades into the
     // page, so a button that cannot be pressed never looks as if it could. The focus mark is an
     // outline, drawn over the button's own edge: it changes no size, so the layout stays put when
-    // focus moves.
+    // focus moves. A text area draws no mark of its own when it has the keyboard, read-only ones
+    // (a phrase, a key, a contract) included: it takes the wallet's frame instead.
     return QStringLiteral(
         "QPushButton[primary=\"true\"] {\n"
         "    height: 55px;\n"
@@ -36,6 +37,9 @@ QString styleSheet()
         "}\n"
         "QRadioButton:focus {\n"
         "    border-color: %2;\n"
+        "}\n"
+        "QTextEdit:focus {\n"
+        "    border: %1px solid %2;\n"
         "}\n")
         .arg(FocusMark::width)
         .arg(FocusMark::colour.name());

@@ -51,6 +51,10 @@ MainWindow::MainWindow(QWidget *parent)
 
     ui->showSendButton->setEnabled(false);
     ui->showWalletButton->setEnabled(false);
+    // A button presses itself on Return only inside a dialog; the main page is none, so without this
+    // Return on «Получить» or «Отправить» would do nothing while Space presses them.
+    ui->showSendButton->setAutoDefault(true);
+    ui->showWalletButton->setAutoDefault(true);
 
     prepareHistoryTable();
     connect(ui->txTableView, &QAbstractItemView::doubleClicked, this, &MainWindow::txRecordClickSlot);
@@ -239,13 +243,15 @@ void MainWindow::closeTokensSlot()
 
 void MainWindow::on_showSendButton_pressed()
 {
-    // One send page at a time: the button comes back when the page goes.
-    ui->showSendButton->setEnabled(false);
     showSendPage = new ShowSend;
     showSendPage->setAvailableBalance(snapshot.coinBalance);
     showSendPage->setPrivateKey(storedPrivateKey());
     showSendPage->setFromAddress(walletAddress);
     pages.push(showSendPage, this, &MainWindow::closeSendSlot);
+    // One send page at a time: the button comes back when the page goes. Disabled only once the
+    // page has the keyboard: a focused button that is disabled hands the keyboard on, and the main
+    // page would get it back on the counter of tokens instead of here.
+    ui->showSendButton->setEnabled(false);
 }
 
 void MainWindow::closeSendSlot()

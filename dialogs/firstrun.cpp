@@ -15,6 +15,19 @@ namespace {
 // The shortest phrase the service derives a key from.
 constexpr int minimumMnemonicWords = 24;
 
+// Words are what lies between any whitespace: a phrase typed a line or a column at a time, or
+// pasted with doubled spaces, is the same phrase.
+QStringList phraseWords(const QString &text)
+{
+    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+bool isReturn(const QKeyEvent *key)
+{
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
+}
+
 } // namespace
 
 FirstRun::FirstRun(QWidget *parent, QString *mnemonicTarget, QString *privateKeyTarget)
@@ -31,6 +44,8 @@ FirstRun::FirstRun(QWidget *parent, QString *mnemonicTarget, QString *privateKey
     KeyboardNavigation::tabLeaves(ui->mnemonicEdit);
     KeyboardNavigation::tabLeaves(ui->privateEdit);
     KeyboardNavigation::pressOnReturn(this, ui->nextButton);
+    // Watched after the page's Return, so it is asked first.
+    ui->mnemonicEdit->installEventFilter(this);
     for (QRadioButton *choice : choices())
         choice->installEventFilter(this);
 }
@@ -46,6 +61,15 @@ bool FirstRun::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
+    // A phrase is often typed as it is written down, a few words a line: Return goes on with the page
+    // only once the phrase has all its words, and until then begins the next line.
+    if (watched == ui->mnemonicEdit) {
+        if (!isReturn(static_cast<QKeyEvent *>(event))
+            || phraseWords(ui->mnemonicEdit->toPlainText()).size() >= minimumMnemonicWords)
+            return QDialog::eventFilter(watched, event);
+        ui->mnemonicEdit->insertPlainText(QStringLiteral("\n"));
+        return true;
+    }
     const QList<QRadioButton *> all = choices();
     const qsizetype at = all.indexOf(qobject_cast<QRadioButton *>(watched));
     if (at < 0)
@@ -124,11 +148,9 @@ void FirstRun::on_nextButton_pressed()
     }
 
     if (mnemonicChosen) {
-        // Words are what lies between any whitespace: a phrase typed a line or a column at a time,
-        // or pasted with doubled spaces, is the same phrase. Only their count is judged here, and
-        // the service gets them the one way it reads them, joined by single spaces.
-        const QStringList words = ui->mnemonicEdit->toPlainText().split(
-            QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        // Only the count of words is judged here, and the service gets them the one way it reads
+        // them, joined by single spaces.
+        const QStringList words = phraseWords(ui->mnemonicEdit->toPlainText());
         if (words.size() >= minimumMnemonicWords) {
             if (mnemonicTarget)
                 *mnemonicTarget = words.join(QLatin1Char(' '));

@@ -40,6 +40,8 @@ void Password::on_makeWalletButton_pressed()
     errorMessage = new Message(problem);
     ui->passwordInput->clear();
     ui->passwordInputConfirm->clear();
+    // Both are typed again, the first first: the keyboard waits there once the message goes.
+    ui->passwordInput->setFocus(Qt::OtherFocusReason);
     // The message deletes itself when closed; nothing may follow the modal run.
     errorMessage->exec();
 }

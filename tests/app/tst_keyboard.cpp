@@ -13,6 +13,7 @@
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"
 #include "dialogs/unlockwallet.h"
+#include "dialogs/walletform.h"
 #include "service/request.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
@@ -180,6 +181,40 @@ private slots:
         QCOMPARE(stack->count(), 1);
         QTRY_COMPARE(QApplication::focusWidget(), edit);
         QVERIFY(f.page);
+    }
+
+    // Both fields are emptied on a refused password, so typing starts again in the first one,
+    // whichever had the keyboard.
+    void aRefusedPasswordGivesTheKeyboardToTheFirstField_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("mismatch") << "Secret12" << "Secret13" << "Введенные пароли не совпадают!";
+        QTest::newRow("too short") << "abc" << "abc" << "Пароль слишком короткий, минимально 6 символов!";
+    }
+
+    void aRefusedPasswordGivesTheKeyboardToTheFirstField()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, problem);
+        StackedPage<Password> f(new Password);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        auto *input = f.widget<QLineEdit>("passwordInput");
+        auto *confirmation = f.widget<QLineEdit>("passwordInputConfirm");
+        QCOMPARE(QApplication::focusWidget(), input);
+        UiTest::type(input, first);
+        keyToFocus(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), confirmation);
+        UiTest::type(confirmation, second);
+        QCOMPARE(UiTest::closeModalMessage([] { keyToFocus(Qt::Key_Return); }), problem);
+        QVERIFY(input->text().isEmpty());
+        QVERIFY(confirmation->text().isEmpty());
+        // The message was a window of its own; the keyboard comes back with the page's window.
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        QTRY_COMPARE(QApplication::focusWidget(), input);
     }
 
     void enterSendsOnce_data()
@@ -608,6 +643,91 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), target);
     }
 
+    // The main page is no dialog: its two buttons must take Return themselves, as every page's do,
+    // and have the keyboard again once the page they opened is closed.
+    void mainPageButtonsPressOnReturn_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::newRow("receive, Return") << "showWalletButton" << int(Qt::Key_Return);
+        QTest::newRow("receive, keypad Enter") << "showWalletButton" << int(Qt::Key_Enter);
+        QTest::newRow("receive, Space") << "showWalletButton" << int(Qt::Key_Space);
+        QTest::newRow("send, Return") << "showSendButton" << int(Qt::Key_Return);
+        QTest::newRow("send, keypad Enter") << "showSendButton" << int(Qt::Key_Enter);
+        QTest::newRow("send, Space") << "showSendButton" << int(Qt::Key_Space);
+    }
+
+    void mainPageButtonsPressOnReturn()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        UiTest::storeWallet(walletAddress, MainWindow::sealPrivateKey(walletKey, password),
+                            MainWindow::passwordDigest(password));
+        MainWindow window;
+        MainWindowTestAccess::makeWalletReady(window, walletAddress, password);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *target = UiTest::find<QPushButton>(&window, button);
+        for (int i = 0; i < 12 && QApplication::focusWidget() != target; ++i)
+            keyToFocus(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
+        keyToFocus(Qt::Key(key));
+        QStackedWidget *stack = UiTest::mainStack(window);
+        QTRY_COMPARE(stack->count(), 2);
+        QWidget *opened = stack->currentWidget();
+        QVERIFY(button == QLatin1String("showWalletButton") ? bool(qobject_cast<WalletForm *>(opened))
+                                                            : bool(qobject_cast<ShowSend *>(opened)));
+        keyToFocus(Qt::Key_Escape);
+        QTRY_COMPARE(stack->count(), 1);
+        // The keyboard is back on the button, which can be pressed again.
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        QVERIFY(target->isEnabled());
+    }
+
+    // A text area that has the keyboard wears the wallet's focus frame, read-only or not, and
+    // keeps its size.
+    void textAreasShowTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("first run, phrase") << "first run" << "mnemonicEdit";
+        QTest::newRow("settings, phrase") << "settings" << "mnemonicEdit";
+        QTest::newRow("settings, key") << "settings" << "privateEdit";
+        QTest::newRow("token details, contract") << "token details" << "contract";
+        QTest::newRow("message, text") << "message" << "messageArea";
+    }
+
+    void textAreasShowTheKeyboard()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, field);
+        QDialog *made = nullptr;
+        if (page == QLatin1String("first run"))
+            made = new FirstRun;
+        else if (page == QLatin1String("settings"))
+            made = new Settings;
+        else if (page == QLatin1String("token details"))
+            made = new ShowTokenForm;
+        else
+            made = new Message(QStringLiteral("Готово"));
+        StackedPage<QDialog> f(made);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        auto *edit = f.widget<QTextEdit>(qPrintable(field));
+        edit->setEnabled(true);
+        edit->show();
+        // A page hands the keyboard to its first field, which may be this one.
+        edit->clearFocus();
+        QVERIFY(!edit->hasFocus());
+        const QSize size = edit->size();
+        const auto edge = [edit] { return edit->grab().toImage().pixelColor(0, edit->height() / 2); };
+        const QColor unfocused = edge();
+        edit->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(edit->hasFocus());
+        QTRY_COMPARE(edge(), QColor(0x4f, 0x5f, 0xc2));
+        QVERIFY(unfocused != edge());
+        QCOMPARE(edit->size(), size);
+    }
+
     // A token row opens its details or its collection's gallery by the keyboard; a gallery picture
     // opens its NFT.
     void tokenRowsAndPicturesOpenWithKeys()
@@ -709,6 +829,45 @@ private slots:
         UiTest::type(QApplication::focusWidget(), walletKey);
         keyToFocus(Qt::Key_Return);
         QTRY_VERIFY(f.page.isNull());
+    }
+
+    // A phrase typed a few words a line: Return begins the next line until all the words are
+    // there, and then goes on with the page with the words as typed.
+    void returnInThePhraseBeginsALineUntilItIsWhole_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    }
+
+    void returnInThePhraseBeginsALineUntilItIsWhole()
+    {
+        QFETCH(int, key);
+        QStringList words;
+        for (int i = 1; i <= 24; ++i)
+            words << QStringLiteral("word%1").arg(i);
+        QString phrase;
+        StackedPage<FirstRun> f(new FirstRun(nullptr, &phrase));
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        keyToFocus(Qt::Key_Down);
+        QCOMPARE(focusName(), QStringLiteral("importWallet"));
+        keyToFocus(Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("mnemonicEdit"));
+        auto *edit = f.widget<QTextEdit>("mnemonicEdit");
+        // Return on the empty field, and after each of the first three lines.
+        keyToFocus(Qt::Key(key));
+        for (int line = 0; line < 3; ++line) {
+            UiTest::type(edit, words.mid(line * 6, 6).join(QLatin1Char(' ')));
+            keyToFocus(Qt::Key(key));
+        }
+        UiTest::type(edit, words.mid(18).join(QLatin1Char(' ')));
+        QVERIFY(f.page);
+        QCOMPARE(edit->toPlainText().count(QLatin1Char('\n')), 4);
+        QCOMPARE(focusName(), QStringLiteral("mnemonicEdit"));
+        QVERIFY(phrase.isEmpty());
+        keyToFocus(Qt::Key(key));
+        QTRY_VERIFY(f.page.isNull());
+        QCOMPARE(phrase, words.join(QLatin1Char(' ')));
     }
 
     // A choice shows it has the keyboard however it got it, a click included, and keeps its place
