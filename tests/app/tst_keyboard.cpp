@@ -105,6 +105,20 @@ const QByteArray oneTransfer =
     R"({"timestamp":1678014429,"hash":"a1b2c3","value":"150000000"},)"
     R"({"timestamp":1678014430,"hash":"d4e5f6","value":"250000000"}],"txs_token":[]}})";
 
+// A page with multi-line text fields, by the name the tables below give it.
+QDialog *pageWithTextAreas(const QString &page)
+{
+    if (page == QLatin1String("first run"))
+        return new FirstRun;
+    if (page == QLatin1String("settings"))
+        return new Settings;
+    if (page == QLatin1String("transaction"))
+        return new Transaction;
+    if (page == QLatin1String("token details"))
+        return new ShowTokenForm;
+    return new Message(QStringLiteral("Готово"));
+}
+
 } // namespace
 
 // The keyboard on its own: Enter presses a page's main button, Escape closes what can be closed,
@@ -529,18 +543,7 @@ private slots:
     {
         QFETCH(QString, page);
         QFETCH(QString, field);
-        QDialog *made = nullptr;
-        if (page == QLatin1String("first run"))
-            made = new FirstRun;
-        else if (page == QLatin1String("settings"))
-            made = new Settings;
-        else if (page == QLatin1String("transaction"))
-            made = new Transaction;
-        else if (page == QLatin1String("token details"))
-            made = new ShowTokenForm;
-        else
-            made = new Message(QStringLiteral("Готово"));
-        StackedPage<QDialog> f(made);
+        StackedPage<QDialog> f(pageWithTextAreas(page));
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
         auto *edit = f.widget<QTextEdit>(qPrintable(field));
         // Shown and enabled as the page shows it when it is in use.
@@ -701,16 +704,7 @@ private slots:
     {
         QFETCH(QString, page);
         QFETCH(QString, field);
-        QDialog *made = nullptr;
-        if (page == QLatin1String("first run"))
-            made = new FirstRun;
-        else if (page == QLatin1String("settings"))
-            made = new Settings;
-        else if (page == QLatin1String("token details"))
-            made = new ShowTokenForm;
-        else
-            made = new Message(QStringLiteral("Готово"));
-        StackedPage<QDialog> f(made);
+        StackedPage<QDialog> f(pageWithTextAreas(page));
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
         auto *edit = f.widget<QTextEdit>(qPrintable(field));
         edit->setEnabled(true);
