@@ -609,80 +609,48 @@ private slots:
         QCOMPARE(stack->count(), 1);
     }
 
-    // The gear and the token counter are stops of Tab and open their pages with Return or Space.
-    void clickableLabelsOpenWithKeys_data()
+    // Every control of the main page that opens a page is a stop of Tab and opens it from the
+    // keyboard: the gear and the token counter with Return or Space; the two buttons with Return,
+    // keypad Enter or Space, since the main page is no dialog and its buttons must take Return
+    // themselves. Once the page is closed the keyboard is back on the control, usable again.
+    void mainPageControlsOpenTheirPagesWithKeys_data()
     {
-        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("control");
         QTest::addColumn<int>("key");
-        QTest::newRow("gear, Return") << "settingLabel" << int(Qt::Key_Return);
-        QTest::newRow("gear, Space") << "settingLabel" << int(Qt::Key_Space);
-        QTest::newRow("tokens, Return") << "tokensLablel" << int(Qt::Key_Return);
-        QTest::newRow("tokens, Space") << "tokensLablel" << int(Qt::Key_Space);
+        QTest::addColumn<QByteArray>("page");   // the class of the page opened
+        QTest::newRow("gear, Return") << "settingLabel" << int(Qt::Key_Return) << QByteArray("Settings");
+        QTest::newRow("gear, Space") << "settingLabel" << int(Qt::Key_Space) << QByteArray("Settings");
+        QTest::newRow("tokens, Return") << "tokensLablel" << int(Qt::Key_Return) << QByteArray("Tokens");
+        QTest::newRow("tokens, Space") << "tokensLablel" << int(Qt::Key_Space) << QByteArray("Tokens");
+        QTest::newRow("receive, Return") << "showWalletButton" << int(Qt::Key_Return) << QByteArray("WalletForm");
+        QTest::newRow("receive, keypad Enter") << "showWalletButton" << int(Qt::Key_Enter) << QByteArray("WalletForm");
+        QTest::newRow("receive, Space") << "showWalletButton" << int(Qt::Key_Space) << QByteArray("WalletForm");
+        QTest::newRow("send, Return") << "showSendButton" << int(Qt::Key_Return) << QByteArray("ShowSend");
+        QTest::newRow("send, keypad Enter") << "showSendButton" << int(Qt::Key_Enter) << QByteArray("ShowSend");
+        QTest::newRow("send, Space") << "showSendButton" << int(Qt::Key_Space) << QByteArray("ShowSend");
     }
 
-    void clickableLabelsOpenWithKeys()
+    void mainPageControlsOpenTheirPagesWithKeys()
     {
-        QFETCH(QString, label);
+        QFETCH(QString, control);
         QFETCH(int, key);
+        QFETCH(QByteArray, page);
         UiTest::storeWallet(walletAddress, MainWindow::sealPrivateKey(walletKey, password),
                             MainWindow::passwordDigest(password));
         MainWindow window;
         MainWindowTestAccess::makeWalletReady(window, walletAddress, password);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto *target = UiTest::find<QExLabel>(&window, label);
-        for (int i = 0; i < 12 && QApplication::focusWidget() != target; ++i)
-            keyToFocus(Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), target);
-        keyToFocus(Qt::Key(key));
-        QStackedWidget *stack = UiTest::mainStack(window);
-        QCOMPARE(stack->count(), 2);
-        QWidget *opened = stack->currentWidget();
-        QVERIFY(label == QLatin1String("settingLabel") ? bool(qobject_cast<Settings *>(opened))
-                                                       : bool(qobject_cast<Tokens *>(opened)));
-        keyToFocus(Qt::Key_Escape);
-        QTRY_COMPARE(stack->count(), 1);
-        // The keyboard is back where it was.
-        QTRY_COMPARE(QApplication::focusWidget(), target);
-    }
-
-    // The main page is no dialog: its two buttons must take Return themselves, as every page's do,
-    // and have the keyboard again once the page they opened is closed.
-    void mainPageButtonsPressOnReturn_data()
-    {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<int>("key");
-        QTest::newRow("receive, Return") << "showWalletButton" << int(Qt::Key_Return);
-        QTest::newRow("receive, keypad Enter") << "showWalletButton" << int(Qt::Key_Enter);
-        QTest::newRow("receive, Space") << "showWalletButton" << int(Qt::Key_Space);
-        QTest::newRow("send, Return") << "showSendButton" << int(Qt::Key_Return);
-        QTest::newRow("send, keypad Enter") << "showSendButton" << int(Qt::Key_Enter);
-        QTest::newRow("send, Space") << "showSendButton" << int(Qt::Key_Space);
-    }
-
-    void mainPageButtonsPressOnReturn()
-    {
-        QFETCH(QString, button);
-        QFETCH(int, key);
-        UiTest::storeWallet(walletAddress, MainWindow::sealPrivateKey(walletKey, password),
-                            MainWindow::passwordDigest(password));
-        MainWindow window;
-        MainWindowTestAccess::makeWalletReady(window, walletAddress, password);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        auto *target = UiTest::find<QPushButton>(&window, button);
+        auto *target = UiTest::find<QWidget>(&window, control);
         for (int i = 0; i < 12 && QApplication::focusWidget() != target; ++i)
             keyToFocus(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), target);
         keyToFocus(Qt::Key(key));
         QStackedWidget *stack = UiTest::mainStack(window);
         QTRY_COMPARE(stack->count(), 2);
-        QWidget *opened = stack->currentWidget();
-        QVERIFY(button == QLatin1String("showWalletButton") ? bool(qobject_cast<WalletForm *>(opened))
-                                                            : bool(qobject_cast<ShowSend *>(opened)));
+        QCOMPARE(QByteArray(stack->currentWidget()->metaObject()->className()), page);
         keyToFocus(Qt::Key_Escape);
         QTRY_COMPARE(stack->count(), 1);
-        // The keyboard is back on the button, which can be pressed again.
         QTRY_COMPARE(QApplication::focusWidget(), target);
         QVERIFY(target->isEnabled());
     }
