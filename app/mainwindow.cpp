@@ -14,6 +14,7 @@
 #include "dialogs/unlockwallet.h"
 #include "dialogs/walletform.h"
 #include "service/servicesettings.h"
+#include "store/walletdata.h"
 #include "store/walletdatabase.h"
 
 #include <QDir>
@@ -170,11 +171,20 @@ void MainWindow::closePasswordUnblockSlot()
         ui->showWalletButton->setEnabled(true);
         startRefreshTimers();
         pages.pop(unlockWalletPage);
+        reportWalletDataDamage();
         return;
     }
 
     messagePage = new Message(tr("Пароль введен не верно!"));
     pages.push(messagePage, this, &MainWindow::errorPasswordEnteredSlot, PageStack::KeepMainPage);
+}
+
+void MainWindow::reportWalletDataDamage()
+{
+    // Told once a run, when the wallet opens: contacts and notes are missing from then on, and the
+    // user should know why before looking for them.
+    if (WalletData::takeDamageReport())
+        pages.showMessage(WalletData::damageText());
 }
 
 void MainWindow::errorPasswordEnteredSlot()

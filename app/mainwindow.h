@@ -92,6 +92,8 @@ private:
     // Both action buttons on; when the row could not be written the user is told the wallet lasts
     // only for this run.
     void walletReady(bool stored);
+    // wallet-data.db found damaged: said once, as the wallet opens.
+    void reportWalletDataDamage();
 
     // Periodic refresh of the main page.
     void startRefreshTimers();

@@ -114,13 +114,18 @@ bool walletTableReadable(QSqlDatabase &database)
 
 } // namespace
 
+void keepDatabaseFilePrivate(const QString &fileName)
+{
+    keepPrivate(fileName);
+}
+
 WalletFileState openWalletDatabase(QSqlDatabase &database)
 {
     const QString fileName = database.databaseName();
     QDir().mkpath(QFileInfo(fileName).absolutePath());
     // A dangling link is no file yet: its target is made below, as a new file would be.
     const bool existed = QFileInfo::exists(fileName);
-    keepPrivate(fileName);
+    keepDatabaseFilePrivate(fileName);
     if (!database.open())
         return existed ? WalletFileState::Damaged : WalletFileState::Usable;
     if (existed && !walletTableReadable(database)) {

@@ -13,6 +13,11 @@ enum class WalletFileState {
     Damaged,   // a file is there, but it cannot be opened as a database or its table be read
 };
 
+// Makes a missing database file empty and readable by its owner only, or narrows an existing one
+// that others may read, before SQLite opens it; links are followed to the file they name. A file
+// that is no database is left alone.
+void keepDatabaseFilePrivate(const QString &fileName);
+
 // Opens the connection and creates the table in a new file. The folder of the file is created
 // first when it is missing: SQLite would otherwise fail to open and the wallet would not be kept.
 // A damaged file is left exactly as it is, and the connection closed: it may be the only copy of a
