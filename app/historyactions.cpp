@@ -31,7 +31,7 @@ void MainWindow::saveHistorySlot()
 
 void MainWindow::writeHistory(const QString &path)
 {
-    if (HistoryExport::write(path, snapshot.txList))
+    if (HistoryExport::write(path, account.transfers()))
         return;
     pages.showMessage(tr("Не удалось сохранить историю в файл %1. Проверьте, что папка "
                          "доступна для записи и на диске есть место.")

@@ -1,104 +1,83 @@
 #include "app/historymodel.h"
 
-#include <QCoreApplication>
-#include <QSignalBlocker>
-#include <QStandardItem>
-#include <QStandardItemModel>
+#include <utility>
 
-namespace {
-
-// A history cell: its text, centred. It keeps the two roles in members instead of QStandardItem's
-// list of role values, which costs several allocations a cell to build and as many to free; for a
-// long history that is most of a rebuild. Other roles go to QStandardItem as usual.
-class HistoryCell : public QStandardItem
+HistoryModel::HistoryModel(QList<HistoryRow> rows, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_rows(std::move(rows))
 {
-public:
-    explicit HistoryCell(const QString &text)
-        : m_text(text)
-    {
-    }
+}
 
-    QVariant data(int role) const override
-    {
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::EditRole:
-            return m_text;
-        case Qt::TextAlignmentRole:
-            return m_alignment;
-        default:
-            return QStandardItem::data(role);
-        }
-    }
-
-    void multiData(QModelRoleDataSpan roleDataSpan) const override
-    {
-        for (QModelRoleData &roleData : roleDataSpan)
-            roleData.setData(data(roleData.role()));
-    }
-
-    void setData(const QVariant &value, int role) override
-    {
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::EditRole:
-            m_text = value.toString();
-            emitDataChanged();
-            return;
-        case Qt::TextAlignmentRole:
-            m_alignment = value.toInt();
-            emitDataChanged();
-            return;
-        default:
-            QStandardItem::setData(value, role);
-        }
-    }
-
-    QStandardItem *clone() const override { return new HistoryCell(*this); }
-
-private:
-    QString m_text;
-    int m_alignment = Qt::AlignCenter;   // what QStandardItem::setTextAlignment would store
-};
-
-// QStandardItemModel::itemData reads an item's stored role list directly rather than through
-// data(); this puts the two roles a HistoryCell keeps in members back into it.
-class HistoryModel : public QStandardItemModel
+int HistoryModel::rowCount(const QModelIndex &parent) const
 {
-public:
-    HistoryModel(int rows, int columns)
-        : QStandardItemModel(rows, columns)
-    {
-    }
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
 
-    QMap<int, QVariant> itemData(const QModelIndex &index) const override
-    {
-        QMap<int, QVariant> roles = QStandardItemModel::itemData(index);
-        if (dynamic_cast<const HistoryCell *>(itemFromIndex(index))) {
-            roles.insert(Qt::DisplayRole, data(index, Qt::DisplayRole));
-            roles.insert(Qt::TextAlignmentRole, data(index, Qt::TextAlignmentRole));
-        }
-        return roles;
-    }
-};
-
-} // namespace
-
-QStandardItemModel *newHistoryModel(const QList<HistoryRow> &rows)
+int HistoryModel::columnCount(const QModelIndex &parent) const
 {
-    auto *model = new HistoryModel(rows.size(), 3);
-    // Nothing is connected to a model this new but its own relay of dataChanged to itemChanged, and
-    // nothing listens to that either; yet every setItem announces a layout change and a data change
-    // through it, which for a long history costs more than making the cells.
-    const QSignalBlocker quiet(model);
-    for (int row = 0; row < rows.size(); ++row) {
-        const HistoryRow &cells = rows.at(row);
-        model->setItem(row, 0, new HistoryCell(cells.dateText));
-        model->setItem(row, 1, new HistoryCell(cells.hash));
-        model->setItem(row, 2, new HistoryCell(cells.amount));
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant HistoryModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return QVariant();
+    const HistoryRow &row = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case DateColumn:
+            return row.dateText;
+        case HashColumn:
+            return row.hash;
+        case AmountColumn:
+            return row.amount;
+        }
+        return QVariant();
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    case HashRole:
+        return row.hash;
+    case UnitRole:
+        return row.unit;
+    case KindRole:
+        return row.kind;
+    case AmountRole:
+        // The amount text ends in " " and the unit.
+        return row.amount.chopped(qMin(row.amount.size(), row.unit.size() + 1));
     }
-    model->setHorizontalHeaderItem(0, new QStandardItem(QCoreApplication::translate("HistoryModel", "Дата")));
-    model->setHorizontalHeaderItem(1, new QStandardItem(QCoreApplication::translate("HistoryModel", "Транзакция")));
-    model->setHorizontalHeaderItem(2, new QStandardItem(QCoreApplication::translate("HistoryModel", "Сумма")));
-    return model;
+    return QVariant();
+}
+
+QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case DateColumn:
+        return tr("Дата");
+    case HashColumn:
+        return tr("Транзакция");
+    case AmountColumn:
+        return tr("Сумма");
+    }
+    return QVariant();
+}
+
+QHash<int, QByteArray> HistoryModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QAbstractTableModel::roleNames();
+    names.insert(HashRole, "hash");
+    names.insert(UnitRole, "unit");
+    names.insert(KindRole, "kind");
+    names.insert(AmountRole, "amount");
+    return names;
+}
+
+QList<HistoryRow> HistoryModel::takeRows()
+{
+    beginResetModel();
+    QList<HistoryRow> rows = std::exchange(m_rows, {});
+    endResetModel();
+    return rows;
 }

@@ -1,5 +1,6 @@
 #include "app/incomingnotifier.h"
 
+#include "service/account.h"
 #include "service/decimalamount.h"
 #include "service/plaintext.h"
 #include "service/servicesettings.h"
@@ -169,9 +170,16 @@ QList<TxRecord> IncomingTracker::accept(const QList<TxRecord> &txList)
     return news;
 }
 
-IncomingNotifier::IncomingNotifier(QWidget *window)
+IncomingNotifier::IncomingNotifier(QWidget *window, const Account *account)
     : m_window(window)
 {
+    m_following = QObject::connect(account, &Account::accepted, window,
+                                   [this, account] { snapshotAccepted(account->transfers()); });
+}
+
+IncomingNotifier::~IncomingNotifier()
+{
+    QObject::disconnect(m_following);
 }
 
 void IncomingNotifier::snapshotAccepted(const QList<TxRecord> &txList)

@@ -3,6 +3,7 @@
 #include "service/accountsnapshot.h"
 
 #include <QList>
+#include <QMetaObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <limits>
 
+class Account;
 class QWidget;
 
 // What a desktop notification says of the transfers that came in.
@@ -46,15 +48,17 @@ private:
     QStringList m_toldOrder;
 };
 
-// After each accepted snapshot, one desktop notification for what came in, through the desktop's
-// notification service on the session bus; while the window is not the active one it also asks the
-// desktop for attention. Nothing is shown when the setting notifyIncoming is "false".
+// After each snapshot `account` accepts, one desktop notification for what came in, through the
+// desktop's notification service on the session bus; while the window is not the active one it
+// also asks the desktop for attention. Nothing is shown when the setting notifyIncoming is "false".
 class IncomingNotifier
 {
 public:
-    explicit IncomingNotifier(QWidget *window);
-
-    void snapshotAccepted(const QList<TxRecord> &txList);
+    // Follows `account` for as long as `window` lives, and no longer than this object.
+    IncomingNotifier(QWidget *window, const Account *account);
+    ~IncomingNotifier();
+    IncomingNotifier(const IncomingNotifier &) = delete;
+    IncomingNotifier &operator=(const IncomingNotifier &) = delete;
 
     // Sends without waiting for an answer: where no service answers, the call fails on the bus and
     // nothing here notices.
@@ -66,6 +70,9 @@ public:
     static void setAttentionRequest(AttentionRequest request);
 
 private:
+    void snapshotAccepted(const QList<TxRecord> &txList);
+
     QWidget *m_window;
     IncomingTracker m_tracker;
+    QMetaObject::Connection m_following;
 };

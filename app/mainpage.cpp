@@ -1,7 +1,9 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/elidedlabel.h"
 #include "app/elidedtooltip.h"
+#include "app/historymodel.h"
 #include "app/refresh.h"
 #include "app/transaction.h"
 
@@ -9,7 +11,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QStandardItemModel>
+#include <QStyle>
 #include <QTimer>
 
 #include <utility>
@@ -56,17 +58,48 @@ void MainWindow::prepareHistoryTable()
     view->setItemDelegate(new ElidedTextToolTipDelegate(view));
 }
 
-QStandardItemModel *MainWindow::installHistory(QStandardItemModel *model)
+void MainWindow::keepDatesWhole()
 {
+    // Every date is written in the same digits, so the widest takes the measure of them all without
+    // a look at the rows; the hash and the amount share what is left.
+    QHeaderView *header = ui->txTableView->horizontalHeader();
+    const QString widest = QStringLiteral("00-00-0000 00:00:00");
+    const int margins = 2 * (ui->txTableView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    const int width = qMax(ui->txTableView->fontMetrics().horizontalAdvance(widest),
+                           header->fontMetrics().horizontalAdvance(HistoryModel::tr("Дата")))
+                      + 2 * margins;
+    header->setSectionResizeMode(HistoryModel::DateColumn, QHeaderView::Fixed);
+    header->resizeSection(HistoryModel::DateColumn, width);
+}
+
+QList<HistoryRow> MainWindow::installHistory(QList<HistoryRow> rows)
+{
+    auto model = std::make_unique<HistoryModel>(std::move(rows));
     QTableView *view = ui->txTableView;
-    view->reset();
     // Taken before setModel, which makes a new selection model and forgets this one.
     QItemSelectionModel *replacedSelection = view->selectionModel();
-    view->setModel(model);
+    view->setModel(model.get());
     delete replacedSelection;
-    QStandardItemModel *replaced = historyModel.release();
-    historyModel.reset(model);
-    return replaced;
+    keepDatesWhole();
+    const std::unique_ptr<HistoryModel> replaced = std::exchange(historyModel, std::move(model));
+    return replaced ? replaced->takeRows() : QList<HistoryRow>();
+}
+
+void MainWindow::showAccount()
+{
+    if (!account.isKnown()) {
+        const QString unknown = QStringLiteral("—");
+        ElidedLabel::setText(ui->balanceLabel, unknown);
+        ElidedLabel::setText(ui->dollarsLable, unknown);
+        ElidedLabel::setText(ui->tokensLablel, unknown);
+        return;
+    }
+    const AccountSnapshot &snapshot = account.snapshot();
+    // Written from the digits the service sent, with the coin's eight decimals.
+    ElidedLabel::setText(ui->balanceLabel,
+                         withDecimals(snapshot.coinBalanceText, 8) + QStringLiteral(" MVK"));
+    showDollarValue();
+    ElidedLabel::setText(ui->tokensLablel, tr("%n токен(ов)", nullptr, int(snapshot.tokenList.size())));
 }
 
 double MainWindow::decimalScale(int n)

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/historymodel.h"
 #include "app/keyboardnavigation.h"
 #include "app/loadingmovie.h"
 #include "app/message.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QMovie>
 #include <QPixmap>
-#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QtDebug>
 
@@ -32,7 +32,6 @@ MainWindow::MainWindow(QWidget *parent)
 {
     database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
 
-    snapshot = AccountSnapshot();
     loadingMovie = newLoadingMovie(this);
 
     ui = new Ui::MainWindow;
@@ -44,6 +43,11 @@ MainWindow::MainWindow(QWidget *parent)
 
     ui->loadingLabel->setMovie(loadingMovie);
     loadingMovie->start();
+
+    // Nothing is known of the account until its first snapshot is accepted, which is not a balance
+    // of 0.
+    showAccount();
+    connect(&account, &Account::accepted, this, &MainWindow::showAccount);
 
     ui->settingLabel->setPixmap(QPixmap(QStringLiteral(":/resources/images/settings.png")));
 
@@ -234,10 +238,9 @@ void MainWindow::openTokensSlot(QObject * /*sender*/)
     // Before the wallet is there, the lists are nobody's and a send would go from no address.
     if (!walletOpen || tokensPage)
         return;
-    // Copies: the page takes each later snapshot from installSnapshot. The key is unsealed only
-    // when a send page opens, and is kept nowhere in between.
-    auto *tokens = new Tokens(nullptr, snapshot.tokenList);
-    tokens->setNftList(snapshot.nftList);
+    // The page follows the account by itself. The key is unsealed only when a send page opens, and
+    // is kept nowhere in between.
+    auto *tokens = new Tokens(nullptr, &account);
     tokens->setPrivateKeySource([window = QPointer<MainWindow>(this)] {
         return window ? window->storedPrivateKey() : QString();
     });
@@ -254,7 +257,7 @@ void MainWindow::closeTokensSlot()
 void MainWindow::on_showSendButton_pressed()
 {
     showSendPage = new ShowSend;
-    showSendPage->setAvailableBalance(snapshot.coinBalance);
+    showSendPage->setAvailableBalance(account.snapshot().coinBalance);
     showSendPage->setPrivateKey(storedPrivateKey());
     showSendPage->setFromAddress(walletAddress);
     pages.push(showSendPage, this, &MainWindow::closeSendSlot);

@@ -4,10 +4,12 @@
 #include "app/offlinemark.h"
 #include "app/pagestack.h"
 #include "app/settingsnotice.h"
-#include "service/accountsnapshot.h"
+#include "service/account.h"
 #include "service/request.h"
+#include "service/snapshotreading.h"
 
 #include <QByteArray>
+#include <QJsonDocument>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSqlDatabase>
@@ -16,12 +18,12 @@
 #include <memory>
 
 class FirstRun;
+class HistoryModel;
 class Message;
 class Password;
 struct PreparedSnapshot;
 class QMovie;
 class QNetworkAccessManager;
-class QStandardItemModel;
 class Settings;
 class ShowSend;
 class SnapshotPreparer;
@@ -98,8 +100,12 @@ private:
     // Periodic refresh of the main page.
     void startRefreshTimers();
     void prepareHistoryTable();
-    // Shows `model` in txTableView and returns the model it replaces (null the first time).
-    QStandardItemModel *installHistory(QStandardItemModel *model);
+    // Shows `rows` in txTableView, in a model of their own; returns the rows it replaces.
+    QList<HistoryRow> installHistory(QList<HistoryRow> rows);
+    // The date column as wide as a date and its time, whatever the window's width.
+    void keepDatesWhole();
+    // The balance, its dollar value and the token counter of the account as it now is.
+    void showAccount();
     // The history table's context menu and Ctrl+S on the main page.
     void prepareHistoryActions();
     void writeHistory(const QString &path);
@@ -129,13 +135,17 @@ private:
     Settings *settingsPage = nullptr;
     WalletForm *walletFormPage = nullptr;
 
-    AccountSnapshot snapshot;
+    // The last accepted snapshot, which the pages showing the account follow.
+    Account account;
+    // The last accepted reply's document, and its body: equal bytes make the parse needless.
+    QJsonDocument lastReply;
+    QByteArray lastReplyBody;
+    bool snapshotRequestPending = false;
+    bool rateRequestPending = false;
     QMovie *loadingMovie = nullptr;
     // The model txTableView shows. The view owns neither it nor the selection model it makes for it,
     // so each rebuild deletes the pair it replaces; the last model goes with the window.
-    std::unique_ptr<QStandardItemModel> historyModel;
-    // The body snapshot.lastReply was parsed from: equal bytes make the parse needless.
-    QByteArray lastReplyBody;
+    std::unique_ptr<HistoryModel> historyModel;
     // Parses changed replies and builds their history away from the GUI thread; made with the
     // first reply.
     std::unique_ptr<SnapshotPreparer> snapshotPreparer;
@@ -159,11 +169,11 @@ private:
     bool refreshTimersStarted = false;
     // The last bid price taken, in dollars per MVK; 0 before one.
     double dollarRate = 0;
-    // The token list while it is open, to be given each accepted snapshot.
+    // The token list while it is open: one at a time.
     QPointer<Tokens> tokensPage;
 
     OfflineMark offlineMark{this};
-    IncomingNotifier incomingNotifier{this};
+    IncomingNotifier incomingNotifier{this, &account};
 
     Ui::MainWindow *ui = nullptr;
 

@@ -1,9 +1,5 @@
 #include "app/snapshotpreparer.h"
 
-#include "app/historymodel.h"
-
-#include <QPointer>
-
 #include <utility>
 
 SnapshotPreparer::SnapshotPreparer(Install install, QObject *parent)
@@ -35,26 +31,22 @@ void SnapshotPreparer::prepare(const QByteArray &body, const QJsonDocument &last
                                const QString &address)
 {
     ++m_inPreparation;
-    QThread *installer = thread();
-    runOnWorker([this, installer, closing = m_closing, body, lastReply, address] {
+    runOnWorker([this, closing = m_closing, body, lastReply, address] {
+        if (closing->load())
+            return;
         auto prepared = std::make_shared<PreparedSnapshot>();
         prepared->body = body;
         SnapshotReading reading = readSnapshot(body, lastReply, address);
         prepared->verdict = reading.verdict;
         prepared->historyTooLong = reading.historyTooLong;
         if (reading.verdict == SnapshotReading::Changed) {
-            if (closing->load())
-                return;
-            prepared->history.reset(newHistoryModel(reading.history));
-            // The rows' texts live on in the records and the cells; the list itself goes here.
-            reading.history = {};
-            prepared->history->moveToThread(installer);
             prepared->snapshot = std::move(reading.snapshot);
+            prepared->history = std::move(reading.history);
+            prepared->document = std::move(reading.document);
         }
-        // Posted to the preparer, so a reply that is ready after it went is dropped (and freed on
-        // the thread the model now belongs to) instead of installed. The preparer waits for this
-        // thread before it goes, so it is still there to post to.
-        // Moved, never copied: only the thread that holds it frees it.
+        // Posted to the preparer, so a reply that is ready after it went is dropped instead of
+        // installed. The preparer waits for this thread before it goes, so it is still there to
+        // post to. Moved, never copied: only the thread that holds it frees it.
         QMetaObject::invokeMethod(
             this, [this, prepared = std::move(prepared)] { deliver(*prepared); },
             Qt::QueuedConnection);
@@ -66,13 +58,4 @@ void SnapshotPreparer::deliver(PreparedSnapshot &prepared)
     m_install(prepared);
     if (--m_inPreparation == 0)
         emit settled();
-}
-
-void SnapshotPreparer::release(ReplacedSnapshot replaced)
-{
-    if (replaced.history)
-        replaced.history->moveToThread(&m_thread);
-    auto garbage = std::make_shared<ReplacedSnapshot>(std::move(replaced));
-    // Moved, never copied, so the worker holds the only reference when it lets go.
-    runOnWorker([garbage = std::move(garbage)]() mutable { garbage.reset(); });
 }

@@ -5,38 +5,32 @@
 
 #include <QByteArray>
 #include <QJsonDocument>
+#include <QList>
 #include <QObject>
-#include <QStandardItemModel>
 #include <QString>
 #include <QThread>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 
 // A snapshot reply made ready for the GUI thread to install.
 struct PreparedSnapshot
 {
     SnapshotReading::Verdict verdict = SnapshotReading::Failed;
     bool historyTooLong = false;   // as readSnapshot gives it
-    AccountSnapshot snapshot;   // when Changed, as readSnapshot gives it
-    QByteArray body;            // the reply's bytes
-    // When Changed: the history model for snapshot.txList, already on the GUI thread.
-    std::unique_ptr<QStandardItemModel> history;
-};
-
-// What an installed snapshot replaced, to be freed on the worker.
-struct ReplacedSnapshot
-{
+    // When Changed, as readSnapshot gives them: the snapshot, its history rows and its document.
     AccountSnapshot snapshot;
-    QByteArray body;
-    std::unique_ptr<QStandardItemModel> history;   // any thread's; moved to the worker here
+    QList<HistoryRow> history;
+    QJsonDocument document;
+    QByteArray body;            // the reply's bytes
 };
 
 // The main window's own worker thread for the snapshot replies. Parsing a long history, building
-// its records, texts and model, and freeing the ones they replace take hundreds of milliseconds;
-// here the GUI thread only installs what is ready. Not Qt's global pool, which Qt's own image
-// scaling waits on from the GUI thread.
+// its records and texts, and freeing the ones they replace take hundreds of milliseconds; here the
+// GUI thread only installs what is ready. Not Qt's global pool, which Qt's own image scaling waits
+// on from the GUI thread.
 //
 // Replies are prepared one at a time in the order given, and handed to `install` on this object's
 // thread in that order. Destroying the preparer stops the worker and waits for it; a reply not yet
@@ -53,8 +47,15 @@ public:
 
     // Reads `body` against `lastReply` for `address` on the worker.
     void prepare(const QByteArray &body, const QJsonDocument &lastReply, const QString &address);
-    // Frees what an install replaced on the worker.
-    void release(ReplacedSnapshot replaced);
+    // Frees `garbage` on the worker, after everything given before it: for a long history freeing
+    // costs about as much as building.
+    template<typename T>
+    void freeOnWorker(T garbage)
+    {
+        auto held = std::make_shared<T>(std::move(garbage));
+        // Moved, never copied, so the worker holds the only reference when it lets go.
+        runOnWorker([held = std::move(held)]() mutable { held.reset(); });
+    }
 
     // Replies given to prepare() and not yet installed.
     int inPreparation() const { return m_inPreparation; }

@@ -4,6 +4,7 @@
 #include "app/keyboardnavigation.h"
 #include "app/elidedlabel.h"
 #include "dialogs/showsendtoken.h"
+#include "service/account.h"
 
 #include <utility>
 
@@ -38,6 +39,24 @@ ShowTokenForm::~ShowTokenForm()
 void ShowTokenForm::setBalance(double balance)
 {
     this->balance = balance;
+    balanceText.clear();
+}
+
+void ShowTokenForm::setBalanceText(const QString &text)
+{
+    balanceText = text;
+}
+
+void ShowTokenForm::followAccount(const Account *account)
+{
+    connect(account, &Account::accepted, this, [this, account] {
+        TokenRecord held;
+        if (const TokenRecord *token = account->token(contract, QStringLiteral("yrc20")))
+            held = *token;
+        setBalance(held.balance);
+        setBalanceText(shownBalance(held));
+        showDetails();
+    });
 }
 
 void ShowTokenForm::setDescription(const QString &description)
@@ -69,7 +88,11 @@ void ShowTokenForm::showDetails()
 {
     // The issuer's texts may be of any length: each keeps to the page's width, whole on hover.
     ElidedLabel::setText(ui->tokenDesk, description);
-    ElidedLabel::setText(ui->balance, QString::number(balance, 'f', 8) + QLatin1Char(' ') + symbol);
+    // As the token list shows it: the digits the service sent.
+    TokenRecord shown;
+    shown.balance = balance;
+    shown.balanceText = balanceText;
+    ElidedLabel::setText(ui->balance, shownBalance(shown) + QLatin1Char(' ') + symbol);
     // Plain text for the same reason as the labels. Shown again only when it is another: each newer
     // snapshot comes here, and setting the same text anew would drop what the user has selected in
     // it to copy.

@@ -10,7 +10,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QStandardItemModel>
 
 #include <algorithm>
 #include <cmath>
@@ -37,31 +36,36 @@ void expect(bool condition, const char *what)
 
 void checkModel(const SnapshotReading &reading)
 {
-    const std::unique_ptr<QStandardItemModel> model(newHistoryModel(reading.history));
-    expect(model->columnCount() == 3, "the history has not three columns");
-    expect(model->rowCount() == reading.history.size(), "history rows and model rows differ");
-    expect(model->headerData(2, Qt::Horizontal).toString() == QStringLiteral("Сумма"),
+    const HistoryModel model(reading.history);
+    expect(model.columnCount() == 3, "the history has not three columns");
+    expect(model.rowCount() == reading.history.size(), "history rows and model rows differ");
+    expect(model.headerData(2, Qt::Horizontal).toString() == QStringLiteral("Сумма"),
            "the amount column has not its header");
     // As a view's delegate reads the cells when it paints: both roles at once through multiData,
     // and itemData as a drag or a copy does.
-    for (int row = 0; row < model->rowCount(); ++row) {
+    for (int row = 0; row < model.rowCount(); ++row) {
         const HistoryRow &expected = reading.history.at(row);
         const QString texts[] = {expected.dateText, expected.hash, expected.amount};
         for (int column = 0; column < 3; ++column) {
-            const QModelIndex cell = model->index(row, column);
+            const QModelIndex cell = model.index(row, column);
             QModelRoleData roles[] = {QModelRoleData(Qt::DisplayRole),
                                       QModelRoleData(Qt::TextAlignmentRole)};
-            model->multiData(cell, roles);
+            model.multiData(cell, roles);
             expect(roles[1].data().toInt() == Qt::AlignCenter, "a cell is not centred");
             expect(roles[0].data().toString() == texts[column], "a cell is not its row's text");
-            expect(model->itemData(cell).value(Qt::DisplayRole) == roles[0].data(),
+            expect(model.itemData(cell).value(Qt::DisplayRole) == roles[0].data(),
                    "itemData and multiData show different texts");
+            expect(cell.data(HistoryModel::HashRole).toString() == expected.hash,
+                   "a cell does not give its row's hash");
+            expect(texts[2].startsWith(cell.data(HistoryModel::AmountRole).toString()),
+                   "a cell's amount is not its row's");
         }
     }
 }
 
 // "timestamp" as the wallet takes it, read another way: a whole JSON number, or a text of ASCII
-// digits, from the 32-bit past to the end of year 9999; 0 for anything else.
+// digits (leading zeros and all: "00000000000266476310" is 266476310), from the 32-bit past to the
+// end of year 9999; 0 for anything else.
 qint64 expectedTimestamp(const QJsonValue &value)
 {
     constexpr qint64 latest = 253402300799;
@@ -72,13 +76,21 @@ qint64 expectedTimestamp(const QJsonValue &value)
                    : 0;
     }
     const QString text = value.toString();
-    if (text.isEmpty() || text.size() > 12)
+    if (text.isEmpty())
         return 0;
     for (const QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return 0;
     }
-    const qint64 number = text.toLongLong();
+    // Twelve significant digits at most fit below the latest; past them the text is no timestamp
+    // whatever toLongLong would make of it.
+    qsizetype first = 0;
+    while (first + 1 < text.size() && text.at(first) == QLatin1Char('0'))
+        ++first;
+    const QString significant = text.mid(first);
+    if (significant.size() > 12)
+        return 0;
+    const qint64 number = significant.toLongLong();
     return number <= latest ? number : 0;
 }
 
@@ -132,7 +144,7 @@ void checkChanged(const SnapshotReading &reading, const Request::Reply &reply)
         expect(row.amount.size() <= 255 + qMax<qsizetype>(330, tx.value.size()) + 3 + tx.symbol.size(),
                "an amount text is unbounded");
     }
-    expect(snapshot.lastReply == reply.document, "a changed reply did not become the last one");
+    expect(reading.document == reply.document, "a changed reply did not become the last one");
     checkRecordsAgainstTheDocument(snapshot, reply.document);
 
     // Counted straight from the document: every entry makes its record, whatever its members hold.
@@ -158,6 +170,11 @@ void checkChanged(const SnapshotReading &reading, const Request::Reply &reply)
     const QJsonValue balance = balances.value(QLatin1String("balance"));
     const double given = balance.isString() ? balance.toString().toDouble() : balance.toDouble();
     expect(snapshot.coinBalance == given, "the balance is not the reply's");
+    // And shown as it was written, or in digits that read back as the number sent.
+    expect(balance.isString() ? snapshot.coinBalanceText == balance.toString()
+                              : snapshot.coinBalanceText.toDouble() == given
+                                    && !snapshot.coinBalanceText.contains(QLatin1Char('e')),
+           "the balance's text is not the reply's");
     checkModel(reading);
 }
 

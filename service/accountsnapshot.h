@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QJsonDocument>
 #include <QList>
 #include <QString>
 
@@ -21,7 +20,8 @@ struct TokenRecord
 {
     QString contract;
     QString symbol;
-    double balance = 0;
+    double balance = 0;     // for sums and checks
+    QString balanceText;    // the quantity as the service wrote it, for showing: "1005.25"
     QString type;           // "yrc20" or "yrc721"
     QString ownerAddress;
     QString description;
@@ -32,21 +32,19 @@ struct NftRecord
 {
     QString symbol;
     QString contract;
-    qint64 tokenId = 0;     // negative for a send; 0 when "value" is no usable id (nftTokenId)
+    QString tokenId;        // "-" in front for a send; empty when "value" is no usable id (nftTokenId)
     QString uri;
     QString name;
     QString dateText;
     qint64 timestamp = 0;
 };
 
-// The main window's picture of the account, rebuilt from every reply that differs from the last one.
+// The wallet's picture of the account, rebuilt from every reply that differs from the last one.
 struct AccountSnapshot
 {
     QList<TxRecord> txList;
     QList<TokenRecord> tokenList;
     QList<NftRecord> nftList;
-    double coinBalance = 0;
-    QJsonDocument lastReply;
-    bool snapshotRequestPending = false;
-    bool rateRequestPending = false;
+    double coinBalance = 0;     // in MVK, for sums and checks
+    QString coinBalanceText;    // the balance as the service wrote it, for showing: "101234669.1"
 };

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -90,11 +91,6 @@ QString textOf(const QCborMap &entry, QLatin1String key)
     return entry.value(key).toString();
 }
 
-double numberOf(const QCborMap &entry, QLatin1String key)
-{
-    return entry.value(key).toDouble();
-}
-
 // QJsonValue::toInt: a JSON number that is exactly an int, else 0.
 int intOf(const QCborMap &entry, QLatin1String key)
 {
@@ -143,12 +139,19 @@ QCborArray arrayOf(const QCborMap &entry, QLatin1String key)
     return entry.value(key).toArray();
 }
 
+bool readBalance(const QJsonValue &value, double *balance, QString *text, double most);
+
 TokenRecord tokenRecord(const QCborMap &entry, const QString &type, const QString &ownerAddress)
 {
     TokenRecord token;
     token.contract = textOf(entry, QLatin1String("contract"));
     token.symbol = textOf(entry, QLatin1String("symbol"));
-    token.balance = numberOf(entry, QLatin1String("balance"));
+    // Read as the coin balance is; a balance that is none of its forms is none held.
+    if (!readBalance(entry.value(QLatin1String("balance")).toJsonValue(), &token.balance,
+                     &token.balanceText, std::numeric_limits<double>::max())) {
+        token.balance = 0;
+        token.balanceText = QStringLiteral("0");
+    }
     token.type = type;
     token.ownerAddress = ownerAddress;
     token.description = textOf(entry, QLatin1String("description"));
@@ -217,6 +220,29 @@ bool isDecimalText(const QString &text)
     return digits() && i == text.size();
 }
 
+// A balance: a JSON number, or a decimal text, finite, from 0 to `most`.
+bool readBalance(const QJsonValue &value, double *balance, QString *text, double most)
+{
+    double number = 0;
+    if (value.isDouble()) {
+        number = value.toDouble();
+    } else if (value.isString()) {
+        const QString digits = value.toString();
+        if (!isDecimalText(digits))
+            return false;
+        number = digits.toDouble();
+    } else {
+        return false;
+    }
+    if (!std::isfinite(number) || number < 0 || number > most)
+        return false;
+    // -0 is 0, and shows without a sign.
+    *balance = number + 0.0;
+    if (text)
+        *text = balanceText(value);
+    return true;
+}
+
 } // namespace
 
 // The history shows amounts in whole units: the service sends them in the smallest one.
@@ -263,24 +289,38 @@ double decimalScale(int n)
     return (QLatin1Char('1') + QString(qMax(n, 0), QLatin1Char('0'))).toDouble();
 }
 
-bool readCoinBalance(const QJsonValue &value, double *balance)
+bool readCoinBalance(const QJsonValue &value, double *balance, QString *text)
 {
-    double number = 0;
-    if (value.isDouble()) {
-        number = value.toDouble();
-    } else if (value.isString()) {
-        const QString text = value.toString();
-        if (!isDecimalText(text))
-            return false;
-        number = text.toDouble();
-    } else {
-        return false;
-    }
-    if (!std::isfinite(number) || number < 0 || number > maxCoinBalance)
-        return false;
+    return readBalance(value, balance, text, maxCoinBalance);
+}
+
+QString balanceText(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
     // -0 is 0, and shows without a sign.
-    *balance = number + 0.0;
-    return true;
+    return QString::number(value.toDouble() + 0.0, 'f', QLocale::FloatingPointShortest);
+}
+
+QString withDecimals(const QString &decimalText, int places)
+{
+    places = qMax(places, 0);
+    const qsizetype point = decimalText.indexOf(QLatin1Char('.'));
+    QString digits = point < 0 ? decimalText : decimalText.left(point);
+    const QString fraction = point < 0 ? QString() : decimalText.mid(point + 1);
+    digits += fraction.left(places).leftJustified(places, QLatin1Char('0'));
+    // Rounded half up on the digits, as QString::number rounds: 0.123456789 gives 0.12345679.
+    if (fraction.size() > places && fraction.at(places) >= QLatin1Char('5')) {
+        qsizetype i = digits.size() - 1;
+        for (; i >= 0 && digits.at(i) == QLatin1Char('9'); --i)
+            digits[i] = QLatin1Char('0');
+        if (i >= 0)
+            digits[i] = QChar(digits.at(i).unicode() + 1);
+        else
+            digits.prepend(QLatin1Char('1'));
+    }
+    const qsizetype whole = digits.size() - places;
+    return places == 0 ? digits : digits.left(whole) + QLatin1Char('.') + digits.mid(whole);
 }
 
 SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastReply,
@@ -307,7 +347,9 @@ SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastRe
         return reading;
     const QCborMap balances = balancesValue.toMap();
     double coinBalance = 0;
-    if (!readCoinBalance(balances.value(QLatin1String("balance")).toJsonValue(), &coinBalance))
+    QString coinBalanceText;
+    if (!readCoinBalance(balances.value(QLatin1String("balance")).toJsonValue(), &coinBalance,
+                         &coinBalanceText))
         return reading;
 
     const QCborMap transactions = root.value(QLatin1String("transactions")).toMap();
@@ -325,6 +367,7 @@ SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastRe
     reading.verdict = SnapshotReading::Changed;
     AccountSnapshot &snapshot = reading.snapshot;
     snapshot.coinBalance = coinBalance;
+    snapshot.coinBalanceText = coinBalanceText;
 
     const QCborArray yrc20 = arrayOf(balances, QLatin1String("tokens_yrc20"));
     const QCborArray yrc721 = arrayOf(balances, QLatin1String("tokens_yrc721"));
@@ -398,8 +441,8 @@ SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastRe
 
     reading.history.reserve(snapshot.txList.size());
     for (const TxRecord &tx : std::as_const(snapshot.txList))
-        reading.history.append({tx.dateText, tx.hash, amountText(tx)});
+        reading.history.append({tx.dateText, tx.hash, amountText(tx), tx.symbol, tx.type});
 
-    snapshot.lastReply = reply.document;
+    reading.document = reply.document;
     return reading;
 }

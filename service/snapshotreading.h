@@ -17,6 +17,8 @@ struct HistoryRow
     QString dateText;
     QString hash;
     QString amount;
+    QString unit;   // the transfer's symbol
+    QString kind;   // the transfer's type
 };
 
 // The most transfers a reply may list, coin and token transfers together. Beyond it the records,
@@ -37,11 +39,12 @@ struct SnapshotReading
     // Failed because the reply lists more transfers than the wallet shows (maxTransfers).
     bool historyTooLong = false;
 
-    // When Changed: the three lists, txList newest first, the coin balance, and lastReply set to
-    // the reply's document. The request flags keep their defaults. Each TokenRecord names the
-    // address asked for and has no private key: the key comes from the wallet database, which is
-    // the window's to read.
+    // When Changed: the three lists, txList newest first, and the coin balance. Each TokenRecord
+    // names the address asked for and has no private key: the key comes from the wallet database,
+    // which is the window's to read.
     AccountSnapshot snapshot;
+    // When Changed: the reply's document, the one the next reply is compared with.
+    QJsonDocument document;
     // When Changed: one row per entry of snapshot.txList, in the same order.
     QList<HistoryRow> history;
 };
@@ -58,8 +61,18 @@ QString amountText(const TxRecord &tx);
 
 // The coin balance of a reply's "balances"/"balance": a JSON number, or a text of decimal digits
 // with an optional point, that is finite, at least 0 and at most maxCoinBalance. False for anything
-// else, which makes the reply no account.
-bool readCoinBalance(const QJsonValue &value, double *balance);
+// else, which makes the reply no account. `text`, when given, receives the balance as the service
+// wrote it (balanceText).
+bool readCoinBalance(const QJsonValue &value, double *balance, QString *text = nullptr);
+
+// An amount the service gave as a JSON number or a decimal text, written for showing: a text as it
+// came, a number in the shortest digits that read back as that number, without an exponent, so the
+// 101234669.1 sent shows as 101234669.1 and not as the double's 101234669.09999999.
+QString balanceText(const QJsonValue &value);
+
+// `decimalText` (digits, optionally a point and digits) with exactly `places` decimals: zeros added,
+// or the rest rounded half up, on the digits.
+QString withDecimals(const QString &decimalText, int places);
 // A balance counts satoshis (10^-8 MVK) that fit in 63 bits: beyond that it is no balance.
 constexpr double maxCoinBalance = 92233720368.0;
 

@@ -598,7 +598,7 @@
     <name>WalletData</name>
     <message>
         <source>Файл данных кошелька поврежден или не читается: %1. Файл не изменен. Контакты, получатели и заметки недоступны, пока он не восстановлен; отправка работает как обычно.</source>
-        <translation>The wallet's data file is damaged or cannot be read: %1. The file has not been changed. Contacts, recipients and notes are unavailable until it is restored; sending works as usual.</translation>
+        <translation>The wallet&apos;s data file is damaged or cannot be read: %1. The file has not been changed. Contacts, recipients and notes are unavailable until it is restored; sending works as usual.</translation>
     </message>
 </context>
 <context>

@@ -133,7 +133,7 @@ private slots:
         NftRecord held;
         held.symbol = QStringLiteral("PIX");
         held.contract = collection;
-        held.tokenId = 17;
+        held.tokenId = QStringLiteral("17");
         held.uri = QStringLiteral("{'name': 'x', 'ipfs_url': '%1'}").arg(pictureId);
         held.name = QStringLiteral("Pixels");
         held.timestamp = 100;
@@ -161,20 +161,19 @@ private slots:
             return page;
         });
         QTest::newRow("send coins") << PageMaker([] { return new ShowSend; });
-        QTest::newRow("send token") << PageMaker([] { return new ShowSendToken(nullptr, false, 0); });
-        QTest::newRow("send NFT") << PageMaker([] { return new ShowSendToken(nullptr, true, 17); });
+        QTest::newRow("send token") << PageMaker([] { return new ShowSendToken(nullptr, false); });
+        QTest::newRow("send NFT") << PageMaker([] { return new ShowSendToken(nullptr, true, QStringLiteral("17")); });
         QTest::newRow("token details") << PageMaker([] { return new ShowTokenForm; });
         QTest::newRow("token list") << PageMaker([this] {
-            auto *page = new Tokens(nullptr, tokens);
-            page->setNftList(nfts);
+            auto *page = new Tokens(nullptr, UiTest::heldAccount(tokens, nfts));
             return page;
         });
         QTest::newRow("NFT gallery, waiting") << PageMaker([this] {
             service->neverAnswer(QStringLiteral("/ipfs/") + pictureId);
-            return new ShowNftForm(nullptr, nfts, collection, walletAddress);
+            return new ShowNftForm(nullptr, UiTest::heldAccount({}, nfts), collection, walletAddress);
         });
         QTest::newRow("NFT gallery, pictures placed") << PageMaker([this] {
-            auto *page = new ShowNftForm(nullptr, nfts, collection, walletAddress);
+            auto *page = new ShowNftForm(nullptr, UiTest::heldAccount({}, nfts), collection, walletAddress);
             return page;
         });
         QTest::newRow("NFT view") << PageMaker([this] {
@@ -216,8 +215,7 @@ private slots:
     // The icon of an NFT collection's row is said in words.
     void collectionIconIsNamed()
     {
-        UiTest::PageFixture<Tokens> f(new Tokens(nullptr, tokens));
-        f.page->setNftList(nfts);
+        UiTest::PageFixture<Tokens> f(new Tokens(nullptr, UiTest::heldAccount(tokens, nfts)));
         auto *view = f.widget<QTableView>("tokenView");
         QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(view)->tableInterface();
         QVERIFY(table);
@@ -307,13 +305,13 @@ private slots:
     void placedPicturesLeaveNoAnimation()
     {
         NftRecord second = nfts.first();
-        second.tokenId = 18;
+        second.tokenId = QStringLiteral("18");
         second.timestamp = 101;
         NftRecord third = second;
-        third.tokenId = 19;
+        third.tokenId = QStringLiteral("19");
         third.timestamp = 102;
         nfts << second << third;
-        UiTest::PageFixture<ShowNftForm> f(new ShowNftForm(nullptr, nfts, collection, walletAddress));
+        UiTest::PageFixture<ShowNftForm> f(new ShowNftForm(nullptr, UiTest::heldAccount({}, nfts), collection, walletAddress));
         const auto waiting = [&f] {
             QList<QLabel *> found;
             for (QLabel *label : f.page->findChildren<QLabel *>())

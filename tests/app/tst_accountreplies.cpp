@@ -346,7 +346,7 @@ private slots:
         QPointer<ShowTokenForm> details = UiTest::currentPage<ShowTokenForm>(listStack);
         QVERIFY(details);
         auto *balance = UiTest::find<QLabel>(details.data(), QStringLiteral("balance"));
-        QCOMPARE(balance->text(), QStringLiteral("20.00000000 DGLD"));
+        QCOMPARE(balance->text(), QStringLiteral("20 DGLD"));
 
         // The contract selected to be copied, while 12.34 are sent: the details and the list
         // underneath show what is left, and the selection stays.
@@ -355,7 +355,7 @@ private slots:
         const QString selected = contract->textCursor().selectedText();
         QVERIFY(!selected.isEmpty());
         feed(window, account("1", {}, "7.66", bothNfts));
-        QCOMPARE(balance->text(), QStringLiteral("7.66000000 DGLD"));
+        QCOMPARE(balance->text(), QStringLiteral("7.66 DGLD"));
         QCOMPARE(contract->textCursor().selectedText(), selected);
         QCOMPARE(view->model()->index(0, 1).data().toDouble(), 7.66);
         UiTest::press(UiTest::find<QPushButton>(details.data(), QStringLiteral("closeButton")));
