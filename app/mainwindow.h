@@ -9,7 +9,6 @@
 #include "service/snapshotreading.h"
 
 #include <QByteArray>
-#include <QJsonDocument>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSqlDatabase>
@@ -137,8 +136,7 @@ private:
 
     // The last accepted snapshot, which the pages showing the account follow.
     Account account;
-    // The last accepted reply's document, and its body: equal bytes make the parse needless.
-    QJsonDocument lastReply;
+    // The last accepted reply's body: equal bytes make the parse needless.
     QByteArray lastReplyBody;
     bool snapshotRequestPending = false;
     bool rateRequestPending = false;

@@ -27,22 +27,21 @@ void SnapshotPreparer::runOnWorker(std::function<void()> work)
     QMetaObject::invokeMethod(m_worker, std::move(work), Qt::QueuedConnection);
 }
 
-void SnapshotPreparer::prepare(const QByteArray &body, const QJsonDocument &lastReply,
+void SnapshotPreparer::prepare(const QByteArray &body, const std::optional<AccountSnapshot> &last,
                                const QString &address)
 {
     ++m_inPreparation;
-    runOnWorker([this, closing = m_closing, body, lastReply, address] {
+    runOnWorker([this, closing = m_closing, body, last, address] {
         if (closing->load())
             return;
         auto prepared = std::make_shared<PreparedSnapshot>();
         prepared->body = body;
-        SnapshotReading reading = readSnapshot(body, lastReply, address);
+        SnapshotReading reading = readSnapshot(body, last ? &*last : nullptr, address);
         prepared->verdict = reading.verdict;
         prepared->historyTooLong = reading.historyTooLong;
         if (reading.verdict == SnapshotReading::Changed) {
             prepared->snapshot = std::move(reading.snapshot);
             prepared->history = std::move(reading.history);
-            prepared->document = std::move(reading.document);
         }
         // Posted to the preparer, so a reply that is ready after it went is dropped instead of
         // installed. The preparer waits for this thread before it goes, so it is still there to

@@ -4,7 +4,6 @@
 #include "service/snapshotreading.h"
 
 #include <QByteArray>
-#include <QJsonDocument>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -13,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 // A snapshot reply made ready for the GUI thread to install.
@@ -20,10 +20,9 @@ struct PreparedSnapshot
 {
     SnapshotReading::Verdict verdict = SnapshotReading::Failed;
     bool historyTooLong = false;   // as readSnapshot gives it
-    // When Changed, as readSnapshot gives them: the snapshot, its history rows and its document.
+    // When Changed, as readSnapshot gives them: the snapshot and its history rows.
     AccountSnapshot snapshot;
     QList<HistoryRow> history;
-    QJsonDocument document;
     QByteArray body;            // the reply's bytes
 };
 
@@ -45,8 +44,10 @@ public:
     explicit SnapshotPreparer(Install install, QObject *parent = nullptr);
     ~SnapshotPreparer() override;
 
-    // Reads `body` against `lastReply` for `address` on the worker.
-    void prepare(const QByteArray &body, const QJsonDocument &lastReply, const QString &address);
+    // Reads `body` against `last` (the last accepted snapshot, if any) for `address` on the worker.
+    // The snapshot is a copy: its lists are shared, not copied, and stay as they are while the
+    // window moves on.
+    void prepare(const QByteArray &body, const std::optional<AccountSnapshot> &last, const QString &address);
     // Frees `garbage` on the worker, after everything given before it: for a long history freeing
     // costs about as much as building.
     template<typename T>

@@ -8,6 +8,12 @@
 
 #include <utility>
 
+namespace {
+
+constexpr int descriptionLines = 4;
+
+} // namespace
+
 ShowTokenForm::ShowTokenForm(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::ShowTokenForm)
@@ -27,6 +33,8 @@ ShowTokenForm::ShowTokenForm(QWidget *parent)
     // The description and symbol are whatever the token's issuer wrote: shown as they are, never
     // read as markup.
     ui->tokenDesk->setTextFormat(Qt::PlainText);
+    // The page has room for a description of a few lines: cut only past them.
+    ElidedLabel::setLines(ui->tokenDesk, descriptionLines);
     ui->shortName->setTextFormat(Qt::PlainText);
     ui->balance->setTextFormat(Qt::PlainText);
 }

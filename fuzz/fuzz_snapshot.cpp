@@ -144,7 +144,6 @@ void checkChanged(const SnapshotReading &reading, const Request::Reply &reply)
         expect(row.amount.size() <= 255 + qMax<qsizetype>(330, tx.value.size()) + 3 + tx.symbol.size(),
                "an amount text is unbounded");
     }
-    expect(reading.document == reply.document, "a changed reply did not become the last one");
     checkRecordsAgainstTheDocument(snapshot, reply.document);
 
     // Counted straight from the document: every entry makes its record, whatever its members hold.
@@ -191,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The request builder's own verdict, against which the reading's is checked.
     const Request::Reply reply = Request::judge(Request::ServicePost, body);
 
-    const SnapshotReading first = readSnapshot(body, QJsonDocument(), address);
+    const SnapshotReading first = readSnapshot(body, nullptr, address);
     // Only an object with "balances" and a coin balance in it is the account.
     const QJsonValue balances = reply.document.object().value(QLatin1String("balances"));
     double balance = 0;
@@ -203,13 +202,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                "a failed reply made records");
         return 0;
     }
-    expect(first.verdict == SnapshotReading::Changed || reply.document == QJsonDocument(),
-           "a readable reply was not taken");
-    if (first.verdict == SnapshotReading::Changed)
-        checkChanged(first, reply);
+    expect(first.verdict == SnapshotReading::Changed, "a readable reply was not taken");
+    checkChanged(first, reply);
 
-    // Read again against itself, as the next refresh does: the cheap path of an unchanged account.
-    const SnapshotReading again = readSnapshot(body, reply.document, address);
+    // Read again against what it gave, as the next refresh does: an unchanged account.
+    const SnapshotReading again = readSnapshot(body, &first.snapshot, address);
     expect(again.verdict == SnapshotReading::Unchanged, "the same reply again is not unchanged");
     expect(again.snapshot.txList.isEmpty() && again.history.isEmpty(),
            "an unchanged reply made records");

@@ -13,6 +13,14 @@ struct TxRecord
     QString type;    // "MVK", "yrc20" or "yrc721"
     qint32 decimals = 0;
     qint64 timestamp = 0;   // seconds since 1970-01-01 UTC
+
+    friend bool operator==(const TxRecord &a, const TxRecord &b)
+    {
+        return a.timestamp == b.timestamp && a.hash == b.hash && a.value == b.value
+               && a.symbol == b.symbol && a.type == b.type && a.decimals == b.decimals
+               && a.dateText == b.dateText;
+    }
+    friend bool operator!=(const TxRecord &a, const TxRecord &b) { return !(a == b); }
 };
 
 // One fungible token or NFT collection held by the wallet.
@@ -25,6 +33,14 @@ struct TokenRecord
     QString type;           // "yrc20" or "yrc721"
     QString ownerAddress;
     QString description;
+
+    friend bool operator==(const TokenRecord &a, const TokenRecord &b)
+    {
+        return a.contract == b.contract && a.symbol == b.symbol && a.balanceText == b.balanceText
+               && a.balance == b.balance && a.type == b.type && a.ownerAddress == b.ownerAddress
+               && a.description == b.description;
+    }
+    friend bool operator!=(const TokenRecord &a, const TokenRecord &b) { return !(a == b); }
 };
 
 // One NFT met in the transfer history.
@@ -37,6 +53,13 @@ struct NftRecord
     QString name;
     QString dateText;
     qint64 timestamp = 0;
+
+    friend bool operator==(const NftRecord &a, const NftRecord &b)
+    {
+        return a.timestamp == b.timestamp && a.tokenId == b.tokenId && a.contract == b.contract
+               && a.symbol == b.symbol && a.uri == b.uri && a.name == b.name && a.dateText == b.dateText;
+    }
+    friend bool operator!=(const NftRecord &a, const NftRecord &b) { return !(a == b); }
 };
 
 // The wallet's picture of the account, rebuilt from every reply that differs from the last one.
@@ -47,4 +70,12 @@ struct AccountSnapshot
     QList<NftRecord> nftList;
     double coinBalance = 0;     // in MVK, for sums and checks
     QString coinBalanceText;    // the balance as the service wrote it, for showing: "101234669.1"
+
+    // Everything the wallet shows of the account is the same.
+    friend bool operator==(const AccountSnapshot &a, const AccountSnapshot &b)
+    {
+        return a.coinBalance == b.coinBalance && a.coinBalanceText == b.coinBalanceText
+               && a.tokenList == b.tokenList && a.txList == b.txList && a.nftList == b.nftList;
+    }
+    friend bool operator!=(const AccountSnapshot &a, const AccountSnapshot &b) { return !(a == b); }
 };

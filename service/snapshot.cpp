@@ -46,7 +46,8 @@ void MainWindow::handleSnapshotReply(const Request::Reply &reply, const QString 
         snapshotPreparer = std::make_unique<SnapshotPreparer>(
             [this](PreparedSnapshot &prepared) { installSnapshot(prepared); });
     }
-    snapshotPreparer->prepare(reply.body, lastReply, address);
+    snapshotPreparer->prepare(reply.body,
+                              account.isKnown() ? std::optional(account.snapshot()) : std::nullopt, address);
 }
 
 void MainWindow::refuseSnapshot(bool historyTooLong)
@@ -76,7 +77,6 @@ void MainWindow::installSnapshot(PreparedSnapshot &prepared)
         return;
     }
     QList<HistoryRow> replacedRows = installHistory(std::move(prepared.history));
-    QJsonDocument replacedReply = std::exchange(lastReply, std::move(prepared.document));
     QByteArray replacedBody = std::exchange(lastReplyBody, std::move(prepared.body));
     // The window's labels, the open pages and the notifier follow from here.
     AccountSnapshot replaced = account.accept(std::move(prepared.snapshot));
@@ -84,6 +84,6 @@ void MainWindow::installSnapshot(PreparedSnapshot &prepared)
     ui->loadingLabel->hide();
     snapshotRequestPending = false;
 
-    snapshotPreparer->freeOnWorker(std::make_tuple(std::move(replaced), std::move(replacedRows),
-                                                   std::move(replacedReply), std::move(replacedBody)));
+    snapshotPreparer->freeOnWorker(
+        std::make_tuple(std::move(replaced), std::move(replacedRows), std::move(replacedBody)));
 }

@@ -323,8 +323,7 @@ QString withDecimals(const QString &decimalText, int places)
     return places == 0 ? digits : digits.left(whole) + QLatin1Char('.') + digits.mid(whole);
 }
 
-SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastReply,
-                             const QString &address)
+SnapshotReading readSnapshot(const QByteArray &body, const AccountSnapshot *last, const QString &address)
 {
     SnapshotReading reading;
     // Each object or array costs its parse a block of its own: a body of millions of small ones,
@@ -360,11 +359,6 @@ SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastRe
         return reading;
     }
 
-    if (reply.document == lastReply) {
-        reading.verdict = SnapshotReading::Unchanged;
-        return reading;
-    }
-    reading.verdict = SnapshotReading::Changed;
     AccountSnapshot &snapshot = reading.snapshot;
     snapshot.coinBalance = coinBalance;
     snapshot.coinBalanceText = coinBalanceText;
@@ -439,10 +433,14 @@ SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastRe
     for (const auto &[timestamp, index] : order)
         snapshot.txList.append(std::move(unsorted[index]));
 
+    if (last && snapshot == *last) {
+        reading.verdict = SnapshotReading::Unchanged;
+        reading.snapshot = AccountSnapshot();
+        return reading;
+    }
+    reading.verdict = SnapshotReading::Changed;
     reading.history.reserve(snapshot.txList.size());
     for (const TxRecord &tx : std::as_const(snapshot.txList))
         reading.history.append({tx.dateText, tx.hash, amountText(tx), tx.symbol, tx.type});
-
-    reading.document = reply.document;
     return reading;
 }

@@ -32,7 +32,7 @@ struct SnapshotReading
         // (a finite number of at least 0, or the decimal text of one), or a history beyond
         // maxTransfers. Nothing changes.
         Failed,
-        Unchanged,   // the same document as the last accepted reply: nothing changes
+        Unchanged,   // the same account as the last accepted snapshot: nothing changes
         Changed,     // a new snapshot
     };
     Verdict verdict = Failed;
@@ -43,16 +43,14 @@ struct SnapshotReading
     // names the address asked for and has no private key: the key comes from the wallet database,
     // which is the window's to read.
     AccountSnapshot snapshot;
-    // When Changed: the reply's document, the one the next reply is compared with.
-    QJsonDocument document;
     // When Changed: one row per entry of snapshot.txList, in the same order.
     QList<HistoryRow> history;
 };
 
-// Reads `body` as the wallet service's reply for `address`; `lastReply` is the last accepted
-// document (null before the first).
-SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastReply,
-                             const QString &address);
+// Reads `body` as the wallet service's reply for `address`; `last` is the last accepted snapshot
+// (null before the first). A reply is compared by what it makes of the account, not by its
+// document, so that no document need be kept beside the records for the comparison.
+SnapshotReading readSnapshot(const QByteArray &body, const AccountSnapshot *last, const QString &address);
 
 // The amount text of a transfer: the value in whole units with the token's decimals, signed, then
 // the symbol. A value of plain digits is written from its digits, so every one the service sent is

@@ -101,7 +101,7 @@ public:
             }));
 
             auto read = std::make_unique<SnapshotReading>();
-            reading.push_back(elapsedMs([&] { *read = readSnapshot(body, QJsonDocument(), address); }));
+            reading.push_back(elapsedMs([&] { *read = readSnapshot(body, nullptr, address); }));
             if (read->verdict != SnapshotReading::Changed || read->history.size() != transfers)
                 qFatal("the reading did not take the reply");
             std::unique_ptr<HistoryModel> built;

@@ -567,6 +567,28 @@ private slots:
         QCOMPARE(f.widget<QTextEdit>("contract")->toPlainText(), goldContract);
     }
 
+    void detailsCutTheDescriptionOnlyPastItsRoom()
+    {
+        // Wider than the page, but a couple of its lines.
+        const QString words = QStringLiteral("Gold of the devnet ").repeated(8).trimmed();
+        DetailsFixture f(1, QStringLiteral("DGLD"), words);
+        auto *description = f.widget<QLabel>("tokenDesk");
+        QVERIFY(QFontMetrics(description->font()).horizontalAdvance(words) > description->width());
+        QVERIFY(!description->text().contains(QChar(0x2026)));
+        QCOMPARE(description->text().simplified(), words);
+        QCOMPARE(description->toolTip(), QString());
+
+        // Far more than its lines: cut on the last of them, whole on hover, the page no wider.
+        const int width = f.page->width();
+        const QString essay = (words + QLatin1Char(' ')).repeated(20).trimmed();
+        f.page->setDescription(essay);
+        f.page->showDetails();
+        QVERIFY(description->text().endsWith(QChar(0x2026)));
+        QVERIFY(description->text().count(QLatin1Char('\n')) <= 3);
+        QCOMPARE(description->toolTip(), essay);
+        QCOMPARE(f.page->width(), width);
+    }
+
     // The send page checks against the token's balance, which the details hand it.
     void sendPageHasTheTokenBalance_data()
     {

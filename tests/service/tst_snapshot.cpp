@@ -316,10 +316,10 @@ private slots:
         QFETCH(QByteArray, balance);
         QFETCH(double, number);
         QFETCH(QString, text);
-        const SnapshotReading reading = readSnapshot(
-            R"({"status":"ok","balances":{"balance":1,"tokens_yrc20":[{"contract":"Zc","symbol":"TK","balance":)"
-                + balance + "}]}}",
-            QJsonDocument(), QStringLiteral("Zasked"));
+        const QByteArray body = R"({"status":"ok","balances":{"balance":1,"tokens_yrc20":[{"contract":"Zc",)"
+                                R"("symbol":"TK","balance":)"
+                                + balance + "}]}}";
+        const SnapshotReading reading = readSnapshot(body, nullptr, QStringLiteral("Zasked"));
         QCOMPARE(int(reading.verdict), int(SnapshotReading::Changed));
         QCOMPARE(reading.snapshot.tokenList.size(), 1);
         QCOMPARE(reading.snapshot.tokenList.at(0).balance, number);
@@ -436,7 +436,7 @@ private slots:
         QVERIFY(snapshot.tokenList.isEmpty());
         QVERIFY(snapshot.nftList.isEmpty());
         QCOMPARE(snapshot.coinBalance, 0.0);
-        QCOMPARE(MainWindowTestAccess::lastReply(window), QJsonDocument::fromJson(R"({"status":"ok","balances":{"balance":0}})"));
+        QCOMPARE(MainWindowTestAccess::lastReplyBody(window), QByteArray(R"({"status":"ok","balances":{"balance":0}})"));
         QCOMPARE(labelText(window, "balanceLabel"), QStringLiteral("0.00000000 MVK"));
         QCOMPARE(labelText(window, "tokensLablel"), QStringLiteral("0 токен(ов)"));
         QCOMPARE(historyModel(window)->rowCount(), 0);
@@ -461,16 +461,16 @@ private slots:
         QFETCH(bool, parsed);
         MainWindow window;
         feed(window, withTransfers(coin(1, "a", "100")));
-        AccountSnapshot &snapshot = MainWindowTestAccess::snapshot(window);
         const QPointer<QAbstractItemModel> model = historyModel(window);
-        snapshot.txList[0].hash = QStringLiteral("marked");   // a rebuild would restore "a"
+        // A rebuild would give the account anew, and the pages following it would hear of it.
+        QSignalSpy accepted(&MainWindowTestAccess::account(window), &Account::accepted);
         MainWindowTestAccess::snapshotRequestPending(window) = true;
 
         MainWindowTestAccess::handOverSnapshotReply(window, Request::judge(Request::ServicePost, again),
                                                     QStringLiteral("Zwallet"));
         QCOMPARE(MainWindowTestAccess::snapshotsInPreparation(window), parsed ? 1 : 0);
         QVERIFY(MainWindowTestAccess::waitForSnapshotInstalled(window));
-        QCOMPARE(snapshot.txList.at(0).hash, QStringLiteral("marked"));
+        QCOMPARE(accepted.count(), 0);
         QVERIFY(model);
         QCOMPARE(historyModel(window), model.data());
         QVERIFY(!MainWindowTestAccess::snapshotRequestPending(window));
@@ -521,7 +521,7 @@ private slots:
 
         feed(window, body);
         QVERIFY(!MainWindowTestAccess::snapshotRequestPending(window));
-        QCOMPARE(MainWindowTestAccess::lastReply(window), QJsonDocument::fromJson(accepted));
+        QCOMPARE(MainWindowTestAccess::lastReplyBody(window), QByteArray(accepted));
         QCOMPARE(snapshot.txList.size(), 1);
         QCOMPARE(snapshot.coinBalance, 1.0);
         QCOMPARE(labelText(window, "balanceLabel"), QStringLiteral("1.00000000 MVK"));
@@ -616,7 +616,7 @@ private slots:
         }
         QVERIFY(MainWindowTestAccess::waitForSnapshotInstalled(window));
         const AccountSnapshot &snapshot = MainWindowTestAccess::snapshot(window);
-        QCOMPARE(MainWindowTestAccess::lastReply(window), QJsonDocument::fromJson(second));
+        QCOMPARE(MainWindowTestAccess::lastReplyBody(window), QByteArray(second));
         QCOMPARE(snapshot.txList.size(), 1);
         QCOMPARE(snapshot.txList.at(0).hash, QStringLiteral("second"));
         QCOMPARE(cellText(window, 0, 1), QStringLiteral("second"));
@@ -749,12 +749,12 @@ private slots:
         QFETCH(QStringList, rows);
         QFETCH(QStringList, nfts);
 
-        const SnapshotReading reading = readSnapshot(body, QJsonDocument::fromJson(last), QStringLiteral("Zasked"));
+        const SnapshotReading previous = readSnapshot(last, nullptr, QStringLiteral("Zasked"));
+        const SnapshotReading reading = readSnapshot(
+            body, previous.verdict == SnapshotReading::Changed ? &previous.snapshot : nullptr, QStringLiteral("Zasked"));
         QCOMPARE(int(reading.verdict), verdict);
         const AccountSnapshot &snapshot = reading.snapshot;
         QCOMPARE(snapshot.coinBalance, balance);
-        QCOMPARE(reading.document, verdict == SnapshotReading::Changed ? QJsonDocument::fromJson(body)
-                                                                          : QJsonDocument());
         QStringList tokenTexts;
         for (const TokenRecord &token : snapshot.tokenList) {
             tokenTexts << QStringList{token.type, token.contract, token.symbol, QString::number(token.balance)}.join(' ');

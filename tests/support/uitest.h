@@ -31,7 +31,9 @@ struct MainWindowTestAccess
     // The account's last accepted snapshot, to read or to put a fixture in place without a reply.
     static AccountSnapshot &snapshot(MainWindow &w) { return w.account.m_snapshot; }
     static Account &account(MainWindow &w) { return w.account; }
-    static QJsonDocument &lastReply(MainWindow &w) { return w.lastReply; }
+    // How many receivers hear each accepted snapshot: the window's own and those of open pages.
+    static int accountFollowers(MainWindow &w) { return w.account.receivers(SIGNAL(accepted())); }
+    static QByteArray &lastReplyBody(MainWindow &w) { return w.lastReplyBody; }
     static bool &snapshotRequestPending(MainWindow &w) { return w.snapshotRequestPending; }
     static bool &rateRequestPending(MainWindow &w) { return w.rateRequestPending; }
     static QSqlDatabase &database(MainWindow &w) { return w.database; }
