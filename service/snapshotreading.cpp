@@ -335,88 +335,92 @@ SnapshotReading readSnapshot(const QByteArray &body, const AccountSnapshot *last
         reading.historyTooLong = true;
         return reading;
     }
-    const Request::Reply reply = Request::judge(Request::ServicePost, body);
-    if (!reply.success)
-        return reading;
-
-    const QCborMap root = QCborMap::fromJsonObject(reply.document.object());
-    // A proxy's or a server's own page in JSON is an object too; only the account has these.
-    const QCborValue balancesValue = root.value(QLatin1String("balances"));
-    if (!balancesValue.isMap())
-        return reading;
-    const QCborMap balances = balancesValue.toMap();
-    double coinBalance = 0;
-    QString coinBalanceText;
-    if (!readCoinBalance(balances.value(QLatin1String("balance")).toJsonValue(), &coinBalance,
-                         &coinBalanceText))
-        return reading;
-
-    const QCborMap transactions = root.value(QLatin1String("transactions")).toMap();
-    const QCborArray txs = arrayOf(transactions, QLatin1String("txs"));
-    const QCborArray txsToken = arrayOf(transactions, QLatin1String("txs_token"));
-    if (txs.size() + txsToken.size() > maxTransfers) {
-        reading.historyTooLong = true;
-        return reading;
-    }
-
     AccountSnapshot &snapshot = reading.snapshot;
-    snapshot.coinBalance = coinBalance;
-    snapshot.coinBalanceText = coinBalanceText;
-
-    const QCborArray yrc20 = arrayOf(balances, QLatin1String("tokens_yrc20"));
-    const QCborArray yrc721 = arrayOf(balances, QLatin1String("tokens_yrc721"));
-    snapshot.tokenList.reserve(yrc20.size() + yrc721.size());
-    const QString yrc20Type = QStringLiteral("yrc20");
-    const QString yrc721Type = QStringLiteral("yrc721");
-    for (const QCborValue &entry : yrc20)
-        snapshot.tokenList.append(tokenRecord(entry.toMap(), yrc20Type, address));
-    for (const QCborValue &entry : yrc721)
-        snapshot.tokenList.append(tokenRecord(entry.toMap(), yrc721Type, address));
-
     QList<TxRecord> unsorted;
-    unsorted.reserve(txs.size() + txsToken.size());
+    // The document lives only while the records are read from it: the sort and the rows that
+    // follow, for a long history hundreds of megabytes, need it no more.
+    {
+        const Request::Reply reply = Request::judge(Request::ServicePost, body);
+        if (!reply.success)
+            return reading;
 
-    // Once per reply; QDateTime would read it again for every date.
-    readTimeZone();
-    const QString coin = QStringLiteral("MVK");
-    for (const QCborValue &value : txs) {
-        TxRecord tx = transfer(value.toMap());
-        tx.symbol = coin;
-        tx.decimals = 8;
-        tx.type = coin;
-        unsorted.append(std::move(tx));
-    }
+        const QCborMap root = QCborMap::fromJsonObject(reply.document.object());
+        // A proxy's or a server's own page in JSON is an object too; only the account has these.
+        const QCborValue balancesValue = root.value(QLatin1String("balances"));
+        if (!balancesValue.isMap())
+            return reading;
+        const QCborMap balances = balancesValue.toMap();
+        double coinBalance = 0;
+        QString coinBalanceText;
+        if (!readCoinBalance(balances.value(QLatin1String("balance")).toJsonValue(), &coinBalance,
+                             &coinBalanceText))
+            return reading;
 
-    // The two types the wallet knows are told apart without a copy of the text, and share one.
-    const QCborValue yrc20Value(yrc20Type);
-    const QCborValue yrc721Value(yrc721Type);
-    for (const QCborValue &value : txsToken) {
-        const QCborMap entry = value.toMap();
-        TxRecord tx = transfer(entry);
-        tx.symbol = textOf(entry, QLatin1String("symbol"));
-        const QCborValue type = entry.value(QLatin1String("type"));
-        if (type == yrc20Value) {
-            tx.type = yrc20Type;
-            tx.decimals = intOf(entry, QLatin1String("decimals"));
-        } else if (type == yrc721Value) {
-            tx.type = yrc721Type;
-            tx.decimals = 1;
-            NftRecord nft;
-            nft.symbol = tx.symbol;
-            nft.contract = textOf(entry, QLatin1String("contract"));
-            nft.tokenId = nftTokenId(tx.value);
-            nft.uri = textOf(entry, QLatin1String("uri"));
-            nft.name = textOf(entry, QLatin1String("name"));
-            nft.dateText = tx.dateText;
-            nft.timestamp = tx.timestamp;
-            snapshot.nftList.append(std::move(nft));
-        } else {
-            tx.type = type.toString();
-            // The service names no decimals for other types; a fixed value keeps a record from
-            // depending on whichever transfer happened to come before it.
-            tx.decimals = 0;
+        const QCborMap transactions = root.value(QLatin1String("transactions")).toMap();
+        const QCborArray txs = arrayOf(transactions, QLatin1String("txs"));
+        const QCborArray txsToken = arrayOf(transactions, QLatin1String("txs_token"));
+        if (txs.size() + txsToken.size() > maxTransfers) {
+            reading.historyTooLong = true;
+            return reading;
         }
-        unsorted.append(std::move(tx));
+
+        snapshot.coinBalance = coinBalance;
+        snapshot.coinBalanceText = coinBalanceText;
+
+        const QCborArray yrc20 = arrayOf(balances, QLatin1String("tokens_yrc20"));
+        const QCborArray yrc721 = arrayOf(balances, QLatin1String("tokens_yrc721"));
+        snapshot.tokenList.reserve(yrc20.size() + yrc721.size());
+        const QString yrc20Type = QStringLiteral("yrc20");
+        const QString yrc721Type = QStringLiteral("yrc721");
+        for (const QCborValue &entry : yrc20)
+            snapshot.tokenList.append(tokenRecord(entry.toMap(), yrc20Type, address));
+        for (const QCborValue &entry : yrc721)
+            snapshot.tokenList.append(tokenRecord(entry.toMap(), yrc721Type, address));
+
+        unsorted.reserve(txs.size() + txsToken.size());
+
+        // Once per reply; QDateTime would read it again for every date.
+        readTimeZone();
+        const QString coin = QStringLiteral("MVK");
+        for (const QCborValue &value : txs) {
+            TxRecord tx = transfer(value.toMap());
+            tx.symbol = coin;
+            tx.decimals = 8;
+            tx.type = coin;
+            unsorted.append(std::move(tx));
+        }
+
+        // The two types the wallet knows are told apart without a copy of the text, and share one.
+        const QCborValue yrc20Value(yrc20Type);
+        const QCborValue yrc721Value(yrc721Type);
+        for (const QCborValue &value : txsToken) {
+            const QCborMap entry = value.toMap();
+            TxRecord tx = transfer(entry);
+            tx.symbol = textOf(entry, QLatin1String("symbol"));
+            const QCborValue type = entry.value(QLatin1String("type"));
+            if (type == yrc20Value) {
+                tx.type = yrc20Type;
+                tx.decimals = intOf(entry, QLatin1String("decimals"));
+            } else if (type == yrc721Value) {
+                tx.type = yrc721Type;
+                tx.decimals = 1;
+                NftRecord nft;
+                nft.symbol = tx.symbol;
+                nft.contract = textOf(entry, QLatin1String("contract"));
+                nft.tokenId = nftTokenId(tx.value);
+                nft.uri = textOf(entry, QLatin1String("uri"));
+                nft.name = textOf(entry, QLatin1String("name"));
+                nft.dateText = tx.dateText;
+                nft.timestamp = tx.timestamp;
+                snapshot.nftList.append(std::move(nft));
+            } else {
+                tx.type = type.toString();
+                // The service names no decimals for other types; a fixed value keeps a record from
+                // depending on whichever transfer happened to come before it.
+                tx.decimals = 0;
+            }
+            unsorted.append(std::move(tx));
+        }
     }
 
     // Newest first, and transfers of the same second in the reply's order, so that they do not
