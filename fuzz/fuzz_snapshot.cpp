@@ -170,9 +170,10 @@ void checkChanged(const SnapshotReading &reading, const Request::Reply &reply)
     const double given = balance.isString() ? balance.toString().toDouble() : balance.toDouble();
     expect(snapshot.coinBalance == given, "the balance is not the reply's");
     // And shown as it was written, or in digits that read back as the number sent.
-    expect(balance.isString() ? snapshot.coinBalanceText == balance.toString()
-                              : snapshot.coinBalanceText.toDouble() == given
-                                    && !snapshot.coinBalanceText.contains(QLatin1Char('e')),
+    // A text loses at most zeros in front; a number is written without an exponent.
+    expect(snapshot.coinBalanceText.toDouble() == given
+               && (balance.isString() ? balance.toString().endsWith(snapshot.coinBalanceText)
+                                      : !snapshot.coinBalanceText.contains(QLatin1Char('e'))),
            "the balance's text is not the reply's");
     checkModel(reading);
 }

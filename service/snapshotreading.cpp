@@ -296,8 +296,14 @@ bool readCoinBalance(const QJsonValue &value, double *balance, QString *text)
 
 QString balanceText(const QJsonValue &value)
 {
-    if (value.isString())
-        return value.toString();
+    if (value.isString()) {
+        // Its digits as they came, but for zeros in front of the first: "007.5" is 7.5.
+        QString text = value.toString();
+        qsizetype zeros = 0;
+        while (zeros + 1 < text.size() && text.at(zeros) == QLatin1Char('0') && text.at(zeros + 1).isDigit())
+            ++zeros;
+        return text.mid(zeros);
+    }
     // -0 is 0, and shows without a sign.
     return QString::number(value.toDouble() + 0.0, 'f', QLocale::FloatingPointShortest);
 }

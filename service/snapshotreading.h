@@ -64,7 +64,7 @@ QString amountText(const TxRecord &tx);
 bool readCoinBalance(const QJsonValue &value, double *balance, QString *text = nullptr);
 
 // An amount the service gave as a JSON number or a decimal text, written for showing: a text as it
-// came, a number in the shortest digits that read back as that number, without an exponent, so the
+// came (without zeros in front of its first digit), a number in the shortest digits that read back as that number, without an exponent, so the
 // 101234669.1 sent shows as 101234669.1 and not as the double's 101234669.09999999.
 QString balanceText(const QJsonValue &value);
 

@@ -304,6 +304,9 @@ private slots:
                                                                 << "101234669.1";
         QTest::newRow("a whole JSON number") << QByteArray("20") << 20.0 << "20";
         QTest::newRow("a decimal text") << QByteArray(R"("7.66")") << 7.66 << "7.66";
+        QTest::newRow("a decimal text with zeros in front") << QByteArray(R"("007.50")") << 7.5 << "7.50";
+        QTest::newRow("a text of zeros") << QByteArray(R"("000")") << 0.0 << "0";
+        QTest::newRow("a text below one") << QByteArray(R"("00.5")") << 0.5 << "0.5";
         QTest::newRow("a text with 18 decimals") << QByteArray(R"("0.000000000000000001")") << 1e-18
                                                  << "0.000000000000000001";
         QTest::newRow("a text that is no amount") << QByteArray(R"("7,66")") << 0.0 << "0";
