@@ -7,6 +7,9 @@
 
 #include <qrcodegen.hpp>
 
+#include <exception>
+#include <optional>
+
 WalletForm::WalletForm(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::WalletForm)
@@ -27,9 +30,22 @@ void WalletForm::setAddress(const QString &address)
 
 void WalletForm::renderQrCode()
 {
+    ui->addressEdit->setText(receiveAddress);
     const QByteArray bytes = receiveAddress.toUtf8();
-    const qrcodegen::QrCode code =
-        qrcodegen::QrCode::encodeText(bytes.constData(), qrcodegen::QrCode::Ecc::MEDIUM);
+    // The stored text is what an earlier run was given: one that no symbol holds must still leave
+    // the page, and the address under it, to be read.
+    std::optional<qrcodegen::QrCode> made;
+    try {
+        made = qrcodegen::QrCode::encodeText(bytes.constData(), qrcodegen::QrCode::Ecc::MEDIUM);
+    } catch (const std::exception &) {
+    }
+    if (!made) {
+        ui->qrLabel->setPixmap(QPixmap());
+        ui->qrLabel->setWordWrap(true);
+        ui->qrLabel->setText(tr("QR-код для этого адреса построить нельзя."));
+        return;
+    }
+    const qrcodegen::QrCode &code = *made;
     const int n = code.getSize();
 
     QImage image(n, n, QImage::Format_RGB32);
@@ -42,8 +58,6 @@ void WalletForm::renderQrCode()
     // zone around it.
     const QImage scaled = image.scaled(256, 256, Qt::KeepAspectRatio, Qt::FastTransformation);
     ui->qrLabel->setPixmap(QPixmap::fromImage(scaled, Qt::MonoOnly));
-
-    ui->addressEdit->setText(receiveAddress);
 }
 
 void WalletForm::on_pushButton_clicked()

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -308,6 +309,8 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("history.csv"));
         choose(dialog, path);
         QTRY_VERIFY(!saveDialog(window));
+        // Written on a worker; the line under the table is there until it is done.
+        QTRY_VERIFY(!UiTest::find<QLabel>(&window, QStringLiteral("exportProgressLabel"))->isVisible());
         const QByteArray written = contents(path);
         QCOMPARE(written, HistoryExport::csv(MainWindowTestAccess::snapshot(window).txList));
         // Newest first, as the table shows them.
@@ -363,8 +366,8 @@ private slots:
         QCOMPARE(selected.size(), 1);
         QCOMPARE(selected.at(0).at(0).toString(), path);
 
-        auto *message = UiTest::currentPage<Message>(UiTest::mainStack(window));
-        QVERIFY(message);
+        Message *message = nullptr;
+        QTRY_VERIFY((message = UiTest::currentPage<Message>(UiTest::mainStack(window))));
         QCOMPARE(UiTest::text(message),
                  QStringLiteral("Не удалось сохранить историю в файл %1. Проверьте, что папка доступна для "
                                 "записи и на диске есть место.")

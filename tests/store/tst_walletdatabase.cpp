@@ -87,18 +87,19 @@ private slots:
         QCOMPARE(rows(file(), QStringLiteral("SELECT COUNT(*) FROM WALLETS")), QStringList{"1"});
     }
 
-    void onlyRowOneIsTheWallet_data()
+    void theFirstRowIsTheWallet_data()
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("address");
-        QTest::newRow("row with another id") << "INSERT INTO WALLETS (ID, WALLET) VALUES (2, 'Zother')" << "";
+        // Row 1 gone (by hand, or by a tool): the wallet left is still the wallet.
+        QTest::newRow("row with another id") << "INSERT INTO WALLETS (ID, WALLET) VALUES (2, 'Zother')" << "Zother";
         QTest::newRow("row 1 with empty address") << "INSERT INTO WALLETS (ID, WALLET) VALUES (1, '')" << "";
         QTest::newRow("row 1 with NULL address") << "INSERT INTO WALLETS (ID) VALUES (1)" << "";
         QTest::newRow("second row after row 1") << "INSERT INTO WALLETS (ID, WALLET) VALUES (1, 'Zfirst'), (2, 'Zsecond')"
                                                  << "Zfirst";
     }
 
-    void onlyRowOneIsTheWallet()
+    void theFirstRowIsTheWallet()
     {
         QFETCH(QString, setup);
         QFETCH(QString, address);
@@ -219,7 +220,9 @@ private slots:
             QCOMPARE(text.readAll(), unrelated);
         } else {
             QCOMPARE(readWalletAddress(database), target == QLatin1String("database") ? QStringLiteral("Za") : QString());
-            QVERIFY(insertWallet(database, QStringLiteral("Zb"), QStringLiteral("k"), QStringLiteral("d")));
+            // Into the wallet there, nothing is stored: the file has its wallet.
+            QCOMPARE(insertWallet(database, QStringLiteral("Zb"), QStringLiteral("k"), QStringLiteral("d")).outcome,
+                     target == QLatin1String("database") ? WalletInsert::AlreadyThere : WalletInsert::Stored);
             // The journal SQLite wrote beside the target took its mode; the target is still private.
             QVERIFY(::stat(QFile::encodeName(targetFile).constData(), &status) == 0);
             QCOMPARE(int(status.st_mode & 07777), 0600);
