@@ -31,7 +31,7 @@ void MainWindow::prepareHistoryActions()
 void MainWindow::saveHistorySlot()
 {
     // One dialog at a time, however often the keys are pressed, and one file being written.
-    if (findChild<QFileDialog *>(QStringLiteral("saveHistoryDialog")) || exportProgressLabel->isVisible())
+    if (findChild<QFileDialog *>(QStringLiteral("saveHistoryDialog")) || !exportProgressLabel->isHidden())
         return;
     QFileDialog *dialog = HistoryExport::newSaveDialog(this);
     connect(dialog, &QFileDialog::fileSelected, this, &MainWindow::writeHistory);
