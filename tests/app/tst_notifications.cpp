@@ -389,6 +389,47 @@ private slots:
         QCOMPARE(IncomingNotice::describe({tx}).summary, summary);
     }
 
+    // What reaches the notification server is escaped for the markup it may read: a server that
+    // announces body-markup shows the characters, and loads no picture a symbol names.
+    void markupIsEscapedInWhatIsSent_data()
+    {
+        QTest::addColumn<QByteArray>("symbol");    // as the service sends it, JSON escaped
+        QTest::addColumn<QString>("summary");      // as it reaches the server
+        QTest::addColumn<QString>("body");
+        QTest::newRow("a picture of a local file")
+            << QByteArray(R"(<img src=\"file:///etc/passwd\">)")
+            << QStringLiteral("Получено 0.05 &lt;img src=\"file:///etc/passwd\"&gt;") << QString();
+        QTest::newRow("a link") << QByteArray(R"(<a href=\"e.example\">x</a>)")
+                                << QStringLiteral("Получено 0.05 &lt;a href=\"e.example\"&gt;x&lt;/a&gt;")
+                                << QString();
+        QTest::newRow("an entity") << QByteArray("A&amp;B") << QStringLiteral("Получено 0.05 A&amp;amp;B") << QString();
+    }
+
+    void markupIsEscapedInWhatIsSent()
+    {
+        QFETCH(QByteArray, symbol);
+        QFETCH(QString, summary);
+        QFETCH(QString, body);
+        MainWindow window;
+        feed(window, snapshot({opened}));
+        feed(window, snapshot({opened}, {token(2000, "t", "5", symbol, 2)}));
+        told();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.first().summary, summary);
+        QCOMPARE(seen.first().body, body);
+    }
+
+    // Several transfers: the lines of the body are escaped too.
+    void markupIsEscapedInTheBody()
+    {
+        MainWindow window;
+        feed(window, snapshot({opened}));
+        feed(window, snapshot({coin(2001, "a", "1"), opened}, {token(2000, "t", "5", "<b>B&amp;</b>", 2)}));
+        told();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.first().body, QStringLiteral("0.00000001 MVK\n0.05 &lt;b&gt;B&amp;amp;&lt;/b&gt;"));
+    }
+
     void longTextsAreBounded()
     {
         const QString symbol(1000, QLatin1Char('S'));

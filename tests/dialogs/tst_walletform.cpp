@@ -193,6 +193,30 @@ private slots:
         }
     }
 
+    // Whatever text was stored, the page opens: one that no QR symbol holds shows a line in the
+    // picture's place, and the text itself under it.
+    void aTextNoSymbolHoldsShowsALine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("4001 characters") << QLatin1Char('Z') + QString(4000, QLatin1Char('a'));
+        // As long as the field takes.
+        QTest::newRow("32767 characters") << QString(32767, QLatin1Char('Z'));
+    }
+
+    void aTextNoSymbolHoldsShowsALine()
+    {
+        QFETCH(QString, text);
+        Fixture f(new WalletForm);
+        f.page->setAddress(text);
+        auto *picture = f.widget<QLabel>("qrLabel");
+        QCOMPARE(picture->text(), QStringLiteral("QR-код для этого адреса построить нельзя."));
+        QVERIFY(picture->pixmap().isNull());
+        QCOMPARE(f.widget<QLineEdit>("addressEdit")->text(), text);
+        // A good address after it has its picture again.
+        f.page->setAddress(address);
+        QCOMPARE(firstMismatch(qrPicture(f.page), address), QString());
+    }
+
     void secondAddressReplacesPictureAndText()
     {
         Fixture f(new WalletForm);
