@@ -430,6 +430,68 @@ private slots:
             QVERIFY2(!watch.anyOpened(), "the picture a text names was opened");
     }
 
+    // A token whose symbol reads as the coin's is shown with its contract everywhere: in the history
+    // and what is copied of it, the token list and the token's details, the file. The coin alone is
+    // «MVK».
+    void aTokenNamedLikeTheCoinIsNeverTheCoin_data()
+    {
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QString>("shown");   // the symbol as read
+        QTest::newRow("MVK") << "MVK" << "MVK";
+        QTest::newRow("mvk") << "mvk" << "mvk";
+        QTest::newRow("M, zero width, VK") << "M\u200bVK" << "MVK";
+        QTest::newRow("full width") << QStringLiteral("ＭＶＫ") << QStringLiteral("ＭＶＫ");
+    }
+
+    void aTokenNamedLikeTheCoinIsNeverTheCoin()
+    {
+        QFETCH(QString, symbol);
+        QFETCH(QString, shown);
+        const QString unit = shown + QStringLiteral(" (токен c0ffee…)");
+        const QByteArray contract = "c0ffee00000000000000000000000000000";
+        const QByteArray t = jsonString(symbol);
+        const QByteArray body =
+            "{\"status\":\"ok\",\"balances\":{\"balance\":1,\"tokens_yrc20\":[{\"contract\":\"" + contract
+            + "\",\"symbol\":" + t + ",\"balance\":1000,\"description\":\"d\"}]},\"transactions\":{\"txs\":["
+              "{\"timestamp\":1,\"hash\":\"coin\",\"value\":\"100000000\"}],\"txs_token\":[{\"timestamp\":2,"
+              "\"hash\":\"fake\",\"value\":\"100000\",\"symbol\":" + t + ",\"type\":\"yrc20\",\"decimals\":2,"
+              "\"contract\":\"" + contract + "\"}]}}";
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MainWindowTestAccess::makeWalletReady(window, walletAddress, QStringLiteral("secret1"));
+        feed(window, body);
+
+        auto *history = UiTest::find<QTableView>(&window, QStringLiteral("txTableView"));
+        QCOMPARE(history->model()->index(0, 2).data().toString(), QStringLiteral("+1000.00 ") + unit);
+        QCOMPARE(history->model()->index(1, 2).data().toString(), QStringLiteral("+1.00000000 MVK"));
+        history->setFocus();
+        history->setCurrentIndex(history->model()->index(0, 0));
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), history->mapToGlobal(QPoint()));
+        QApplication::sendEvent(history, &menuKey);
+        auto *menu = window.findChild<QMenu *>(QStringLiteral("historyMenu"));
+        QVERIFY(menu);
+        menu->findChild<QAction *>(QStringLiteral("copyAmountAction"))->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("+1000.00 ") + unit);
+        menu->close();
+
+        const QByteArray csv = HistoryExport::csv(MainWindowTestAccess::snapshot(window).txList);
+        QVERIFY2(csv.contains(",1000.00," + unit.toUtf8() + ",yrc20,"), csv.constData());
+
+        QTest::mouseClick(UiTest::find<QExLabel>(&window, QStringLiteral("tokensLablel")), Qt::LeftButton);
+        QPointer<Tokens> list = UiTest::currentPage<Tokens>(UiTest::mainStack(window));
+        QVERIFY(list);
+        auto *tokenView = UiTest::find<QTableView>(list.data(), QStringLiteral("tokenView"));
+        QCOMPARE(tokenView->model()->index(0, 0).data().toString(), unit);
+        UiTest::doubleClickRow(tokenView, 0);
+        QPointer<ShowTokenForm> details =
+            UiTest::currentPage<ShowTokenForm>(UiTest::find<QStackedWidget>(list.data(), QStringLiteral("stackedWidget")));
+        QVERIFY(details);
+        QCOMPARE(ElidedLabel::text(UiTest::find<QLabel>(details.data(), QStringLiteral("shortName"))), unit);
+        QCOMPARE(ElidedLabel::text(UiTest::find<QLabel>(details.data(), QStringLiteral("balance"))),
+                 QStringLiteral("1000.00000000 ") + unit);
+    }
+
     // A refresh with ten megabytes in every text costs the window no more than a refresh of short
     // ones: the texts were cut when the reply was read, away from the window.
     void aHugeTextCostsTheRepaintNothing()
