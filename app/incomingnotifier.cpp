@@ -62,11 +62,6 @@ QString shortSymbol(const QString &symbol)
     return oneLineText(symbol, longestSymbol);
 }
 
-QString unitOf(const TxRecord &tx)
-{
-    return unitText(tx);
-}
-
 QString nftText(const QString &symbol, const QString &ids)
 {
     return QStringLiteral("NFT %1 ID: %2").arg(shortSymbol(symbol), oneLineText(ids, longestAmount));
@@ -100,8 +95,8 @@ IncomingNotice IncomingNotice::describe(const QList<TxRecord> &incoming)
     if (incoming.size() == 1) {
         const TxRecord &tx = incoming.first();
         notice.summary = QCoreApplication::translate("IncomingNotice", "Получено %1")
-                             .arg(isNft(tx) ? nftText(unitOf(tx), tx.value)
-                                            : amountText(tx.value, tx.decimals, unitOf(tx)));
+                             .arg(isNft(tx) ? nftText(unitText(tx), tx.value)
+                                            : amountText(tx.value, tx.decimals, unitText(tx)));
         return notice;
     }
     notice.summary = QCoreApplication::translate("IncomingNotice", "Получено переводов: %1").arg(incoming.size());
@@ -135,9 +130,9 @@ IncomingNotice IncomingNotice::describe(const QList<TxRecord> &incoming)
             QString ids = group.ids.mid(0, mostIdsALine).join(QStringLiteral(", "));
             if (group.ids.size() > mostIdsALine)
                 ids += QStringLiteral(", …");
-            lines.append(nftText(unitOf(group.first), ids));
+            lines.append(nftText(unitText(group.first), ids));
         } else {
-            lines.append(amountText(group.sum, group.first.decimals, unitOf(group.first)));
+            lines.append(amountText(group.sum, group.first.decimals, unitText(group.first)));
         }
     }
     notice.body = lines.join(QLatin1Char('\n'));
