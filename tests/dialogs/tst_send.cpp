@@ -866,6 +866,38 @@ private slots:
         QCOMPARE(service->requestsTo(path).size(), requests);
     }
 
+    // An informational answer before the real one says the request arrived: a send it comes with
+    // is never asked again, whether Qt reads the real answer behind it (6.4 does not, and ends the
+    // reply at the first one) or not.
+    void anInterimAnswerNeverRepeatsASend_data()
+    {
+        QTest::addColumn<bool>("token");
+        QTest::addColumn<QList<int>>("interim");
+        for (const bool token : {false, true}) {
+            QTest::addRow("%s, 102", token ? "tokens" : "coins") << token << QList<int>{102};
+            QTest::addRow("%s, 103", token ? "tokens" : "coins") << token << QList<int>{103};
+        }
+    }
+
+    void anInterimAnswerNeverRepeatsASend()
+    {
+        QFETCH(bool, token);
+        QFETCH(QList<int>, interim);
+        const QString path = token ? tokenPath : coinPath;
+        TestService::Reply answer = TestService::Reply::json(created);
+        answer.interim = interim;
+        service->setDefault(path, answer);
+        EitherPage f(token);
+        f.send(recipient, QStringLiteral("1.5"));
+        Message *shown = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((shown = f.message()), 15000);
+        const QString text = UiTest::text(shown);
+        QVERIFY2(text == unknownText || text == QStringLiteral("Создана транзакция:\n9f8e7d"), qPrintable(text));
+        QSignalSpy more(&*service, &TestService::requestReceived);
+        QVERIFY(!more.wait(UiTest::noRepetitionWaitMs));
+        QCOMPARE(service->requestsTo(path).size(), 1);
+    }
+
     // The verdict on a reply as the request builder hands it over.
     void verdictRules_data()
     {
