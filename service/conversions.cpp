@@ -197,10 +197,10 @@ void MainWindow::walletMadeElsewhere()
     walletAddress.clear();
     walletPrivateKey.clear();
     walletPassword.clear();
-    pages.showMessage(tr("Пока создавался этот кошелек, другой запуск программы сохранил свой в файле "
-                         "%1. В файле может быть только один кошелек: открывается сохраненный, "
-                         "введите его пароль. Этот кошелек не сохранен.")
-                          .arg(QDir::toNativeSeparators(database.databaseName())),
+    pages.showMessage(tr("Пока создавался этот кошелек, другой запуск программы сохранил в файле %1 "
+                         "свой кошелек %2. В файле может быть только один кошелек: открывается "
+                         "сохраненный, введите его пароль. Этот кошелек не сохранен.")
+                          .arg(QDir::toNativeSeparators(database.databaseName()), readWalletAddress(database)),
                       this, &MainWindow::openStoredWalletSlot);
 }
 

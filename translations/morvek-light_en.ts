@@ -199,8 +199,8 @@
         <translation>Saving the history: %1 %</translation>
     </message>
     <message>
-        <source>Пока создавался этот кошелек, другой запуск программы сохранил свой в файле %1. В файле может быть только один кошелек: открывается сохраненный, введите его пароль. Этот кошелек не сохранен.</source>
-        <translation>While this wallet was being made, another run of the program stored its own in the file %1. The file can hold only one wallet: the stored one opens, enter its password. This wallet was not stored.</translation>
+        <source>Пока создавался этот кошелек, другой запуск программы сохранил в файле %1 свой кошелек %2. В файле может быть только один кошелек: открывается сохраненный, введите его пароль. Этот кошелек не сохранен.</source>
+        <translation>While this wallet was being made, another run of the program stored its own wallet %2 in the file %1. The file can hold only one wallet: the stored one opens, enter its password. This wallet was not stored.</translation>
     </message>
 </context>
 <context>

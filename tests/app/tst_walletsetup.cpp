@@ -11,6 +11,7 @@
 #include "dialogs/showtokenform.h"
 #include "dialogs/tokens.h"
 #include "dialogs/unlockwallet.h"
+#include "dialogs/walletform.h"
 #include "store/walletdatabase.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
@@ -1112,10 +1113,10 @@ private slots:
 
         QTRY_VERIFY(UiTest::currentPage<Message>(stack));
         QCOMPARE(UiTest::text(UiTest::currentPage<Message>(stack)),
-                 QStringLiteral("Пока создавался этот кошелек, другой запуск программы сохранил свой в файле %1. "
-                                "В файле может быть только один кошелек: открывается сохраненный, введите его "
-                                "пароль. Этот кошелек не сохранен.")
-                     .arg(QDir::toNativeSeparators(databaseFile())));
+                 QStringLiteral("Пока создавался этот кошелек, другой запуск программы сохранил в файле %1 "
+                                "свой кошелек %2. В файле может быть только один кошелек: открывается "
+                                "сохраненный, введите его пароль. Этот кошелек не сохранен.")
+                     .arg(QDir::toNativeSeparators(databaseFile()), serviceAddress));
         QVERIFY(!anyButtonEnabled(window));
         QCOMPARE(MainWindowTestAccess::walletPrivateKey(window), QString());
         const StoredRow row = readStoredRow();
@@ -1133,6 +1134,25 @@ private slots:
         QTRY_VERIFY(buttonsEnabled(window));
         QCOMPARE(MainWindowTestAccess::walletAddress(window), serviceAddress);
         QCOMPARE(readStoredRow().rows, 1);
+    }
+
+    // A file from before addresses were checked may hold any text as the address: the receive page
+    // still opens, with a line where no QR code can be made.
+    void aStoredTextNoQrCodeHoldsStillOpensTheReceivePage()
+    {
+        const QString stored = QLatin1Char('Z') + QString(4000, QLatin1Char('a'));
+        UiTest::storeWallet(stored, MainWindow::sealPrivateKey(serviceKey, password),
+                            MainWindow::passwordDigest(password));
+        MainWindow window;
+        window.show();
+        unlockWith(window, password);
+        QTRY_VERIFY(buttonsEnabled(window));
+        UiTest::press(UiTest::find<QPushButton>(&window, QStringLiteral("showWalletButton")));
+        QPointer<WalletForm> receive = UiTest::currentPage<WalletForm>(UiTest::mainStack(window));
+        QVERIFY(receive);
+        QCOMPARE(UiTest::find<QLabel>(receive.data(), QStringLiteral("qrLabel"))->text(),
+                 QStringLiteral("QR-код для этого адреса построить нельзя."));
+        QCOMPARE(UiTest::find<QLineEdit>(receive.data(), QStringLiteral("addressEdit"))->text(), stored);
     }
 
     // A file left with two wallets is named once at the start; the first row opens, the other
