@@ -132,11 +132,9 @@ bool write(const QString &path, const QList<TxRecord> &txList, const Progress &p
     if (!file.open(QIODevice::WriteOnly))
         return false;
     // The temporary file takes the mode the file will have: a new one would otherwise be made
-    // readable by everyone the umask lets read, an old one keep the mode it had.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
-        return false;
-    }
+    // readable by everyone the umask lets read, an old one keep the mode it had. A filesystem that
+    // keeps no modes (a memory stick's) refuses; the file is then as private as it can be there.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // Written a slice at a time, so that a long history never stands in memory a second time as
     // one text.
     QByteArray slice = csv({});
