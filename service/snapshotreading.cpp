@@ -93,7 +93,7 @@ QString textOf(const QCborMap &entry, QLatin1String key)
 }
 
 // The service's texts as the pages show them: one bounded line, or for a description a few bounded
-// lines. Made once here, on the worker, so a field of megabytes costs no repaint anything.
+// lines. Made once here, on the worker, so that a field of megabytes costs the repaint nothing.
 QString lineOf(const QCborMap &entry, QLatin1String key, int most)
 {
     return oneLineText(textOf(entry, key), most);
