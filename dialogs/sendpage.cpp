@@ -1,11 +1,13 @@
 #include "dialogs/sendpage.h"
 
+#include "app/elidedlabel.h"
 #include "app/keyboardnavigation.h"
 #include "app/keyhold.h"
 #include "app/loadingmovie.h"
 #include "app/message.h"
 #include "service/payment.h"
 
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMovie>
@@ -129,4 +131,106 @@ void SendPage::finishSend()
     addressField->clear();
     amountField->clear();
     close();
+}
+
+void SendPage::acceptLinks(QLabel *requestInfo, const QString &token)
+{
+    linkToken = token;
+    if (!token.isEmpty())
+        linkTokens = {token};
+    if (requestInfoLabel)
+        return;
+    requestInfoLabel = requestInfo;
+    // Whoever wrote the link wrote these texts: never markup.
+    requestInfoLabel->setTextFormat(Qt::PlainText);
+    requestInfoLabel->hide();
+    addressBeforeEdit = addressField->text();
+    connect(addressField, &QLineEdit::textEdited, this, &SendPage::addressEdited);
+    addressField->installEventFilter(this);
+}
+
+void SendPage::setLinkTokens(const QStringList &contracts)
+{
+    if (linkToken.isEmpty())
+        linkTokens = contracts;
+}
+
+void SendPage::addressEdited(const QString &text)
+{
+    const bool pasted = text.size() > addressBeforeEdit.size() + 1;
+    addressBeforeEdit = text;
+    if (text != requestAddress) {
+        requestAddress.clear();
+        requestInfoLabel->hide();
+    }
+    // Typed a key at a time, a link is read only once it is whole: when the field is left or sent.
+    if (pasted && PaymentLink::looksLikeLink(text))
+        takeLink(text);
+}
+
+bool SendPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // Only Tab: a click on «Отправить» takes the keyboard too, and the link read then would go
+    // straight out with that press, unseen.
+    if (watched == addressField && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            && PaymentLink::looksLikeLink(addressField->text()))
+            takeLink(addressField->text());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool SendPage::takeLinkInAddress()
+{
+    if (!requestInfoLabel || !PaymentLink::looksLikeLink(addressField->text()))
+        return false;
+    takeLink(addressField->text());
+    return true;
+}
+
+void SendPage::takeLink(const QString &text)
+{
+    if (!requestInfoLabel || sending)
+        return;
+    PaymentLink::Reading reading = PaymentLink::read(text, linkTokens);
+    if (!reading.accepted && !linkToken.isEmpty() && reading.unheldToken)
+        reading.reason = tr("ссылка на оплату другого токена");
+    if (reading.accepted && reading.link.token != linkToken) {
+        if (linkToken.isEmpty()) {
+            emit tokenLinkTaken(reading.link);
+            return;
+        }
+        reading.accepted = false;
+        reading.reason = tr("ссылка на оплату MVK, а не токена");
+    }
+    if (!reading.accepted) {
+        // The field keeps what was put there, to be corrected; nothing of the link is taken.
+        messagePage = pages.showMessage(PaymentLink::refusedText(reading.reason));
+        return;
+    }
+    fillFromLink(reading.link);
+}
+
+void SendPage::fillFromLink(const PaymentLink::Link &link)
+{
+    if (!requestInfoLabel || sending)
+        return;
+    addressField->setText(link.address);
+    addressBeforeEdit = link.address;
+    if (!link.amount.isEmpty() && !amountField->isReadOnly())
+        amountField->setText(link.amount);
+    showRequestInfo(link);
+}
+
+void SendPage::showRequestInfo(const PaymentLink::Link &link)
+{
+    QString info;
+    if (!link.label.isEmpty() && !link.message.isEmpty())
+        info = tr("%1 — %2").arg(link.label, link.message);
+    else
+        info = link.label + link.message;
+    requestAddress = info.isEmpty() ? QString() : link.address;
+    ElidedLabel::setText(requestInfoLabel, info);
+    requestInfoLabel->setVisible(!info.isEmpty());
 }

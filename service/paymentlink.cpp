@@ -146,8 +146,12 @@ Reading read(const QString &text, const QStringList &heldTokens)
             link.amount = *decoded;
             hasAmount = true;
         } else if (key == QLatin1String("token")) {
-            if (!heldTokens.contains(*decoded))
-                return refused(QCoreApplication::translate("PaymentLink", "токена %1 нет в кошельке").arg(oneLineText(*decoded, maxNameInReason)));
+            if (!heldTokens.contains(*decoded)) {
+                Reading reading = refused(QCoreApplication::translate("PaymentLink", "токена %1 нет в кошельке")
+                                              .arg(oneLineText(*decoded, maxNameInReason)));
+                reading.unheldToken = true;
+                return reading;
+            }
             link.token = *decoded;
             hasToken = true;
         } else if (key == QLatin1String("label")) {

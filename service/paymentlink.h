@@ -37,6 +37,9 @@ struct Reading
     Link link;
     // Why the link is refused: one line, for «Ссылка на оплату не распознана: …».
     QString reason;
+    // Refused for naming a token that is not among those given: a page of one token tells the user
+    // the link is for another.
+    bool unheldToken = false;
 };
 
 // Whether the text begins as a link does: the scheme, in any case, and its colon.

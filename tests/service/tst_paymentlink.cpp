@@ -173,6 +173,7 @@ private slots:
         QVERIFY(!reading.accepted);
         QCOMPARE(reading.reason, reason);
         QVERIFY(reading.link == PaymentLink::Link());
+        QCOMPARE(reading.unheldToken, reason.startsWith(QStringLiteral("токена ")));
     }
 
     void refusalIsOneBoundedLine()
