@@ -271,7 +271,6 @@ ShowSend *MainWindow::openSendPage()
     }
     showSendPage->setLinkTokens(tokens);
     connect(showSendPage, &SendPage::tokenLinkTaken, this, &MainWindow::openTokenLinkSlot);
-    sendPage = showSendPage;
     pages.push(showSendPage, this, &MainWindow::closeSendSlot);
     // One send page at a time: the button comes back when the page goes. Disabled only once the
     // page has the keyboard: a focused button that is disabled hands the keyboard on, and the main
@@ -292,7 +291,6 @@ ShowSendToken *MainWindow::openTokenSendPage(const QString &contract)
     page->setContract(contract);
     page->setFromAddress(walletAddress);
     page->setPrivateKey(storedPrivateKey());
-    sendPage = page;
     pages.push(page, this, &MainWindow::closeSendSlot);
     ui->showSendButton->setEnabled(false);
     return page;
@@ -301,8 +299,10 @@ ShowSendToken *MainWindow::openTokenSendPage(const QString &contract)
 void MainWindow::openTokenLinkSlot(const PaymentLink::Link &link)
 {
     // The coin page goes, the token's page takes its place with the link in it.
-    if (auto *coinPage = qobject_cast<QWidget *>(sender()))
+    if (auto *coinPage = qobject_cast<QWidget *>(sender())) {
+        sendPageReplaced = true;
         coinPage->close();
+    }
     openTokenSendPage(link.token)->fillFromLink(link);
 }
 
@@ -310,8 +310,9 @@ void MainWindow::closeSendSlot()
 {
     // The page leaves the stack by itself as its destruction completes. A token page that took the
     // place of the coin page keeps the button off.
-    if (!sendPage)
-        ui->showSendButton->setEnabled(true);
+    if (std::exchange(sendPageReplaced, false))
+        return;
+    ui->showSendButton->setEnabled(true);
 }
 
 void MainWindow::activateFromOutside(const QString &link)

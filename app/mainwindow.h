@@ -177,8 +177,9 @@ private:
     bool refreshTimersStarted = false;
     // The last bid price taken, in dollars per MVK; 0 before one.
     double dollarRate = 0;
-    // The send page open on this stack, coins or a token: one at a time.
-    QPointer<SendPage> sendPage;
+    // The coin page that a token link closed, for the token page it opened in its place: its going
+    // leaves the main page's «Отправить» off.
+    bool sendPageReplaced = false;
     // A link from outside that waits for the main page.
     QString waitingLink;
     // The token list while it is open, to be given each accepted snapshot.
