@@ -130,18 +130,19 @@ bool RunningWallet::listen(const QString &walletFile)
     const QString path = socketPath(walletFile);
     if (path.isEmpty())
         return false;
+    // Listening would put a new socket in the place of any there, a running wallet's too; only one
+    // that nobody answers on, left by a wallet that ended without removing it, is taken over.
+    if (QFileInfo::exists(path)) {
+        if (handOver(walletFile, QString(), 1000))
+            return false;
+        QLocalServer::removeServer(path);
+    }
     delete server;
     server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server, &QLocalServer::newConnection, this, &RunningWallet::acceptConnections);
-    if (!server->listen(path)) {
-        // A socket nobody answers on is left by a wallet that ended without removing it.
-        if (server->serverError() != QAbstractSocket::AddressInUseError || handOver(walletFile, QString(), 1000))
-            return false;
-        QLocalServer::removeServer(path);
-        if (!server->listen(path))
-            return false;
-    }
+    if (!server->listen(path))
+        return false;
 #ifdef Q_OS_UNIX
     // The folder already keeps others out; the socket says so too.
     ::chmod(QFile::encodeName(server->fullServerName()).constData(), 0600);
