@@ -36,6 +36,9 @@ WalletForm::WalletForm(QWidget *parent)
     ui->setupUi(this);
     // The link's own bound: more would be cut when the payer's wallet reads it.
     ui->requestMessageEdit->setMaxLength(PaymentLink::maxTextLength);
+    // The copy button hands the link over, so Tab goes from the message to it; the link is there
+    // to be seen and read out, and can still be selected with the mouse.
+    ui->requestUriEdit->setFocusPolicy(Qt::NoFocus);
     // A refused amount shows a line in the symbol's place; the page keeps its height meanwhile.
     ui->qrLabel->setMinimumSize(symbolSide, symbolSide);
     connect(ui->requestAmountEdit, &QLineEdit::textChanged, this, &WalletForm::renderQrCode);
