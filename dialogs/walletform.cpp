@@ -77,6 +77,9 @@ void WalletForm::renderQrCode()
                          || !ui->requestMessageEdit->text().trimmed().isEmpty();
     const QString link = requestLink();
     ui->requestUriEdit->setText(link);
+    // Its start says what it is; the rest is in the tooltip, and in whatever the copy hands over.
+    ui->requestUriEdit->setCursorPosition(0);
+    ui->requestUriEdit->setToolTip(link);
     ui->copyRequestButton->setEnabled(!link.isEmpty());
 
     if (link.isEmpty()) {
