@@ -334,9 +334,11 @@ void MainWindow::openPaymentLink(const QString &text)
 void MainWindow::mainPageShown()
 {
     // Locked, at first run, or under a page, the link waits: a send page would cover what the user
-    // is doing, or send from a wallet that is not open.
+    // is doing, or send from a wallet that is not open. Until the first account has come the page
+    // would know neither the balance nor the tokens a token link may name.
     QStackedWidget *stack = ui->stackedWidget;
-    if (waitingLink.isEmpty() || !walletOpen || stack->count() != 1 || stack->currentIndex() != 0)
+    if (waitingLink.isEmpty() || !walletOpen || snapshot.lastReply.isNull() || stack->count() != 1
+        || stack->currentIndex() != 0)
         return;
     openSendPage()->takeLink(std::exchange(waitingLink, QString()));
 }

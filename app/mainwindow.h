@@ -55,7 +55,7 @@ public:
 
 public slots:
     // A payment link from outside the window (the command line, a second start): opened on a send
-    // page once the main page shows, at once when it already does. One link waits; a newer one
+    // page once the main page shows with the account, at once when it already does. One link waits; a newer one
     // takes its place.
     void openPaymentLink(const QString &text);
     // Another start on this wallet handed over `link`, or nothing: the window comes to the front.
@@ -84,8 +84,8 @@ private slots:
     void openTokenLinkSlot(const PaymentLink::Link &link);
 
 private:
-    // The main page is shown with the wallet open: what waited for that happens now. Called
-    // whenever that may have become true; it checks for itself.
+    // The main page is shown with the wallet open and its account known: what waited for that
+    // happens now. Called whenever that may have become true; it checks for itself.
     void mainPageShown();
     // The coin send page, or a token's, given what the wallet knows.
     ShowSend *openSendPage();

@@ -5,6 +5,7 @@
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"
 #include "dialogs/walletform.h"
+#include "service/request.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
@@ -82,9 +83,23 @@ struct RunningWindow
     {
         window.show();
         if (ready)
-            MainWindowTestAccess::makeWalletReady(window, walletAddress, password);
+            makeReady();
         listening = running.listen(UiTest::walletFile());
         running.setReceiver([this](const QString &link) { window.activateFromOutside(link); });
+    }
+
+    // The wallet open, and its first account shown.
+    void makeReady()
+    {
+        MainWindowTestAccess::makeWalletReady(window, walletAddress, password);
+        showAccount();
+    }
+
+    void showAccount()
+    {
+        MainWindowTestAccess::handleSnapshotReply(
+            window, Request::judge(Request::ServicePost, R"({"status":"ok","balances":{"balance":10}})"),
+            walletAddress);
     }
 
     QStackedWidget *stack() { return UiTest::mainStack(window); }
@@ -422,9 +437,13 @@ private slots:
         if (cover == QLatin1String("locked")) {
             UiTest::type(UiTest::find<QLineEdit>(&first.window, QStringLiteral("unlockEdit")), password);
             UiTest::press(UiTest::find<QPushButton>(&first.window, QStringLiteral("unlockButton")));
+            // Unlocked, the main page shows; the link waits on for the account it is to be paid from.
+            first.settle();
+            QCOMPARE(first.stack()->count(), 1);
+            first.showAccount();
         } else if (cover == QLatin1String("first run")) {
             // The wallet made and stored, as the first run ends.
-            MainWindowTestAccess::makeWalletReady(first.window, walletAddress, password);
+            first.makeReady();
         } else {
             QVERIFY(covering);
             QMetaObject::invokeMethod(covering, "close");
