@@ -356,6 +356,30 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), link);
     }
 
+    // Return in a field of the request ends the typing, not the page: the code is the one to show.
+    void returnInARequestFieldKeepsThePage_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("amount") << "requestAmountEdit";
+        QTest::newRow("message") << "requestMessageEdit";
+    }
+
+    void returnInARequestFieldKeepsThePage()
+    {
+        QFETCH(QString, field);
+        Fixture f(new WalletForm);
+        f.page->setAddress(address);
+        QVERIFY(QTest::qWaitForWindowActive(f.page));
+        auto *edit = UiTest::find<QLineEdit>(f.page, field);
+        edit->setFocus(Qt::TabFocusReason);
+        UiTest::type(edit, QStringLiteral("1"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(edit, Qt::Key_Enter);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(f.page);
+        QVERIFY(f.page->isVisible());
+    }
+
     void tabGoesAddressAmountMessageCopyClose()
     {
         Fixture f(new WalletForm);
