@@ -55,8 +55,8 @@ public:
 
 public slots:
     // A payment link from outside the window (the command line, a second start): opened on a send
-    // page once the main page shows with the account, at once when it already does. One link waits; a newer one
-    // takes its place.
+    // page once the main page shows with the account, at once when it already does. One link
+    // waits; a newer one takes its place.
     void openPaymentLink(const QString &text);
     // Another start on this wallet handed over `link`, or nothing: the window comes to the front.
     void activateFromOutside(const QString &link);

@@ -155,9 +155,27 @@ void SendPage::setLinkTokens(const QStringList &contracts)
         linkTokens = contracts;
 }
 
+namespace {
+
+// How many characters one edit put in: what is new between the common start and the common end. A
+// key puts in one, also over a selection; a paste, a drop or an undo more.
+qsizetype insertedLength(const QString &before, const QString &after)
+{
+    const qsizetype shorter = qMin(before.size(), after.size());
+    qsizetype start = 0;
+    while (start < shorter && before.at(start) == after.at(start))
+        ++start;
+    qsizetype end = 0;
+    while (end < shorter - start && before.at(before.size() - 1 - end) == after.at(after.size() - 1 - end))
+        ++end;
+    return after.size() - start - end;
+}
+
+} // namespace
+
 void SendPage::addressEdited(const QString &text)
 {
-    const bool pasted = text.size() > addressBeforeEdit.size() + 1;
+    const bool pasted = insertedLength(addressBeforeEdit, text) > 1;
     addressBeforeEdit = text;
     if (text != requestAddress) {
         requestAddress.clear();

@@ -118,7 +118,7 @@ private:
     QString linkToken;
     QStringList linkTokens;
     // The address the shown request is for, and the field's text before its last edit: a paste
-    // is an edit that adds more than one character at once.
+    // is an edit that puts in more than one character at once.
     QString requestAddress;
     QString addressBeforeEdit;
 

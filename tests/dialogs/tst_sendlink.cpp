@@ -214,6 +214,21 @@ private slots:
         QVERIFY(service->requests().isEmpty());
     }
 
+    // A second link pasted over the first, the field's text selected: one edit of many characters,
+    // however long the text it replaces.
+    void linkPastedOverAnotherIsRead()
+    {
+        PageUnderTest t{QString()};
+        const QString first = link("amount=1&label=" + QString(40, QLatin1Char('a')));
+        t.form.address()->setText(first);
+        QTest::keyClick(t.form.address(), Qt::Key_A, Qt::ControlModifier);
+        t.form.paste(link("amount=2&label=Bob"));
+        QVERIFY(!t.form.message());
+        QCOMPARE(t.form.address()->text(), recipient);
+        QCOMPARE(t.form.amount()->text(), QStringLiteral("2"));
+        QCOMPARE(ElidedLabel::text(t.form.info()), QStringLiteral("Bob"));
+    }
+
     // Typed a key at a time, a link is no link until it is whole: nothing is said on the way, and
     // «Отправить» reads it instead of sending it. Only the next press sends.
     void typedLinkIsReadOnTheSendPressAndSentOnTheNext_data()
