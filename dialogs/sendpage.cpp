@@ -243,12 +243,13 @@ void SendPage::fillFromLink(const PaymentLink::Link &link)
 
 void SendPage::showRequestInfo(const PaymentLink::Link &link)
 {
-    QString info;
+    QString request;
     if (!link.label.isEmpty() && !link.message.isEmpty())
-        info = tr("%1 — %2").arg(link.label, link.message);
+        request = tr("%1 — %2").arg(link.label, link.message);
     else
-        info = link.label + link.message;
-    requestAddress = info.isEmpty() ? QString() : link.address;
-    ElidedLabel::setText(requestInfoLabel, info);
-    requestInfoLabel->setVisible(!info.isEmpty());
+        request = link.label + link.message;
+    requestAddress = request.isEmpty() ? QString() : link.address;
+    // Said as what it is: a word under the amount alone could be taken for part of the form.
+    ElidedLabel::setText(requestInfoLabel, request.isEmpty() ? QString() : tr("Запрос: %1").arg(request));
+    requestInfoLabel->setVisible(!request.isEmpty());
 }

@@ -387,6 +387,10 @@
         <source>%1 — %2</source>
         <translation>%1 — %2</translation>
     </message>
+    <message>
+        <source>Запрос: %1</source>
+        <translation>Request: %1</translation>
+    </message>
 </context>
 <context>
     <name>ServiceSettings</name>

@@ -369,7 +369,7 @@ private slots:
         QVERIFY(page);
         QCOMPARE(field(page, "addressEdit")->text(), recipient);
         QCOMPARE(field(page, "amountEdit")->text(), QStringLiteral("4"));
-        QCOMPARE(ElidedLabel::text(UiTest::find<QLabel>(page, QStringLiteral("requestInfoLabel"))), QStringLiteral("Anna"));
+        QCOMPARE(ElidedLabel::text(UiTest::find<QLabel>(page, QStringLiteral("requestInfoLabel"))), QStringLiteral("Запрос: Anna"));
         QVERIFY(!UiTest::find<QPushButton>(&first.window, QStringLiteral("showSendButton"))->isEnabled());
     }
 

@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(t.form.address()->text(), recipient);
         QCOMPARE(t.form.amount()->text(), amount);
         QCOMPARE(t.form.info()->isVisibleTo(t.page), !info.isEmpty());
-        QCOMPARE(ElidedLabel::text(t.form.info()), info);
+        QCOMPARE(ElidedLabel::text(t.form.info()), info.isEmpty() ? QString() : QStringLiteral("Запрос: ") + info);
         QCOMPARE(t.form.info()->textFormat(), Qt::PlainText);
         // A link fills; only the press sends.
         QVERIFY(t.form.sendButton()->isEnabled());
@@ -226,7 +226,7 @@ private slots:
         QVERIFY(!t.form.message());
         QCOMPARE(t.form.address()->text(), recipient);
         QCOMPARE(t.form.amount()->text(), QStringLiteral("2"));
-        QCOMPARE(ElidedLabel::text(t.form.info()), QStringLiteral("Bob"));
+        QCOMPARE(ElidedLabel::text(t.form.info()), QStringLiteral("Запрос: Bob"));
     }
 
     // Typed a key at a time, a link is no link until it is whole: nothing is said on the way, and
@@ -280,7 +280,7 @@ private slots:
         QTest::keyClick(t.form.address(), Qt::Key_Tab);
         QCOMPARE(t.form.address()->text(), recipient);
         QCOMPARE(t.form.amount()->text(), QStringLiteral("7"));
-        QCOMPARE(ElidedLabel::text(t.form.info()), QStringLiteral("Bob"));
+        QCOMPARE(ElidedLabel::text(t.form.info()), QStringLiteral("Запрос: Bob"));
         QVERIFY(service->requests().isEmpty());
     }
 
@@ -306,7 +306,7 @@ private slots:
         const QString label(100, QLatin1Char('L'));
         const QString message(100, QLatin1Char('m'));
         t.form.paste(link("label=" + label + "&message=" + message + QString(50, QLatin1Char('x'))));
-        const QString whole = label + QStringLiteral(" — ") + message.left(99) + QChar(0x2026);
+        const QString whole = QStringLiteral("Запрос: ") + label + QStringLiteral(" — ") + message.left(99) + QChar(0x2026);
         QCOMPARE(ElidedLabel::text(t.form.info()), whole);
         QVERIFY(t.form.info()->text().endsWith(QChar(0x2026)));
         QVERIFY(t.form.info()->text().size() < whole.size());
@@ -355,7 +355,7 @@ private slots:
         const Form form{tokens};
         QCOMPARE(form.address()->text(), recipient);
         QCOMPARE(form.amount()->text(), QStringLiteral("2.5"));
-        QCOMPARE(ElidedLabel::text(form.info()), QStringLiteral("tea"));
+        QCOMPARE(ElidedLabel::text(form.info()), QStringLiteral("Запрос: tea"));
         QVERIFY(!sendButton->isEnabled());
         QVERIFY(form.sendButton()->isEnabled());
         QVERIFY(service->requests().isEmpty());

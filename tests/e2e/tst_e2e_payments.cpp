@@ -196,7 +196,7 @@ private slots:
             QVERIFY2(page, "the link opened no send page");
             QCOMPARE(UiTest::find<QLineEdit>(page.data(), QStringLiteral("addressEdit"))->text(), payee);
             QCOMPARE(UiTest::find<QLineEdit>(page.data(), QStringLiteral("amountEdit"))->text(), QStringLiteral("1.25"));
-            QCOMPARE(UiTest::find<QLabel>(page.data(), QStringLiteral("requestInfoLabel"))->text(), QStringLiteral("За обед"));
+            QCOMPARE(UiTest::find<QLabel>(page.data(), QStringLiteral("requestInfoLabel"))->text(), QStringLiteral("Запрос: За обед"));
             // Filled, not sent: the ledger has not moved.
             QCOMPARE(devnet.coinBalance(payee), 100.0);
 
