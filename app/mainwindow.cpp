@@ -18,6 +18,7 @@
 #include "store/walletdata.h"
 #include "store/walletdatabase.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QMovie>
 #include <QPixmap>
@@ -338,7 +339,7 @@ void MainWindow::mainPageShown()
     // would know neither the balance nor the tokens a token link may name.
     QStackedWidget *stack = ui->stackedWidget;
     if (waitingLink.isEmpty() || !walletOpen || snapshot.lastReply.isNull() || stack->count() != 1
-        || stack->currentIndex() != 0)
+        || stack->currentIndex() != 0 || QApplication::activeModalWidget())
         return;
     openSendPage()->takeLink(std::exchange(waitingLink, QString()));
 }

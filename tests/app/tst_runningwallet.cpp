@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -412,6 +413,7 @@ private slots:
         QTest::newRow("first run") << "first run";
         QTest::newRow("the receive page") << "receive";
         QTest::newRow("a send page") << "send";
+        QTest::newRow("the dialog saving the history") << "save";
     }
 
     void linkWaitsForTheMainPage()
@@ -427,6 +429,12 @@ private slots:
         } else if (cover == QLatin1String("send")) {
             UiTest::press(UiTest::find<QPushButton>(&first.window, QStringLiteral("showSendButton")));
             covering = first.current<ShowSend>();
+        } else if (cover == QLatin1String("save")) {
+            QTest::keyClick(UiTest::find<QWidget>(&first.window, QStringLiteral("mainPage")), Qt::Key_S,
+                            Qt::ControlModifier);
+            covering = first.window.findChild<QFileDialog *>(QStringLiteral("saveHistoryDialog"));
+            QVERIFY(covering);
+            QTRY_VERIFY(QApplication::activeModalWidget());
         }
 
         first.window.openPaymentLink(linkFor("1"));
