@@ -8,6 +8,9 @@ class QSqlDatabase;
 // (two first runs at once, before this was guarded) is read at its first row, the one every start
 // has opened. Failures are silent: a reader that cannot open the file returns an empty text.
 
+// wallets.db in the user's documents folder, where every start looks for the wallet.
+QString walletFilePath();
+
 // What opening found.
 enum class WalletFileState {
     Usable,    // opened, a new file included; or no file is there and none could be made
