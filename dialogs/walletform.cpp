@@ -3,6 +3,7 @@
 
 #include "service/payment.h"
 #include "service/paymentlink.h"
+#include "service/plaintext.h"
 
 #include <QByteArray>
 #include <QClipboard>
@@ -82,7 +83,8 @@ void WalletForm::renderQrCode()
     ui->requestUriEdit->setText(link);
     // Its start says what it is; the rest is in the tooltip, and in whatever the copy hands over.
     ui->requestUriEdit->setCursorPosition(0);
-    ui->requestUriEdit->setToolTip(link);
+    // The address in it is what the file holds: a tooltip is read as markup unless made plain.
+    ui->requestUriEdit->setToolTip(toolTipText(link));
     ui->copyRequestButton->setEnabled(!link.isEmpty());
 
     if (link.isEmpty()) {

@@ -16,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <qrcodegen.hpp>
@@ -222,6 +223,21 @@ private slots:
         // A good address after it has its picture again.
         f.page->setAddress(address);
         QCOMPARE(firstMismatch(qrPicture(f.page), address), QString());
+    }
+
+    // A stored text with markup in it is shown as its characters, in the link's tooltip too.
+    void markupInTheStoredTextStaysText()
+    {
+        const QString text = QStringLiteral("Z<img src=\"file:///dev/zero\"><b>x</b>");
+        Fixture f(new WalletForm);
+        f.page->setAddress(text);
+        QCOMPARE(f.widget<QLineEdit>("addressEdit")->text(), text);
+        const QString tip = f.widget<QLineEdit>("requestUriEdit")->toolTip();
+        QTextDocument shown;
+        shown.setHtml(tip);
+        QVERIFY2(!Qt::mightBeRichText(tip) || shown.toPlainText() == f.widget<QLineEdit>("requestUriEdit")->text(),
+                 qPrintable(tip));
+        QVERIFY(!shown.toHtml().contains(QStringLiteral("<img")));
     }
 
     void secondAddressReplacesPictureAndText()
