@@ -8,6 +8,7 @@
 #include "service/account.h"
 #include "service/nfttokenid.h"
 #include "service/request.h"
+#include "service/snapshotreading.h"
 
 #include <QCoreApplication>
 #include <QFutureWatcher>
@@ -94,7 +95,8 @@ QImage squareImage(const QImage &image, int side)
 
 QString nftCaption(const NftRecord &record)
 {
-    return record.symbol + QStringLiteral(" ID: ") + nftIdDigits(record.tokenId);
+    return unitText(record.symbol, QStringLiteral("yrc721"), record.contract) + QStringLiteral(" ID: ")
+           + nftIdDigits(record.tokenId);
 }
 
 QString nftPictureId(const NftRecord &record)

@@ -15,6 +15,7 @@ constexpr SendPage::RetryRule tokenRetries{6, Retry::AtOnce, false};
 
 ShowSendToken::ShowSendToken(QWidget *parent, bool nftMode, const QString &nftId)
     : SendPage(tokenRetries, parent)
+    , nftMode(nftMode)
     , nftId(nftMode ? nftId : QString())
     , ui(new Ui::ShowSendToken)
 {
@@ -23,6 +24,7 @@ ShowSendToken::ShowSendToken(QWidget *parent, bool nftMode, const QString &nftId
     setBusySign(ui->loadingLabel, ui->sendingLabel);
     ui->addressEdit->clear();
     ui->amountEdit->clear();
+    ui->requestInfoLabel->hide();
     if (nftMode) {
         // An NFT goes whole: its id is the amount, and it is not the user's to change.
         ui->amountEdit->setReadOnly(true);
@@ -44,6 +46,9 @@ void ShowSendToken::setAvailableBalance(double balance)
 void ShowSendToken::setContract(const QString &contract)
 {
     contractAddress = contract;
+    // An NFT goes by its id, which no link carries.
+    if (!nftMode)
+        acceptLinks(ui->requestInfoLabel, contract);
 }
 
 void ShowSendToken::setFromAddress(const QString &address)
@@ -68,6 +73,8 @@ void ShowSendToken::closeMessageSlot()
 
 void ShowSendToken::on_sendButton_pressed()
 {
+    if (takeLinkInAddress())
+        return;
     const QString recipient = ui->addressEdit->text();
     const Payment::Amount amount = Payment::readAmount(ui->amountEdit->text(), tokenDecimals);
 
@@ -100,4 +107,9 @@ void ShowSendToken::requestSendToken(const QString &recipient, double amount)
 void ShowSendToken::sendRequest(const QString &recipient, double amount)
 {
     requestSendToken(recipient, amount);
+}
+
+QString ShowSendToken::failureText() const
+{
+    return Payment::tokenFailedText();
 }

@@ -35,10 +35,12 @@ private slots:
 
 private:
     void sendRequest(const QString &recipient, double amount) override;
+    QString failureText() const override;
 
     friend struct SendTestAccess;
 
     // retryCount and messagePage are the shared flow's (SendPage).
+    bool nftMode = false;
     double availableBalance = 0;
     // In NFT mode: the id the request carries, as its digits.
     QString nftId;

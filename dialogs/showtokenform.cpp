@@ -122,7 +122,7 @@ void ShowTokenForm::closeSendTokenSlot()
 
 void ShowTokenForm::on_sendButton_pressed()
 {
-    auto *send = new ShowSendToken(nullptr, false, 0);
+    auto *send = new ShowSendToken(nullptr, false);
     send->setAvailableBalance(balance);
     send->setContract(contract);
     send->setFromAddress(ownerAddress);

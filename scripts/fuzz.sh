@@ -26,7 +26,7 @@ if [ "${1:-}" = --fixed ]; then
     shift
 fi
 
-targets=(snapshot request nfturi squareimage)
+targets=(snapshot request nfturi squareimage paymentlink)
 # Mutations use a target's dictionary, when it has one, to build whole members of its input.
 declare -A dictionaries=([snapshot]=fuzz/json.dict [request]=fuzz/json.dict [nfturi]=fuzz/json.dict)
 # A fixed pass of the picture decoders takes no hints from the C library's comparisons: the decoders

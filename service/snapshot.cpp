@@ -86,4 +86,6 @@ void MainWindow::installSnapshot(PreparedSnapshot &prepared)
 
     snapshotPreparer->freeOnWorker(
         std::make_tuple(std::move(replaced), std::move(replacedRows), std::move(replacedBody)));
+    // The first account may be what a waiting link waited for.
+    mainPageShown();
 }
