@@ -25,10 +25,13 @@ bool ElidedTextToolTipDelegate::isElided(const QStyleOptionViewItem &option, con
 bool ElidedTextToolTipDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
                                           const QStyleOptionViewItem &option, const QModelIndex &index)
 {
-    if (event && view && event->type() == QEvent::ToolTip && index.isValid()
-        && !index.data(Qt::ToolTipRole).isValid() && isElided(option, index)) {
-        QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view->viewport(),
-                           option.rect);
+    if (event && view && event->type() == QEvent::ToolTip && index.isValid() && isElided(option, index)) {
+        // The cell's own tooltip, when it has one, comes under the whole text.
+        QString text = index.data(Qt::DisplayRole).toString();
+        const QString own = index.data(Qt::ToolTipRole).toString();
+        if (!own.isEmpty())
+            text += QLatin1Char('\n') + own;
+        QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
         event->accept();
         return true;
     }

@@ -2,6 +2,7 @@
 #include "ui_mainwindow.h"
 
 #include "app/historyexport.h"
+#include "app/historyfilter.h"
 #include "app/historymenu.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@ void MainWindow::prepareHistoryActions()
 {
     auto *menu = new HistoryMenu(ui->txTableView);
     connect(menu, &HistoryMenu::saveRequested, this, &MainWindow::saveHistorySlot);
+    connect(menu, &HistoryMenu::editNoteRequested, this,
+            [this](const HistoryRow &row) { openTransaction(row, true); });
     // A shortcut of the main page: it answers only while that page is the one shown.
     auto *save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), ui->mainPage);
     save->setObjectName(QStringLiteral("saveHistoryShortcut"));
@@ -24,14 +27,14 @@ void MainWindow::saveHistorySlot()
     // One dialog at a time, however often the keys are pressed.
     if (findChild<QFileDialog *>(QStringLiteral("saveHistoryDialog")))
         return;
-    QFileDialog *dialog = HistoryExport::newSaveDialog(this);
+    QFileDialog *dialog = HistoryExport::newSaveDialog(this, historyFilter->isFiltering());
     connect(dialog, &QFileDialog::fileSelected, this, &MainWindow::writeHistory);
     dialog->open();
 }
 
 void MainWindow::writeHistory(const QString &path)
 {
-    if (HistoryExport::write(path, snapshot.txList))
+    if (HistoryExport::write(path, shownTransfers(), notes.all()))
         return;
     pages.showMessage(tr("Не удалось сохранить историю в файл %1. Проверьте, что папка "
                          "доступна для записи и на диске есть место.")

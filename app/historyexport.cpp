@@ -76,13 +76,17 @@ QString nftId(const TxRecord &tx)
 
 namespace HistoryExport {
 
-QByteArray csv(const QList<TxRecord> &txList)
+QByteArray csv(const QList<TxRecord> &txList, const Notes::Map &notes)
 {
     const QLatin1String end("\r\n");
-    QString text = QCoreApplication::translate("HistoryExport", "Дата и время,Сумма,Единица,Тип,ID NFT,ID транзакции") + end;
+    QString text = QCoreApplication::translate("HistoryExport",
+                                               "Дата и время,Сумма,Единица,Тип,ID NFT,ID транзакции,Заметка")
+                   + end;
     for (const TxRecord &tx : txList) {
+        const QString note = notes.isEmpty() ? QString() : notes.value({tx.hash, tx.symbol});
         const QStringList fields{dateTime(tx.timestamp), amount(tx),
-                                 asText(tx.symbol), kind(tx), asText(nftId(tx)), asText(tx.hash)};
+                                 asText(tx.symbol), kind(tx), asText(nftId(tx)), asText(tx.hash),
+                                 asText(note)};
         QStringList line;
         line.reserve(fields.size());
         for (const QString &field : fields)
@@ -92,12 +96,12 @@ QByteArray csv(const QList<TxRecord> &txList)
     return text.toUtf8();
 }
 
-bool write(const QString &path, const QList<TxRecord> &txList)
+bool write(const QString &path, const QList<TxRecord> &txList, const Notes::Map &notes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray text = csv(txList);
+    const QByteArray text = csv(txList, notes);
     if (file.write(text) != text.size()) {
         file.cancelWriting();
         return false;
@@ -105,14 +109,14 @@ bool write(const QString &path, const QList<TxRecord> &txList)
     return file.commit();
 }
 
-QString suggestedPath(const QDate &today)
+QString suggestedPath(const QDate &today, bool filtered)
 {
     const QString folder = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0);
     return folder + QStringLiteral("/morvek-history-") + today.toString(Qt::ISODate)
-           + QStringLiteral(".csv");
+           + (filtered ? QStringLiteral("-filtered.csv") : QStringLiteral(".csv"));
 }
 
-QFileDialog *newSaveDialog(QWidget *parent)
+QFileDialog *newSaveDialog(QWidget *parent, bool filtered)
 {
     auto *dialog = new QFileDialog(parent, QCoreApplication::translate("HistoryExport", "Сохранить историю"));
     dialog->setObjectName(QStringLiteral("saveHistoryDialog"));
@@ -122,7 +126,7 @@ QFileDialog *newSaveDialog(QWidget *parent)
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(QCoreApplication::translate("HistoryExport", "Файлы CSV (*.csv)"));
     dialog->setDefaultSuffix(QStringLiteral("csv"));
-    dialog->selectFile(suggestedPath(QDate::currentDate()));
+    dialog->selectFile(suggestedPath(QDate::currentDate(), filtered));
     dialog->setWindowModality(Qt::WindowModal);
     return dialog;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/accountsnapshot.h"
+#include "store/notes.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -18,19 +19,21 @@ namespace HistoryExport {
 // Columns: the date and time in ISO 8601 with the local offset; the signed amount in whole units
 // with a point ("-" for a send, no sign otherwise; one NFT counts as 1); the unit (MVK or the
 // token's symbol); the kind (coin, yrc20, yrc721); the NFT id, empty for the others; the
-// transaction id. A text cell the service named that a spreadsheet would take for a formula gets a
-// "'" in front, as spreadsheets write such text themselves.
-QByteArray csv(const QList<TxRecord> &txList);
+// transaction id; the user's note on the transfer, from `notes`, empty without one. A text cell the
+// service or the user named that a spreadsheet would take for a formula gets a "'" in front, as
+// spreadsheets write such text themselves.
+QByteArray csv(const QList<TxRecord> &txList, const Notes::Map &notes = {});
 
 // Writes the file whole or not at all: on failure whatever was at `path` stays as it was.
-bool write(const QString &path, const QList<TxRecord> &txList);
+bool write(const QString &path, const QList<TxRecord> &txList, const Notes::Map &notes = {});
 
-// Where the save dialog starts: the documents folder, a name with the day's date.
-QString suggestedPath(const QDate &today);
+// Where the save dialog starts: the documents folder, a name with the day's date, and "-filtered"
+// after it when only some transfers are to be written.
+QString suggestedPath(const QDate &today, bool filtered = false);
 
 // The save dialog, window-modal over `parent` and not yet shown; it deletes itself when it closes.
 // The desktop's own dialog is not used: it lives in another process, where neither the keyboard
 // rules of this window nor its tests reach.
-QFileDialog *newSaveDialog(QWidget *parent);
+QFileDialog *newSaveDialog(QWidget *parent, bool filtered = false);
 
 } // namespace HistoryExport

@@ -64,16 +64,23 @@
 <context>
     <name>HistoryExport</name>
     <message>
-        <source>Дата и время,Сумма,Единица,Тип,ID NFT,ID транзакции</source>
-        <translation>Date and time,Amount,Unit,Kind,NFT ID,Transaction ID</translation>
-    </message>
-    <message>
         <source>Сохранить историю</source>
         <translation>Save history</translation>
     </message>
     <message>
         <source>Файлы CSV (*.csv)</source>
         <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>Дата и время,Сумма,Единица,Тип,ID NFT,ID транзакции,Заметка</source>
+        <translation>Date and time,Amount,Unit,Kind,NFT ID,Transaction ID,Note</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryFilter</name>
+    <message>
+        <source>%1, заметка: %2</source>
+        <translation>%1, note: %2</translation>
     </message>
 </context>
 <context>
@@ -89,6 +96,10 @@
     <message>
         <source>Копировать сумму</source>
         <translation>Copy amount</translation>
+    </message>
+    <message>
+        <source>Изменить заметку…</source>
+        <translation>Edit note…</translation>
     </message>
 </context>
 <context>
@@ -189,6 +200,30 @@
     <message>
         <source>Сервис не смог создать кошелек. Попробуйте еще раз позже.</source>
         <translation>The service could not create a wallet. Please try again later.</translation>
+    </message>
+    <message>
+        <source>Поиск в истории</source>
+        <translation>Search the history</translation>
+    </message>
+    <message>
+        <source>Поиск: ID, сумма, заметка</source>
+        <translation>Search: ID, amount, note</translation>
+    </message>
+    <message>
+        <source>Какие переводы показать</source>
+        <translation>Which transfers to show</translation>
+    </message>
+    <message>
+        <source>Все</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Токены</source>
+        <translation>Tokens</translation>
+    </message>
+    <message>
+        <source>Ничего не найдено</source>
+        <translation>Nothing found</translation>
     </message>
 </context>
 <context>
@@ -574,6 +609,22 @@
         <source>Закрыть</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>Заметка</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Для чего был этот перевод: одна строка, до 200 символов</source>
+        <translation>What this transfer was for: one line, up to 200 characters</translation>
+    </message>
+    <message>
+        <source>Заметки недоступны: файл данных кошелька не читается</source>
+        <translation>Notes are unavailable: the wallet&apos;s data file cannot be read</translation>
+    </message>
+    <message>
+        <source>Заметка не сохранена: файл данных кошелька недоступен для записи. Проверьте, что на диске есть место.</source>
+        <translation>The note was not saved: the wallet&apos;s data file cannot be written. Check that there is space on the disk.</translation>
+    </message>
 </context>
 <context>
     <name>UnlockWallet</name>
@@ -598,7 +649,7 @@
     <name>WalletData</name>
     <message>
         <source>Файл данных кошелька поврежден или не читается: %1. Файл не изменен. Контакты, получатели и заметки недоступны, пока он не восстановлен; отправка работает как обычно.</source>
-        <translation>The wallet's data file is damaged or cannot be read: %1. The file has not been changed. Contacts, recipients and notes are unavailable until it is restored; sending works as usual.</translation>
+        <translation>The wallet&apos;s data file is damaged or cannot be read: %1. The file has not been changed. Contacts, recipients and notes are unavailable until it is restored; sending works as usual.</translation>
     </message>
 </context>
 <context>

@@ -234,15 +234,15 @@ private slots:
             record(1, "odd", "1e3", "TK", "yrc20", 2),
         };
         const QList<QStringList> expected{
-            {"Дата и время", "Сумма", "Единица", "Тип", "ID NFT", "ID транзакции"},
-            {"2100-01-01T01:00:00+01:00", "1.50000000", "MVK", "coin", "", "coinhash"},
-            {"2039-09-19T01:06:40+02:00", "-1234.567890123456789012", "A,\"B", "yrc20", "", "t18"},
-            {"2038-01-19T04:14:08+01:00", "42", "ZERO", "yrc20", "", "zero places"},
-            {"2024-07-01T02:00:00+02:00", "1", "DPIX", "yrc721", "3", "n3"},
-            {"2023-03-05T12:07:09+01:00", "-1", "'=SUM(A1)", "yrc721", "17", "line\nbreak"},
-            {"1970-01-01T01:00:00+01:00", "-0.25000000", "MVK", "coin", "", "old"},
+            {"Дата и время", "Сумма", "Единица", "Тип", "ID NFT", "ID транзакции", "Заметка"},
+            {"2100-01-01T01:00:00+01:00", "1.50000000", "MVK", "coin", "", "coinhash", ""},
+            {"2039-09-19T01:06:40+02:00", "-1234.567890123456789012", "A,\"B", "yrc20", "", "t18", ""},
+            {"2038-01-19T04:14:08+01:00", "42", "ZERO", "yrc20", "", "zero places", ""},
+            {"2024-07-01T02:00:00+02:00", "1", "DPIX", "yrc721", "3", "n3", ""},
+            {"2023-03-05T12:07:09+01:00", "-1", "'=SUM(A1)", "yrc721", "17", "line\nbreak", ""},
+            {"1970-01-01T01:00:00+01:00", "-0.25000000", "MVK", "coin", "", "old", ""},
             // Not digits: what the table shows for it, without its sign and unit.
-            {"1970-01-01T01:00:01+01:00", "10.00", "TK", "yrc20", "", "odd"},
+            {"1970-01-01T01:00:01+01:00", "10.00", "TK", "yrc20", "", "odd", ""},
         };
 
         QTemporaryDir folder;
@@ -282,7 +282,7 @@ private slots:
     void emptyHistoryIsTheHeaderOnly()
     {
         QCOMPARE(HistoryExport::csv({}),
-                 QStringLiteral("Дата и время,Сумма,Единица,Тип,ID NFT,ID транзакции\r\n").toUtf8());
+                 QStringLiteral("Дата и время,Сумма,Единица,Тип,ID NFT,ID транзакции,Заметка\r\n").toUtf8());
     }
 
     // Saving from the window
@@ -316,7 +316,7 @@ private slots:
         QCOMPARE(lines.size(), model->rowCount() + 2);   // the header, and nothing after the last CR LF
         for (int row = 0; row < model->rowCount(); ++row) {
             const QByteArray txId = model->index(row, 1).data().toString().toUtf8();
-            QVERIFY(lines.at(row + 1).trimmed().endsWith("," + txId));
+            QVERIFY(lines.at(row + 1).trimmed().endsWith("," + txId + ","));
         }
         QCOMPARE(UiTest::mainStack(window)->currentIndex(), 0);
     }
@@ -401,10 +401,11 @@ private slots:
         for (QAction *action : menu->actions())
             texts << action->text();
         QCOMPARE(texts, QStringList({"Сохранить историю в файл CSV…", "Копировать ID транзакции",
-                                     "Копировать сумму"}));
+                                     "Копировать сумму", "Изменить заметку…"}));
         QVERIFY(menu->actions().at(0)->isEnabled());
         QCOMPARE(menu->actions().at(1)->isEnabled(), copies);
         QCOMPARE(menu->actions().at(2)->isEnabled(), copies);
+        QCOMPARE(menu->actions().at(3)->isEnabled(), copies);
         menu->close();
     }
 

@@ -355,7 +355,7 @@ int main(int argc, char *argv[])
             for (const auto &[name, ms] : threadsNow)
                 done.threadMs[name] = ms - periodThreads[name];
             done.threadMs["bench_soak"] -= periodBenchCpu;
-            done.installed = view->model() != periodModel;
+            done.installed = MainWindowTestAccess::historyModel(window) != periodModel;
             const int n = int(refreshes.size());
             if (n == 1)
                 rssStart = rssMb();
@@ -383,7 +383,7 @@ int main(int argc, char *argv[])
             preparer && !firstPaintHooked) {
             firstPaintHooked = true;
             QObject::connect(preparer, &SnapshotPreparer::settled, &loop, [&] {
-                if (view->model() == periodModel || refreshes.empty())
+                if (MainWindowTestAccess::historyModel(window) == periodModel || refreshes.empty())
                     return;
                 QElapsedTimer paint;
                 paint.start();
@@ -412,7 +412,7 @@ int main(int argc, char *argv[])
         periodCpu = cpuNow;
         periodServiceCpu = serviceNow;
         periodThreads = threadsNow;
-        periodModel = view->model();
+        periodModel = MainWindowTestAccess::historyModel(window);
         // The probe runs while the changed replies of the stall phase come in, and is off after:
         // a zero-interval timer keeps the GUI thread busy, which CPU figures must not count.
         if (int(refreshes.size()) <= options.changed) {
