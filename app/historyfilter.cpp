@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int transactionColumn = 1;
-constexpr int amountColumn = 2;
 
 // A sheet with two lines of writing, in the wallet's blue: small enough to sit beside a transaction
 // id without taking its room.
@@ -42,11 +41,24 @@ HistoryFilter::HistoryFilter(const TransferNotes *notes, QObject *parent)
 
 void HistoryFilter::setSearch(const QString &text)
 {
-    const QString search = text.trimmed();
+    const QString search = text.trimmed().toCaseFolded();
     if (search == m_search)
         return;
     m_search = search;
-    invalidateFilter();
+    findMatchingNotes();
+    invalidate();
+}
+
+void HistoryFilter::findMatchingNotes()
+{
+    m_matchingNotes.clear();
+    if (m_search.isEmpty())
+        return;
+    const Notes::Map &notes = m_notes->all();
+    for (auto note = notes.cbegin(); note != notes.cend(); ++note) {
+        if (note.value().toCaseFolded().contains(m_search))
+            m_matchingNotes.insert(note.key());
+    }
 }
 
 void HistoryFilter::setKind(Kind kind)
@@ -54,7 +66,7 @@ void HistoryFilter::setKind(Kind kind)
     if (kind == m_kind)
         return;
     m_kind = kind;
-    invalidateFilter();
+    invalidate();
 }
 
 bool HistoryFilter::isFiltering() const
@@ -81,23 +93,14 @@ bool HistoryFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourcePar
 {
     if (!isFiltering())
         return true;
-    const QAbstractItemModel *source = sourceModel();
-    const QModelIndex transaction = source->index(sourceRow, transactionColumn, sourceParent);
-    if (!kindAccepts(transaction.data(HistoryRole::Kind).toString()))
+    const QModelIndex transaction = sourceModel()->index(sourceRow, transactionColumn, sourceParent);
+    if (m_kind != AllKinds && !kindAccepts(transaction.data(HistoryRole::Kind).toString()))
         return false;
-    if (m_search.isEmpty())
+    if (m_search.isEmpty() || transaction.data(HistoryRole::SearchText).toString().contains(m_search))
         return true;
-    const QString txHash = transaction.data(HistoryRole::TxHash).toString();
-    if (txHash.contains(m_search, Qt::CaseInsensitive))
-        return true;
-    // The amount's text holds the unit too: "+1.50000000 MVK".
-    const QString amount = source->index(sourceRow, amountColumn, sourceParent).data().toString();
-    if (amount.contains(m_search, Qt::CaseInsensitive))
-        return true;
-    const QString unit = transaction.data(HistoryRole::Unit).toString();
-    if (unit.contains(m_search, Qt::CaseInsensitive))
-        return true;
-    return m_notes->note(txHash, unit).contains(m_search, Qt::CaseInsensitive);
+    return !m_matchingNotes.isEmpty()
+        && m_matchingNotes.contains({transaction.data(HistoryRole::TxHash).toString(),
+                                     transaction.data(HistoryRole::Unit).toString()});
 }
 
 QString HistoryFilter::note(const QModelIndex &index) const
@@ -127,8 +130,9 @@ QVariant HistoryFilter::data(const QModelIndex &index, int role) const
 
 void HistoryFilter::noteChanged()
 {
+    findMatchingNotes();
     if (isFiltering()) {
-        invalidateFilter();
+        invalidate();
         return;
     }
     const int rows = rowCount();

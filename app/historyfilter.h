@@ -1,6 +1,9 @@
 #pragma once
 
+#include "store/notes.h"
+
 #include <QIcon>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QString>
 
@@ -8,8 +11,8 @@ class TransferNotes;
 
 // The history as the main page shows it: the rows that match the search and the kind chosen, each
 // with its note. It reads the history model only through its cells' display texts and the
-// HistoryRole roles, and the notes only from memory, so a keystroke over a long history is a pass
-// over strings already there.
+// HistoryRole roles, and the notes only from memory, so a keystroke over a long history is one pass
+// over texts made beforehand.
 class HistoryFilter : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -28,7 +31,6 @@ public:
     // Rows whose transaction id, amount text, unit or note holds `text`, in any case; all rows for
     // a text of blanks only.
     void setSearch(const QString &text);
-    QString search() const { return m_search; }
     void setKind(Kind kind);
     Kind kind() const { return m_kind; }
     // Whether some row may be left out: a search or a kind other than all.
@@ -48,9 +50,13 @@ private:
     // A note was written or removed: its row's texts change, and whether it matches may too.
     void noteChanged();
     bool kindAccepts(const QString &kind) const;
+    // The notes are few beside the rows: the ones that hold the search are found once, and a row
+    // is looked up among them only when there are any.
+    void findMatchingNotes();
 
     const TransferNotes *m_notes;
-    QString m_search;   // trimmed
+    QString m_search;   // trimmed and case-folded
     Kind m_kind = AllKinds;
+    QSet<Notes::Key> m_matchingNotes;
     QIcon m_noteMark;
 };

@@ -63,7 +63,8 @@ private:
 
 // QStandardItemModel::itemData reads an item's stored role list directly rather than through
 // data(); this puts the two roles a HistoryCell keeps in members back into it. The rows themselves
-// answer the HistoryRole roles: their texts are shared with the cells, so keeping them costs a list.
+// answer the HistoryRole roles: their texts are shared with the cells, so keeping them costs a list
+// and the search texts.
 class HistoryModel : public QStandardItemModel
 {
 public:
@@ -71,11 +72,15 @@ public:
         : QStandardItemModel(rows.size(), 3)
         , m_rows(rows)
     {
+        m_searchTexts.reserve(rows.size());
+        const QLatin1Char separator('\n');
+        for (const HistoryRow &row : rows)
+            m_searchTexts.append((row.hash + separator + row.amount + separator + row.unit).toCaseFolded());
     }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role < HistoryRole::TxHash || role > HistoryRole::Kind)
+        if (role < HistoryRole::TxHash || role > HistoryRole::SearchText)
             return QStandardItemModel::data(index, role);
         if (!index.isValid() || index.model() != this || index.row() >= m_rows.size())
             return QVariant();
@@ -85,8 +90,10 @@ public:
             return row.hash;
         case HistoryRole::Unit:
             return row.unit;
-        default:
+        case HistoryRole::Kind:
             return row.kind;
+        default:
+            return m_searchTexts.at(index.row());
         }
     }
 
@@ -102,6 +109,7 @@ public:
 
 private:
     const QList<HistoryRow> m_rows;
+    QList<QString> m_searchTexts;
 };
 
 } // namespace

@@ -16,6 +16,9 @@ enum : int {
     TxHash = Qt::UserRole + 1,   // the transaction id, as column 1 shows it
     Unit,                        // "MVK" or the token's symbol
     Kind,                        // the transfer's type: "MVK", "yrc20", "yrc721" or another
+    // The transaction id, the amount text and the unit, case-folded (QString::toCaseFolded) and
+    // joined by line feeds: what a search looks in, made once with the rows, not at each keystroke.
+    SearchText,
 };
 }
 

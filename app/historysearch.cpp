@@ -79,6 +79,9 @@ void MainWindow::prepareHistorySearch()
     nothingFoundLabel->hide();
     new TopLine(nothingFoundLabel, view->viewport());
 
+    // Over no rows at all a new choice changes no row, yet it may be one that finds nothing.
+    connect(search, &QLineEdit::textChanged, this, &MainWindow::showWhetherNothingMatches);
+    connect(kind, &QComboBox::currentIndexChanged, this, &MainWindow::showWhetherNothingMatches);
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(historyFilter, signal, this, &MainWindow::showWhetherNothingMatches);
     connect(historyFilter, &QAbstractItemModel::modelReset, this, &MainWindow::showWhetherNothingMatches);
