@@ -1,11 +1,14 @@
 #include "app/historyexport.h"
 #include "app/mainwindow.h"
 #include "service/decimalamount.h"
+#include "store/notes.h"
+#include "store/walletdata.h"
 #include "support/testmain.h"
 #include "support/uitest.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -147,6 +150,8 @@ private slots:
         QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
         QFile::remove(TestEnvironment::instance()->documents() + "/wallets.db");
         QGuiApplication::clipboard()->clear();
+        WalletData::reset();
+        QFile::remove(WalletData::filePath());
     }
 
     // The text itself
@@ -319,6 +324,68 @@ private slots:
             QVERIFY(lines.at(row + 1).trimmed().endsWith("," + txId + ","));
         }
         QCOMPARE(UiTest::mainStack(window)->currentIndex(), 0);
+    }
+
+    // What the search and the kind show is what is written, with the notes, read back by Python's
+    // csv module; a note that a spreadsheet would run is written as text, as the other cells are.
+    void exportWritesTheShownRowsWithTheirNotes_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("kind");   // all, MVK, tokens, NFT
+        QTest::addColumn<QList<QStringList>>("rows");   // transaction id and note of each row
+        const QStringList newer{"newer", "'@evil"};
+        const QStringList nft{"nfthash", "подарок, \"кот\""};
+        const QStringList coin{"a1b2c3", "'=HYPERLINK(\"http://x\";\"y\")"};
+        QTest::newRow("everything") << "" << 0 << QList<QStringList>{newer, nft, coin};
+        QTest::newRow("MVK") << "" << 1 << QList<QStringList>{newer, coin};
+        QTest::newRow("a note's word") << "ПОДАРОК" << 0 << QList<QStringList>{nft};
+        QTest::newRow("an id and MVK") << "a1b" << 1 << QList<QStringList>{coin};
+        QTest::newRow("nothing") << "zzz" << 0 << QList<QStringList>{};
+    }
+
+    void exportWritesTheShownRowsWithTheirNotes()
+    {
+        QFETCH(QString, search);
+        QFETCH(int, kind);
+        QFETCH(QList<QStringList>, rows);
+        QVERIFY(Notes::write({"a1b2c3", "MVK"}, "=HYPERLINK(\"http://x\";\"y\")"));
+        QVERIFY(Notes::write({"newer", "MVK"}, "@evil"));
+        QVERIFY(Notes::write({"nfthash", "DPIX"}, "подарок, \"кот\""));
+        // The same id in another unit is another transfer: its note is not this row's.
+        QVERIFY(Notes::write({"a1b2c3", "DPIX"}, "чужая"));
+        MainWindow window;
+        prepare(window);
+        UiTest::type(UiTest::find<QLineEdit>(&window, QStringLiteral("historySearchEdit")), search);
+        UiTest::find<QComboBox>(&window, QStringLiteral("historyKindCombo"))->setCurrentIndex(kind);
+
+        QTest::keyClick(table(window), Qt::Key_S, Qt::ControlModifier);
+        QFileDialog *dialog = saveDialog(window);
+        QVERIFY(dialog);
+        const bool filtered = !search.isEmpty() || kind != 0;
+        QCOMPARE(dialog->selectedFiles(), QStringList(HistoryExport::suggestedPath(QDate::currentDate(), filtered)));
+        QCOMPARE(QFileInfo(HistoryExport::suggestedPath(QDate(2027, 1, 4), filtered)).fileName(),
+                 filtered ? QStringLiteral("morvek-history-2027-01-04-filtered.csv")
+                          : QStringLiteral("morvek-history-2027-01-04.csv"));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("shown.csv"));
+        choose(dialog, path);
+        QTRY_VERIFY(!saveDialog(window));
+
+        QProcess read;
+        read.start(QStringLiteral("/usr/bin/python3"), {QFINDTESTDATA("readcsv.py"), path});
+        QVERIFY(read.waitForFinished(60000));
+        QCOMPARE(read.readAllStandardError(), QByteArray());
+        QCOMPARE(read.exitCode(), 0);
+        const QJsonArray parsed = QJsonDocument::fromJson(read.readAllStandardOutput()).object().value("rows").toArray();
+        QCOMPARE(parsed.size(), rows.size() + 1);
+        QCOMPARE(parsed.at(0).toArray().at(5).toString(), QStringLiteral("ID транзакции"));
+        QCOMPARE(parsed.at(0).toArray().at(6).toString(), QStringLiteral("Заметка"));
+        for (int row = 0; row < rows.size(); ++row) {
+            const QJsonArray fields = parsed.at(row + 1).toArray();
+            QCOMPARE(fields.size(), 7);
+            QCOMPARE(fields.at(5).toString(), rows.at(row).at(0));
+            QCOMPARE(fields.at(6).toString(), rows.at(row).at(1));
+        }
     }
 
     void ctrlSIsOnlyTheMainPages()
