@@ -327,6 +327,8 @@ double stallMs(const std::function<void()> &work, QTableView *view)
 // and installed.
 double installStallMs(MainWindow &window, const QByteArray &body, QTableView *view)
 {
+    // Judged here, as the network layer would have it before the handler: not the wallet's stall.
+    const Request::Reply reply = Request::judge(Request::ServicePost, body);
     QElapsedTimer clock;
     clock.start();
     qint64 last = clock.nsecsElapsed();
@@ -339,7 +341,7 @@ double installStallMs(MainWindow &window, const QByteArray &body, QTableView *vi
         last = now;
     });
     probe.start();
-    MainWindowTestAccess::handOverSnapshotReply(window, Request::judge(Request::ServicePost, body), address);
+    MainWindowTestAccess::handOverSnapshotReply(window, reply, address);
     if (!MainWindowTestAccess::waitForSnapshotInstalled(window))
         qFatal("a reply was not installed");
     QCoreApplication::sendPostedEvents();
