@@ -20,6 +20,7 @@ Transaction::Transaction(QWidget *parent)
     ui->noteEdit->setMaxLength(int(Notes::maxLength));
     connect(ui->noteEdit, &QLineEdit::returnPressed, this, &Transaction::keepNote);
     ui->noteStatusLabel->hide();
+    m_notePlaceholder = ui->noteEdit->placeholderText();
     setNote(QString(), NoteKeeper());
 }
 
@@ -50,8 +51,7 @@ void Transaction::setNote(const QString &note, NoteKeeper keep)
     m_keptNote = note;
     ui->noteEdit->setText(note);
     ui->noteEdit->setEnabled(bool(m_keepNote));
-    if (!m_keepNote)
-        ui->noteEdit->setPlaceholderText(tr("Заметки недоступны: файл данных кошелька не читается"));
+    ui->noteEdit->setPlaceholderText(m_keepNote ? m_notePlaceholder : notesUnavailableText());
 }
 
 void Transaction::focusNote()
@@ -70,6 +70,11 @@ void Transaction::keepNote()
         m_keptNote = note;
     ui->noteStatusLabel->setText(kept ? QString() : noteNotKeptText());
     ui->noteStatusLabel->setVisible(!kept);
+}
+
+QString Transaction::notesUnavailableText()
+{
+    return tr("Заметки недоступны: файл данных кошелька не читается");
 }
 
 QString Transaction::noteNotKeptText()

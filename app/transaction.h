@@ -29,8 +29,9 @@ public:
     void setNote(const QString &note, NoteKeeper keep);
     // The keyboard in the note, at its end, as when the page is opened to write one.
     void focusNote();
-    // What the page says when its keeper could not keep the note.
+    // What the page says when its keeper could not keep the note, and in the note without one.
     static QString noteNotKeptText();
+    static QString notesUnavailableText();
 
 protected:
     // Every way a page goes hides it first, the window closing included.
@@ -45,4 +46,5 @@ private:
     Ui::Transaction *ui;
     NoteKeeper m_keepNote;
     QString m_keptNote;
+    QString m_notePlaceholder;   // the form's, for a page that can keep its note
 };

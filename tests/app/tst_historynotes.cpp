@@ -182,6 +182,7 @@ private slots:
         QLineEdit *note = noteEdit(page);
         QCOMPARE(note->text(), QString());
         QVERIFY(note->isEnabled());
+        QCOMPARE(note->placeholderText(), QStringLiteral("Для чего был этот перевод: одна строка, до 200 символов"));
         note->setFocus();
         UiTest::type(note, QStringLiteral("За кофе, =2 чашки"));
         if (how == QLatin1String("Return")) {
@@ -327,7 +328,7 @@ private slots:
         QPointer<Transaction> page = openDetails(window, rowOf(window, coinRow));
         QVERIFY(page);
         QVERIFY(!noteEdit(page)->isEnabled());
-        QVERIFY(!noteEdit(page)->placeholderText().isEmpty());
+        QCOMPARE(noteEdit(page)->placeholderText(), Transaction::notesUnavailableText());
         UiTest::press(UiTest::find<QPushButton>(page, QStringLiteral("closeButton")));
         QTRY_VERIFY(!page);
         // Searching needs no notes either.
