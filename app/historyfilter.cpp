@@ -1,5 +1,6 @@
 #include "app/historyfilter.h"
 
+#include "app/focusmark.h"
 #include "app/historymodel.h"
 #include "app/transfernotes.h"
 
@@ -18,8 +19,7 @@ QIcon noteMark()
     sheet.fill(Qt::transparent);
     QPainter painter(&sheet);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor blue(0x4f, 0x5f, 0xc2);
-    painter.setPen(QPen(blue, 1.2));
+    painter.setPen(QPen(FocusMark::colour, 1.2));
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(QRectF(2.5, 1.5, 11, 13), 1.5, 1.5);
     painter.drawLine(QPointF(5, 6), QPointF(11, 6));

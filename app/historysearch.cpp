@@ -14,6 +14,9 @@
 
 namespace {
 
+// A search is bounded as a note is: whatever is pasted into it, a pass over the rows stays short.
+constexpr int maxSearchLength = 200;
+
 // Keeps a line across the top of the table's viewport, whatever its width.
 class TopLine : public QObject
 {
@@ -51,7 +54,7 @@ void MainWindow::prepareHistorySearch()
     historyFilter->setObjectName(QStringLiteral("historyFilter"));
 
     QLineEdit *search = ui->historySearchEdit;
-    search->setMaxLength(200);
+    search->setMaxLength(maxSearchLength);
     connect(search, &QLineEdit::textChanged, historyFilter, &HistoryFilter::setSearch);
     auto *find = new QShortcut(QKeySequence::Find, ui->mainPage);
     find->setObjectName(QStringLiteral("findInHistoryShortcut"));
@@ -59,6 +62,7 @@ void MainWindow::prepareHistorySearch()
         search->setFocus(Qt::ShortcutFocusReason);
         search->selectAll();
     });
+    // The field's alone: elsewhere Escape keeps closing the page on top.
     auto *clear = new QShortcut(QKeySequence(Qt::Key_Escape), search, nullptr, nullptr, Qt::WidgetShortcut);
     connect(clear, &QShortcut::activated, search, &QLineEdit::clear);
 

@@ -614,16 +614,16 @@
         <translation>Note</translation>
     </message>
     <message>
-        <source>Для чего был этот перевод: одна строка, до 200 символов</source>
-        <translation>What this transfer was for: one line, up to 200 characters</translation>
-    </message>
-    <message>
         <source>Заметки недоступны: файл данных кошелька не читается</source>
         <translation>Notes are unavailable: the wallet&apos;s data file cannot be read</translation>
     </message>
     <message>
         <source>Заметка не сохранена: файл данных кошелька недоступен для записи. Проверьте, что на диске есть место.</source>
         <translation>The note was not saved: the wallet&apos;s data file cannot be written. Check that there is space on the disk.</translation>
+    </message>
+    <message>
+        <source>Для чего был этот перевод</source>
+        <translation>What this transfer was for</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include <QSqlDatabase>
 #include <QTableView>
 #include <QTextEdit>
+#include <QToolTip>
 
 namespace {
 
@@ -182,7 +184,7 @@ private slots:
         QLineEdit *note = noteEdit(page);
         QCOMPARE(note->text(), QString());
         QVERIFY(note->isEnabled());
-        QCOMPARE(note->placeholderText(), QStringLiteral("Для чего был этот перевод: одна строка, до 200 символов"));
+        QCOMPARE(note->placeholderText(), QStringLiteral("Для чего был этот перевод"));
         note->setFocus();
         UiTest::type(note, QStringLiteral("За кофе, =2 чашки"));
         if (how == QLatin1String("Return")) {
@@ -337,6 +339,37 @@ private slots:
         // Said once a run: the next unlock says nothing.
         QVERIFY(!WalletData::takeDamageReport());
         QCOMPARE(contents(path), garbage);
+    }
+
+    // The hover shows the note; a transaction id cut short is shown whole above it.
+    void hoveringTheIdShowsItsNote_data()
+    {
+        QTest::addColumn<QString>("hash");
+        QTest::addColumn<QString>("tooltip");
+        const QString note = QStringLiteral("Аренда");
+        QTest::newRow("an id that fits") << "a1b2c3" << note;
+        const QString longHash = QString(64, QLatin1Char('f'));
+        QTest::newRow("an id cut short") << longHash << longHash + "\n" + note;
+    }
+
+    void hoveringTheIdShowsItsNote()
+    {
+        QFETCH(QString, hash);
+        QFETCH(QString, tooltip);
+        QVERIFY(Notes::write({hash, "MVK"}, QStringLiteral("Аренда")));
+        MainWindow window;
+        MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        feed(window, withTransfers(R"({"timestamp":5,"hash":")" + hash.toUtf8() + R"(","value":"7"})", ""));
+        QTableView *view = table(window);
+        const QPoint at = view->visualRect(view->model()->index(0, 1)).center();
+        QHelpEvent event(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view->viewport(), &event);
+        QVERIFY(event.isAccepted());
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), tooltip);
+        QToolTip::hideText();
     }
 
     // Search and kind
