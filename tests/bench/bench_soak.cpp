@@ -363,7 +363,10 @@ void filterPhase(MainWindow &window, const Replies &replies, int firstReply)
     std::vector<double> keys;
     QStringList shown;
     auto note = [&] {
-        shown << QStringLiteral("\"%1\" %2").arg(search->text()).arg(view->model()->rowCount());
+        shown << QStringLiteral("\"%1\" %2 rows %3 ms")
+                     .arg(search->text())
+                     .arg(view->model()->rowCount())
+                     .arg(keys.back(), 0, 'f', 1);
     };
     auto type = [&](const char *text) {
         for (const char *c = text; *c; ++c) {
@@ -402,7 +405,7 @@ void filterPhase(MainWindow &window, const Replies &replies, int firstReply)
         qFatal("a new snapshot lost the filter");
 
     std::printf("search over %d rows, the GUI thread per keystroke (paint included): median %.1f ms, "
-                "worst %.1f ms (target ≤ 50 ms)\n  rows shown: %s\n",
+                "worst %.1f ms (target ≤ 50 ms)\n  each: %s\n",
                 all, median(keys), *std::max_element(keys.begin(), keys.end()),
                 qPrintable(shown.join(QStringLiteral(", "))));
     std::printf("choice of kind, the same: median %.1f ms, worst %.1f ms\n", median(kinds),
