@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolTip>
@@ -205,6 +206,52 @@ private slots:
         QCOMPARE(stored.value({"C0ffee01", "MVK"}), QStringLiteral("За кофе, =2 чашки"));
         verifyNoteShown(window, coinRow, QStringLiteral("За кофе, =2 чашки"));
         verifyNoteShown(window, goldRow, QString());
+    }
+
+    // The page hands its note on at Return and as it goes, each change once, until it is kept; what
+    // could not be kept is said on the page.
+    void detailsPageHandsOnEachChangeUntilKept()
+    {
+        QStringList given;
+        bool keep = false;
+        // A page of a stack, as the window shows it: no window of its own, whose Return would press
+        // a default button.
+        QStackedWidget host;
+        auto *page = new Transaction;
+        host.addWidget(page);
+        page->setNote(QStringLiteral("аренда"), [&](const QString &note) {
+            given << note;
+            return keep;
+        });
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QLineEdit *note = noteEdit(page);
+        auto *status = UiTest::find<QLabel>(page, QStringLiteral("noteStatusLabel"));
+        note->setFocus();
+        note->end(false);
+        QTest::keyClick(note, Qt::Key_Return);
+        QCOMPARE(given, QStringList());   // as it was given: nothing to keep
+
+        UiTest::type(note, QStringLiteral(" за март"));
+        QTest::keyClick(note, Qt::Key_Return);
+        QCOMPARE(given, QStringList({"аренда за март"}));
+        QVERIFY(status->isVisible());
+        QCOMPARE(status->text(), Transaction::noteNotKeptText());
+
+        keep = true;
+        QTest::keyClick(note, Qt::Key_Return);
+        QCOMPARE(given, QStringList({"аренда за март", "аренда за март"}));
+        QVERIFY(!status->isVisible());
+        QTest::keyClick(note, Qt::Key_Return);
+        host.hide();
+        QCOMPARE(given.size(), 2);   // kept already
+
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        note->setFocus();
+        UiTest::type(note, QStringLiteral("!"));
+        host.hide();
+        QCOMPARE(given, QStringList({"аренда за март", "аренда за март", "аренда за март!"}));
     }
 
     // The menu opens the row's details with the keyboard in the note; a transaction's coin and
