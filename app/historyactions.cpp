@@ -29,6 +29,8 @@ void MainWindow::saveHistorySlot()
         return;
     QFileDialog *dialog = HistoryExport::newSaveDialog(this, historyFilter->isFiltering());
     connect(dialog, &QFileDialog::fileSelected, this, &MainWindow::writeHistory);
+    // A link that came meanwhile waited for the main page to be the user's again.
+    connect(dialog, &QDialog::finished, this, &MainWindow::mainPageShown, Qt::QueuedConnection);
     dialog->open();
 }
 
