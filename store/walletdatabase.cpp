@@ -8,7 +8,24 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <utility>
+
 namespace {
+
+std::function<bool()> &secretsHook()
+{
+    static std::function<bool()> hook;
+    return hook;
+}
+
+// One column of row 1; true only when the row was there to take it.
+bool updateRowOne(QSqlDatabase &database, const QString &statement, const QString &value)
+{
+    QSqlQuery query(database);
+    query.prepare(statement);
+    query.bindValue(QStringLiteral(":value"), value);
+    return query.exec() && query.numRowsAffected() == 1;
+}
 
 // QSqlDatabase::open() on an open SQLite connection closes it and opens the file anew. The wallet
 // keeps its one connection for the whole run, so one that is open is used as it is.
@@ -166,4 +183,26 @@ bool insertWallet(QSqlDatabase &database, const QString &address, const QString 
     query.bindValue(QStringLiteral(":key"), sealedPrivateKey);
     query.bindValue(QStringLiteral(":password"), passwordDigest);
     return query.exec();
+}
+
+bool rewriteWalletSecrets(QSqlDatabase &database, const QString &sealedPrivateKey,
+                          const QString &passwordDigest)
+{
+    if (!ensureOpen(database) || !database.transaction())
+        return false;
+    const bool written
+        = updateRowOne(database, QStringLiteral("UPDATE WALLETS SET ENC_PRIV_KEY=:value WHERE ID=1"),
+                       sealedPrivateKey)
+          && (!secretsHook() || secretsHook()())
+          && updateRowOne(database, QStringLiteral("UPDATE WALLETS SET ENC_PASSWORD=:value WHERE ID=1"),
+                          passwordDigest)
+          && database.commit();
+    if (!written)
+        database.rollback();
+    return written;
+}
+
+void setWalletSecretsHook(std::function<bool()> betweenWrites)
+{
+    secretsHook() = std::move(betweenWrites);
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QSqlDatabase;
 
 // The wallet's one row lives in table WALLETS of wallets.db; only the row with ID 1 is ever read.
@@ -31,3 +33,13 @@ QString readSealedPrivateKey(QSqlDatabase &database);
 // Returns whether the row was written, so that a wallet that exists only in memory is not kept quiet.
 bool insertWallet(QSqlDatabase &database, const QString &address, const QString &sealedPrivateKey,
                   const QString &passwordDigest);
+
+// Replaces the sealed key and the password digest of row 1 in one transaction: both change or
+// neither does, also when the program dies between the two writes. The row keeps its ID and
+// address. False, with the row as it was, when either write fails or the row is not there.
+bool rewriteWalletSecrets(QSqlDatabase &database, const QString &sealedPrivateKey,
+                          const QString &passwordDigest);
+
+// For tests: runs inside that transaction between its two writes, where a test may kill the process
+// or refuse the write by returning false. An empty function takes it away.
+void setWalletSecretsHook(std::function<bool()> betweenWrites);
