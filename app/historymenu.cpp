@@ -1,5 +1,7 @@
 #include "app/historymenu.h"
 
+#include "app/historymodel.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -41,7 +43,8 @@ void HistoryMenu::popup(const QModelIndex &row, const QPoint &globalPosition)
         m_menu->close();
     // Taken now: a refresh may replace the model while the menu is open.
     const QString txId = row.isValid() ? row.siblingAtColumn(1).data().toString() : QString();
-    const QString amount = row.isValid() ? row.siblingAtColumn(2).data().toString() : QString();
+    // The amount itself even while the figures are hidden: copying it is the user's own act.
+    const QString amount = row.isValid() ? row.siblingAtColumn(HistoryAmountColumn).data(HistoryAmountRole).toString() : QString();
 
     m_menu = new QMenu(m_view);
     m_menu->setObjectName(QStringLiteral("historyMenu"));

@@ -1,5 +1,7 @@
 #include "app/historymodel.h"
 
+#include "app/amountmask.h"
+
 #include <QCoreApplication>
 #include <QSignalBlocker>
 #include <QStandardItem>
@@ -13,8 +15,9 @@ namespace {
 class HistoryCell : public QStandardItem
 {
 public:
-    explicit HistoryCell(const QString &text)
+    explicit HistoryCell(const QString &text, bool amount = false)
         : m_text(text)
+        , m_amount(amount)
     {
     }
 
@@ -23,7 +26,10 @@ public:
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
-            return m_text;
+            // What every view, tooltip and screen reader reads.
+            return m_amount ? AmountMask::shown(m_text) : m_text;
+        case HistoryAmountRole:
+            return m_amount ? QVariant(m_text) : QVariant();
         case Qt::TextAlignmentRole:
             return m_alignment;
         default:
@@ -58,6 +64,7 @@ public:
 
 private:
     QString m_text;
+    bool m_amount = false;
     int m_alignment = Qt::AlignCenter;   // what QStandardItem::setTextAlignment would store
 };
 
@@ -95,7 +102,7 @@ QStandardItemModel *newHistoryModel(const QList<HistoryRow> &rows)
         const HistoryRow &cells = rows.at(row);
         model->setItem(row, 0, new HistoryCell(cells.dateText));
         model->setItem(row, 1, new HistoryCell(cells.hash));
-        model->setItem(row, 2, new HistoryCell(cells.amount));
+        model->setItem(row, HistoryAmountColumn, new HistoryCell(cells.amount, true));
     }
     model->setHorizontalHeaderItem(0, new QStandardItem(QCoreApplication::translate("HistoryModel", "Дата")));
     model->setHorizontalHeaderItem(1, new QStandardItem(QCoreApplication::translate("HistoryModel", "Транзакция")));

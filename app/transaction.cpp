@@ -1,6 +1,7 @@
 #include "app/transaction.h"
 #include "ui_transaction.h"
 
+#include "app/amountmask.h"
 #include "app/elidedlabel.h"
 #include "app/keyboardnavigation.h"
 
@@ -14,6 +15,7 @@ Transaction::Transaction(QWidget *parent)
     // A screen reader says each value with its caption.
     ui->label_4->setBuddy(ui->txAmountLabel);
     ui->label_6->setBuddy(ui->txDateLabel);
+    connect(AmountMask::instance(), &AmountMask::changed, this, &Transaction::showAmount);
 }
 
 Transaction::~Transaction()
@@ -28,8 +30,14 @@ void Transaction::setTxHash(const QString &text)
 
 void Transaction::setTxAmount(const QString &text)
 {
+    amount = text;
+    showAmount();
+}
+
+void Transaction::showAmount()
+{
     // Every digit the service sent is in it: as long as it may be, it keeps to the page's width.
-    ElidedLabel::setText(ui->txAmountLabel, text);
+    ElidedLabel::setText(ui->txAmountLabel, AmountMask::shown(amount));
 }
 
 void Transaction::setTxDate(const QString &text)

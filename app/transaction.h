@@ -7,7 +7,8 @@ namespace Ui {
 class Transaction;
 }
 
-// The details of one history row; it shows the row's texts as they are.
+// The details of one history row; it shows the row's texts as they are, the amount as the amount
+// mask wants it.
 class Transaction : public QDialog
 {
     Q_OBJECT
@@ -24,5 +25,8 @@ private slots:
     void on_closeButton_pressed();
 
 private:
+    void showAmount();
+
+    QString amount;
     Ui::Transaction *ui;
 };
