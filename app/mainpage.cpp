@@ -1,7 +1,10 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/amountmask.h"
+#include "app/elidedlabel.h"
 #include "app/elidedtooltip.h"
+#include "app/historymodel.h"
 #include "app/refresh.h"
 #include "app/transaction.h"
 
@@ -88,11 +91,21 @@ void MainWindow::txRecordClickSlot()
     transactionPage = new Transaction(this);
     transactionPage->setTxDate(dates.first().data().toString());
     transactionPage->setTxHash(hashes.first().data().toString());
-    transactionPage->setTxAmount(amounts.first().data().toString());
+    transactionPage->setTxAmount(amounts.first().data(HistoryAmountRole).toString());
     pages.push(transactionPage, this, &MainWindow::closeTxShowSlot);
 }
 
 void MainWindow::closeTxShowSlot()
 {
     pages.pop(transactionPage);
+}
+
+void MainWindow::showAmounts()
+{
+    ElidedLabel::setText(ui->balanceLabel, AmountMask::shown(balanceFigure) + QStringLiteral(" MVK"));
+    ElidedLabel::setText(ui->dollarsLable, AmountMask::shown(dollarFigure) + QStringLiteral(" $"));
+    // The cells ask the mask as they are drawn and read; the views have to be told to ask again.
+    if (historyModel && historyModel->rowCount() > 0)
+        emit historyModel->dataChanged(historyModel->index(0, HistoryAmountColumn),
+                                       historyModel->index(historyModel->rowCount() - 1, HistoryAmountColumn));
 }

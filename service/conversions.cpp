@@ -159,5 +159,6 @@ void MainWindow::walletReady(bool stored)
     if (!stored)
         pages.showMessage(tr(
             "Не удалось сохранить кошелёк! Он будет доступен только до закрытия программы."));
+    startAutoLock();
     reportWalletDataDamage();
 }

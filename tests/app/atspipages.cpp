@@ -168,7 +168,7 @@ int main(int argc, char *argv[])
         host = std::make_unique<Host>(page);
     } else if (which == QLatin1String("settings")) {
         auto *page = new Settings;
-        page->setPrivateKey(walletKey);
+        page->setPrivateKeySource([] { return walletKey; });
         host = std::make_unique<Host>(page);
     } else if (which == QLatin1String("token list")) {
         auto *page = new Tokens(nullptr, fixture.tokens);

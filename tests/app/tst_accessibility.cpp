@@ -152,7 +152,7 @@ private slots:
         QTest::newRow("transaction") << PageMaker([] { return new Transaction; });
         QTest::newRow("settings") << PageMaker([] {
             auto *page = new Settings;
-            page->setPrivateKey(walletKey);
+            page->setPrivateKeySource([] { return walletKey; });
             return page;
         });
         QTest::newRow("receive") << PageMaker([] {

@@ -994,10 +994,10 @@ private slots:
         QTest::mouseClick(UiTest::find<QExLabel>(&window, QStringLiteral("settingLabel")), Qt::LeftButton);
         QPointer<Settings> settings = UiTest::currentPage<Settings>(UiTest::mainStack(window));
         QVERIFY(settings);
-        UiTest::press(UiTest::find<QPushButton>(settings.data(), QStringLiteral("showPrivateButton")));
+        UiTest::revealSecret(settings.data(), "showPrivateButton", password);
         QCOMPARE(UiTest::find<QTextEdit>(settings.data(), QStringLiteral("privateEdit"))->toPlainText(), key);
         service->clearRequests();
-        UiTest::press(UiTest::find<QPushButton>(settings.data(), QStringLiteral("showMnemoicButton")));
+        UiTest::revealSecret(settings.data(), "showMnemoicButton", password);
         QTRY_COMPARE(service->requestsTo(keyPath).size(), 1);
         QCOMPARE(service->requestsTo(keyPath).at(0).body, "priv_key=" + key.toUtf8());
         UiTest::press(UiTest::find<QPushButton>(settings.data(), QStringLiteral("closeButton")));

@@ -195,6 +195,10 @@ QString walletFile();
 void storeWallet(const QString &address, const QString &sealedKey, const QString &digest,
                  const QString &file = walletFile());
 
+// Presses the button of a secret on a settings page (showPrivateButton, showMnemoicButton) and
+// answers the password page it opens on the page's own stack with `password`.
+void revealSecret(QWidget *settingsPage, const char *button, const QString &password);
+
 // The main window's stack, for following the page-stack convention from a test.
 QStackedWidget *mainStack(MainWindow &window);
 
