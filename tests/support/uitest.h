@@ -83,6 +83,9 @@ struct MainWindowTestAccess
         std::shared_ptr<QSemaphore> m_reached;
         bool m_released = false;
     };
+    // What Ctrl+L, lockButton and the auto-lock call.
+    static void lockWallet(MainWindow &w) { w.lockWallet(); }
+    static bool locked(MainWindow &w) { return w.locked; }
     static void handleRateReply(MainWindow &w, const Request::Reply &reply)
     {
         w.handleRateReply(asAnswer(reply));
