@@ -3,9 +3,11 @@
 #include "app/pagestack.h"
 #include "app/transaction.h"
 #include "app/qexlabel.h"
+#include "dialogs/changepassword.h"
 #include "dialogs/firstrun.h"
 #include "dialogs/nftshowform.h"
 #include "dialogs/password.h"
+#include "dialogs/secretpassword.h"
 #include "dialogs/settings.h"
 #include "dialogs/shownftform.h"
 #include "dialogs/showtokenform.h"
@@ -104,6 +106,24 @@ const QByteArray oneTransfer =
     R"({"status":"ok","balances":{"balance":1},"transactions":{"txs":[)"
     R"({"timestamp":1678014429,"hash":"a1b2c3","value":"150000000"},)"
     R"({"timestamp":1678014430,"hash":"d4e5f6","value":"250000000"}],"txs_token":[]}})";
+
+// A page of the Tab tables, by the name they give it.
+QDialog *pageWithFields(const QString &page)
+{
+    if (page == QLatin1String("first run"))
+        return new FirstRun;
+    if (page == QLatin1String("password"))
+        return new Password;
+    if (page == QLatin1String("unlock"))
+        return new UnlockWallet;
+    if (page == QLatin1String("change password"))
+        return new ChangePassword;
+    if (page == QLatin1String("secret password"))
+        return new SecretPassword;
+    if (page == QLatin1String("coins"))
+        return new ShowSend;
+    return new ShowSendToken(nullptr, false, 0);
+}
 
 // A page with multi-line text fields, by the name the tables below give it.
 QDialog *pageWithTextAreas(const QString &page)
@@ -278,6 +298,11 @@ private slots:
         QTest::newRow("password") << "password" << QStringList{"passwordInput", "passwordInputConfirm", "makeWalletButton"};
         QTest::newRow("unlock") << "unlock" << QStringList{"unlockEdit", "unlockButton"};
         const QStringList send{"addressEdit", "amountEdit", "sendButton", "cancelButton"};
+        QTest::newRow("change password") << "change password"
+                                         << QStringList{"oldPasswordEdit", "newPasswordEdit", "newPasswordConfirmEdit",
+                                                        "changeButton", "closeButton"};
+        QTest::newRow("secret password") << "secret password"
+                                         << QStringList{"secretPasswordEdit", "secretPasswordButton", "secretCancelButton"};
         QTest::newRow("send coins") << "coins" << send;
         QTest::newRow("send token") << "token" << send;
         // The choices are one stop, whose arrows choose; with nothing chosen yet the fields and the
@@ -292,18 +317,7 @@ private slots:
     {
         QFETCH(QString, page);
         QFETCH(QStringList, order);
-        QDialog *made = nullptr;
-        if (page == QLatin1String("first run"))
-            made = new FirstRun;
-        else if (page == QLatin1String("password"))
-            made = new Password;
-        else if (page == QLatin1String("unlock"))
-            made = new UnlockWallet;
-        else if (page == QLatin1String("coins"))
-            made = new ShowSend;
-        else
-            made = new ShowSendToken(nullptr, false, 0);
-        StackedPage<QDialog> f(made);
+        StackedPage<QDialog> f(pageWithFields(page));
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
         QStringList reached{focusName()};
         for (int i = 0; i < order.size(); ++i) {
@@ -320,18 +334,7 @@ private slots:
     {
         QFETCH(QString, page);
         QFETCH(QStringList, order);
-        QDialog *made = nullptr;
-        if (page == QLatin1String("first run"))
-            made = new FirstRun;
-        else if (page == QLatin1String("password"))
-            made = new Password;
-        else if (page == QLatin1String("unlock"))
-            made = new UnlockWallet;
-        else if (page == QLatin1String("coins"))
-            made = new ShowSend;
-        else
-            made = new ShowSendToken(nullptr, false, 0);
-        StackedPage<QDialog> f(made);
+        StackedPage<QDialog> f(pageWithFields(page));
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
 
         // The page starts in its first field.
