@@ -1042,6 +1042,21 @@ private slots:
         QVERIFY(service->requestsTo(QStringLiteral("/api/mvk/sendtoaddress"))
                     .at(0)
                     .body.endsWith("&priv_key=" + key.toUtf8()));
+        QTRY_VERIFY(send->findChild<Message *>());
+        UiTest::close(send->findChild<Message *>());
+        QTRY_VERIFY(send.isNull());
+
+        // Locked, it has no row to come back from: the key waits sealed in memory, and the password
+        // brings it back.
+        MainWindowTestAccess::lockWallet(window);
+        QVERIFY(MainWindowTestAccess::walletPrivateKey(window).isEmpty());
+        QVERIFY(MainWindowTestAccess::walletPassword(window).isEmpty());
+        auto *unlock = UiTest::currentPage<UnlockWallet>(UiTest::mainStack(window));
+        QVERIFY(unlock);
+        UiTest::type(UiTest::find<QLineEdit>(unlock, QStringLiteral("unlockEdit")), password);
+        UiTest::press(UiTest::find<QPushButton>(unlock, QStringLiteral("unlockButton")));
+        QTRY_VERIFY(mainPageShown(window));
+        QCOMPARE(MainWindowTestAccess::walletPrivateKey(window), key);
     }
 
     void rightPasswordUnlocks_data()
