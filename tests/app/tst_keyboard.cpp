@@ -22,6 +22,7 @@
 #include "support/uitest.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -839,17 +840,27 @@ private slots:
     // on the page either way.
     void choicesShowTheKeyboard_data()
     {
+        QTest::addColumn<bool>("checkBox");   // the settings page's, or a first-run choice
         QTest::addColumn<int>("reason");
-        QTest::newRow("by Tab") << int(Qt::TabFocusReason);
-        QTest::newRow("by a click") << int(Qt::MouseFocusReason);
+        QTest::newRow("by Tab") << false << int(Qt::TabFocusReason);
+        QTest::newRow("by a click") << false << int(Qt::MouseFocusReason);
+        QTest::newRow("hide amounts, by Tab") << true << int(Qt::TabFocusReason);
+        QTest::newRow("hide amounts, by a click") << true << int(Qt::MouseFocusReason);
     }
 
     void choicesShowTheKeyboard()
     {
+        QFETCH(bool, checkBox);
         QFETCH(int, reason);
-        StackedPage<FirstRun> f(new FirstRun);
+        StackedPage<QDialog> f(checkBox ? static_cast<QDialog *>(new Settings) : new FirstRun);
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
-        auto *choice = f.widget<QRadioButton>("importWallet");
+        QAbstractButton *choice = checkBox ? static_cast<QAbstractButton *>(f.widget<QCheckBox>("hideAmountsBox"))
+                                           : f.widget<QRadioButton>("importWallet");
+        // The settings page opens with the keyboard on its box, its first stop.
+        if (checkBox) {
+            f.widget<QPushButton>("closeButton")->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(!choice->hasFocus());
+        }
         const QRect place = choice->geometry();
         const auto edge = [choice] { return choice->grab().toImage().pixelColor(0, choice->height() / 2); };
         const QColor unfocused = edge();

@@ -248,7 +248,9 @@ private:
         if (!input)
             return false;
         UiTest::type(input, QStringLiteral("demo-password"));
-        return press(widget<QPushButton>(ask, "secretPasswordButton"));
+        auto *settingsStack = widget<QStackedWidget>(page, "stackedWidget");
+        return press(widget<QPushButton>(ask, "secretPasswordButton"))
+               && waitFor([&] { return settingsStack->currentIndex() == 0; }, QStringLiteral("the settings page again"));
     }
 
     bool settings()
