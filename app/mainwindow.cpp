@@ -5,6 +5,7 @@
 #include "app/keyboardnavigation.h"
 #include "app/loadingmovie.h"
 #include "app/message.h"
+#include "app/pendingsends.h"
 #include "app/snapshotpreparer.h"
 #include "app/transaction.h"
 #include "dialogs/firstrun.h"
@@ -98,8 +99,10 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    // First: a reply still being prepared must find no window to install into.
+    // First: a reply still being prepared must find no window to install into, and a send page
+    // that goes with the window must not call back a lock into it.
     snapshotPreparer.reset();
+    disconnect(PendingSends::instance(), nullptr, this, nullptr);
     delete ui;
 }
 

@@ -499,6 +499,9 @@ private slots:
             QVERIFY(mainPage->isHidden());
             QVERIFY(page->testAttribute(Qt::WA_DeleteOnClose));
             QTRY_VERIFY(page->isVisible());
+            // Whatever the page before showed went with it.
+            QVERIFY(UiTest::find<QTextEdit>(page.data(), QStringLiteral("privateEdit"))->isHidden());
+            QVERIFY(UiTest::find<QTextEdit>(page.data(), QStringLiteral("privateEdit"))->toPlainText().isEmpty());
 
             UiTest::revealSecret(page.data(), "showPrivateButton", password);
             QCOMPARE(UiTest::find<QTextEdit>(page.data(), QStringLiteral("privateEdit"))->toPlainText(),
