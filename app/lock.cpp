@@ -47,15 +47,15 @@ void MainWindow::lockWallet()
     autoLock.stop();
     forgetSecrets();
 
+    // Menus and the save dialog are windows of their own over this one: nothing would cover them.
+    for (QWidget *child : findChildren<QWidget *>()) {
+        if (child->isWindow() && child->isVisible())
+            child->close();
+    }
     QStackedWidget *stack = ui->stackedWidget;
     pagesToClose.clear();
     for (int i = 1; i < stack->count(); ++i)
         pagesToClose.append(stack->widget(i));
-    // Menus and the save dialog are windows of their own over this one.
-    for (QWidget *child : findChildren<QWidget *>()) {
-        if (child->isWindow() && child->isVisible())
-            pagesToClose.append(child);
-    }
     // At once, over whatever is open: a send that still waits for its answer goes on beneath.
     openUnlockPage();
     if (!PendingSends::instance()->any())

@@ -17,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaProperty>
@@ -168,18 +169,20 @@ private slots:
     void lockClosesEveryPageAndForgetsTheSecrets_data()
     {
         QTest::addColumn<QString>("open");
-        QTest::addColumn<bool>("byButton");
-        QTest::newRow("Ctrl+L over the key and phrase") << "settings" << false;
-        QTest::newRow("lockButton under the key and phrase") << "settings" << true;
-        QTest::newRow("Ctrl+L over a token's details") << "token" << false;
-        QTest::newRow("Ctrl+L over a send being typed") << "send" << false;
-        QTest::newRow("Ctrl+L over a transfer's details") << "transaction" << false;
+        QTest::addColumn<QString>("by");   // the keys, the settings page's button, or the auto-lock
+        QTest::newRow("Ctrl+L over the key and phrase") << "settings" << "keys";
+        QTest::newRow("lockButton under the key and phrase") << "settings" << "button";
+        QTest::newRow("Ctrl+L over a token's details") << "token" << "keys";
+        QTest::newRow("Ctrl+L over a send being typed") << "send" << "keys";
+        QTest::newRow("Ctrl+L over a transfer's details") << "transaction" << "keys";
+        // A window of its own over the main one, where the window's keys do not reach.
+        QTest::newRow("idle under the save dialog") << "save dialog" << "idle";
     }
 
     void lockClosesEveryPageAndForgetsTheSecrets()
     {
         QFETCH(QString, open);
-        QFETCH(bool, byButton);
+        QFETCH(QString, by);
         MainWindow window;
         openWallet(window);
         if (QTest::currentTestFailed())
@@ -210,20 +213,29 @@ private slots:
             UiTest::type(UiTest::find<QLineEdit>(send, QStringLiteral("addressEdit")), recipient);
             UiTest::type(UiTest::find<QLineEdit>(send, QStringLiteral("amountEdit")), QStringLiteral("1"));
             opened << send;
+        } else if (open == QLatin1String("save dialog")) {
+            QTest::keyClick(UiTest::find<QTableView>(&window, QStringLiteral("txTableView")), Qt::Key_S,
+                            Qt::ControlModifier);
+            auto *dialog = window.findChild<QFileDialog *>(QStringLiteral("saveHistoryDialog"));
+            QVERIFY(dialog);
+            QTRY_VERIFY(dialog->isVisible());
+            opened << dialog;
         } else {
             UiTest::doubleClickRow(UiTest::find<QTableView>(&window, QStringLiteral("txTableView")), 0);
             QTRY_VERIFY(stack(window)->count() == 2);
             opened << stack(window)->currentWidget();
         }
 
-        if (byButton) {
+        if (by == QLatin1String("button"))
             UiTest::press(UiTest::find<QPushButton>(opened.first(), QStringLiteral("lockButton")));
-        } else {
+        else if (by == QLatin1String("keys"))
             QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
-        }
+        else
+            MainWindowTestAccess::lockWallet(window);
         verifyLocked(window);
         for (const QPointer<QWidget> &page : std::as_const(opened))
-            QVERIFY(page.isNull());
+            QTRY_VERIFY(page.isNull());
+        QTRY_VERIFY(!window.findChild<QFileDialog *>());
         QVERIFY(!UiTest::find<QPushButton>(&window, QStringLiteral("showSendButton"))->isVisible());
 
         // The refresh goes on, and what it brings is there at the unlock.
