@@ -1,6 +1,7 @@
 #include "app/amountmask.h"
 #include "app/mainwindow.h"
 #include "app/message.h"
+#include "app/offlinemark.h"
 #include "app/qexlabel.h"
 #include "app/refresh.h"
 #include "dialogs/settings.h"
@@ -269,6 +270,30 @@ private slots:
         QVERIFY(settings);
         UiTest::revealSecret(settings, "showPrivateButton", password);
         QCOMPARE(UiTest::find<QTextEdit>(settings, QStringLiteral("privateEdit"))->toPlainText(), walletKey);
+    }
+
+    // Locked, the wallet still follows the account: the title says when the service is out of
+    // reach and when it is back, and the unlock shows what came meanwhile.
+    void refreshGoesOnWhileLocked()
+    {
+        MainWindow window;
+        openWallet(window);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!window.windowTitle().contains(OfflineMark::titleSuffix()));
+        MainWindowTestAccess::lockWallet(window);
+        verifyLocked(window);
+
+        service->setDefault(snapshotPath, TestService::Reply::data("<html>502</html>", "text/html", 502));
+        QTRY_VERIFY_WITH_TIMEOUT(window.windowTitle().contains(OfflineMark::titleSuffix()), 10000);
+        service->setDefault(snapshotPath, account(9));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.windowTitle().contains(OfflineMark::titleSuffix()), 10000);
+        verifyLocked(window);
+
+        unlock(window, password);
+        QTRY_COMPARE(stack(window)->count(), 1);
+        QTRY_COMPARE(UiTest::find<QLabel>(&window, QStringLiteral("balanceLabel"))->text(),
+                     QStringLiteral("9.00000000 MVK"));
     }
 
     void sendUnderWayLocksAfterItsOutcome_data()
