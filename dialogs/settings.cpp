@@ -132,9 +132,10 @@ void Settings::askPassword(Secret secret)
 {
     asked = secret;
     auto *page = new SecretPassword;
-    connect(page, &SecretPassword::passwordAccepted, this,
-            [this](const QString &password) { typedPassword = password; });
-    connect(page, &SecretPassword::passwordAccepted, this, [this] { passwordTyped = true; });
+    connect(page, &SecretPassword::passwordAccepted, this, [this](const QString &password) {
+        typedPassword = password;
+        passwordTyped = true;
+    });
     pages.push(page, this, &Settings::closeSecretPasswordSlot);
 }
 
@@ -189,9 +190,9 @@ void Settings::requestMnemonic(const QString &key)
 {
     mnemonicManager = Request::send(
         Request::ServicePost, QStringLiteral("privtomnemonic"), {{QStringLiteral("priv_key"), key}},
-        this, nullptr, [this, key, asked = hiddenCount](const Request::Reply &reply) {
+        this, nullptr, [this, key, askedAt = hiddenCount](const Request::Reply &reply) {
             // Hidden meanwhile: the phrase is no longer wanted, nor asked again.
-            if (asked != hiddenCount)
+            if (askedAt != hiddenCount)
                 return;
             if (!reply.readable) {
                 mnemonicRetry.repeat(this, [this, key] { requestMnemonic(key); });
