@@ -2,6 +2,7 @@
 #include "ui_mainwindow.h"
 
 #include "app/amountmask.h"
+#include "app/keyhold.h"
 #include "app/pendingsends.h"
 #include "dialogs/unlockwallet.h"
 #include "service/servicesettings.h"
@@ -95,8 +96,9 @@ void MainWindow::walletUnlocked()
     startAutoLock();
     if (!wasLocked)
         return;
+    // Held against the Enter that unlocked, as every send's answer is held: it is to be read.
     for (const QString &text : std::exchange(outcomesAfterUnlock, {}))
-        pages.showMessage(text);
+        KeyHold::hold(pages.showMessage(text));
 }
 
 void MainWindow::startAutoLock()
