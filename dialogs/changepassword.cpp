@@ -81,7 +81,7 @@ void ChangePassword::refuse(const QString &text, bool currentToo)
     // The message goes back to the form with the keyboard on the first field to type again.
     QLineEdit *first = currentToo ? ui->oldPasswordEdit : ui->newPasswordEdit;
     pages.showMessage(text);
-    connect(ui->stackedWidget, &QStackedWidget::currentChanged, first, [this, first](int index) {
+    connect(ui->stackedWidget, &QStackedWidget::currentChanged, first, [first](int index) {
         if (index == 0)
             first->setFocus(Qt::OtherFocusReason);
     }, Qt::SingleShotConnection);

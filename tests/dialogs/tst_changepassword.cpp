@@ -244,6 +244,12 @@ private slots:
             QTRY_COMPARE(pageStack->currentIndex(), 0);
             QVERIFY(UiTest::find<QLineEdit>(page.data(), QStringLiteral("newPasswordEdit"))->text().isEmpty());
             QVERIFY(UiTest::find<QLineEdit>(page.data(), QStringLiteral("newPasswordConfirmEdit"))->text().isEmpty());
+            // Typing starts again where it has to: at the current password when that was the
+            // trouble or nothing was written, else at the new one, the current one kept.
+            const bool currentAgain = told == wrongCurrentText || told == writeFailedText;
+            QCOMPARE(currentEdit->text().isEmpty(), currentAgain);
+            QTRY_COMPARE(page->focusWidget(),
+                         currentAgain ? currentEdit : UiTest::find<QLineEdit>(page.data(), QStringLiteral("newPasswordEdit")));
         }
 
         const StoredRow stored = StoredRow::read();
