@@ -44,6 +44,7 @@ void HistoryMenu::popup(const QModelIndex &row, const QPoint &globalPosition)
     // Taken now: a refresh may replace the model while the menu is open.
     const HistoryRow entry = historyRow(row);
     const QString txId = entry.hash;
+    // The amount itself even while the figures are hidden: copying it is the user's own act.
     const QString amount = entry.amount;
 
     m_menu = new QMenu(m_view);

@@ -1,5 +1,7 @@
 #include "app/historymodel.h"
 
+#include "app/amountmask.h"
+
 #include <QCoreApplication>
 #include <QSignalBlocker>
 #include <QStandardItem>
@@ -13,8 +15,9 @@ namespace {
 class HistoryCell : public QStandardItem
 {
 public:
-    explicit HistoryCell(const QString &text)
+    explicit HistoryCell(const QString &text, bool amount = false)
         : m_text(text)
+        , m_amount(amount)
     {
     }
 
@@ -23,7 +26,8 @@ public:
         switch (role) {
         case Qt::DisplayRole:
         case Qt::EditRole:
-            return m_text;
+            // What every view, tooltip and screen reader reads.
+            return m_amount ? AmountMask::shown(m_text) : m_text;
         case Qt::TextAlignmentRole:
             return m_alignment;
         default:
@@ -58,6 +62,7 @@ public:
 
 private:
     QString m_text;
+    bool m_amount = false;
     int m_alignment = Qt::AlignCenter;   // what QStandardItem::setTextAlignment would store
 };
 
@@ -92,6 +97,8 @@ public:
             return row.unit;
         case HistoryRole::Kind:
             return row.kind;
+        case HistoryRole::Amount:
+            return row.amount;
         default:
             return m_searchTexts.at(index.row());
         }
@@ -125,7 +132,7 @@ QStandardItemModel *newHistoryModel(const QList<HistoryRow> &rows)
         const HistoryRow &cells = rows.at(row);
         model->setItem(row, 0, new HistoryCell(cells.dateText));
         model->setItem(row, 1, new HistoryCell(cells.hash));
-        model->setItem(row, 2, new HistoryCell(cells.amount));
+        model->setItem(row, HistoryAmountColumn, new HistoryCell(cells.amount, true));
     }
     model->setHorizontalHeaderItem(0, new QStandardItem(QCoreApplication::translate("HistoryModel", "Дата")));
     model->setHorizontalHeaderItem(1, new QStandardItem(QCoreApplication::translate("HistoryModel", "Транзакция")));
@@ -139,6 +146,6 @@ HistoryRow historyRow(const QModelIndex &cell)
         return HistoryRow();
     const QModelIndex transaction = cell.siblingAtColumn(1);
     return {cell.siblingAtColumn(0).data().toString(), transaction.data().toString(),
-            cell.siblingAtColumn(2).data().toString(), transaction.data(HistoryRole::Unit).toString(),
+            transaction.data(HistoryRole::Amount).toString(), transaction.data(HistoryRole::Unit).toString(),
             transaction.data(HistoryRole::Kind).toString()};
 }

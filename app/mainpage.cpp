@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/amountmask.h"
+#include "app/elidedlabel.h"
 #include "app/elidedtooltip.h"
 #include "app/historyfilter.h"
 #include "app/historymodel.h"
@@ -123,4 +125,14 @@ void MainWindow::closeTxShowSlot()
     // The page said it while it was open; what it could not keep as it went is said here.
     if (std::exchange(noteNotKept, false))
         pages.showMessage(Transaction::noteNotKeptText());
+}
+
+void MainWindow::showAmounts()
+{
+    ElidedLabel::setText(ui->balanceLabel, AmountMask::shown(balanceFigure) + QStringLiteral(" MVK"));
+    ElidedLabel::setText(ui->dollarsLable, AmountMask::shown(dollarFigure) + QStringLiteral(" $"));
+    // The cells ask the mask as they are drawn and read; the views have to be told to ask again.
+    if (historyModel && historyModel->rowCount() > 0)
+        emit historyModel->dataChanged(historyModel->index(0, HistoryAmountColumn),
+                                       historyModel->index(historyModel->rowCount() - 1, HistoryAmountColumn));
 }

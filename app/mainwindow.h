@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/autolock.h"
 #include "app/incomingnotifier.h"
 #include "app/offlinemark.h"
 #include "app/pagestack.h"
@@ -8,12 +9,15 @@
 #include "service/accountsnapshot.h"
 #include "service/paymentlink.h"
 #include "service/request.h"
+#include "store/passwordchange.h"
 
 #include <QByteArray>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSqlDatabase>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -88,6 +92,9 @@ private slots:
     void openStoredWalletSlot();
     void saveHistorySlot();
     void openTokenLinkSlot(const PaymentLink::Link &link);
+    // Ctrl+L, the settings page's lockButton and the auto-lock: the pages close, the secrets held
+    // in memory go, and the unlock page covers the window until the password is typed again.
+    void lockWallet();
 
 private:
     // The main page is shown with the wallet open and its account known: what waited for that
@@ -103,6 +110,20 @@ private:
     void showStartFailure(const QString &text);
     void openFirstRunPage();
     QString storedPrivateKey();
+
+    // Locking and what comes back at the unlock.
+    void prepareLocking();
+    void forgetSecrets();
+    void closeLockedPages();
+    void walletUnlocked();
+    void startAutoLock();
+    // The digest a typed password is checked against: the stored one, or, for a wallet whose row
+    // could not be written, the one kept in memory.
+    QString walletDigest();
+    bool passwordMatches(const QString &password);
+    PasswordChange::Result changePassword(const QString &current, const QString &next);
+    // The figures of the main page as the amount mask wants them now.
+    void showAmounts();
 
     // Key and address conversions of the first run.
     void requestNewAddress();
@@ -200,6 +221,9 @@ private:
     // A new wallet the service would not make sends the user back to the first run, from where the
     // password page starts the timers again.
     bool refreshTimersStarted = false;
+    // The balance and its dollar value as figures, without their units.
+    QString balanceFigure;
+    QString dollarFigure;
     // The last bid price taken, in dollars per MVK; 0 before one.
     double dollarRate = 0;
     // The coin page that a token link closed, for the token page it opened in its place: its going
@@ -209,6 +233,19 @@ private:
     QString waitingLink;
     // The token list while it is open, to be given each accepted snapshot.
     QPointer<Tokens> tokensPage;
+
+    // Locked by the user or the auto-lock, until the right password is typed.
+    bool locked = false;
+    // The pages that were open when the wallet locked; they close once no send of theirs is still
+    // waiting for its answer.
+    QList<QPointer<QWidget>> pagesToClose;
+    // What sends that ended while the wallet was locked said, told once it is unlocked.
+    QStringList outcomesAfterUnlock;
+    // A wallet whose row could not be written exists only in memory: while locked, its key is kept
+    // sealed under its password, with the digest to check that password against.
+    QString unstoredSealedKey;
+    QString unstoredDigest;
+    AutoLock autoLock{this};
 
     OfflineMark offlineMark{this};
     IncomingNotifier incomingNotifier{this};

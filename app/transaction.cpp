@@ -1,6 +1,7 @@
 #include "app/transaction.h"
 #include "ui_transaction.h"
 
+#include "app/amountmask.h"
 #include "app/elidedlabel.h"
 #include "app/keyboardnavigation.h"
 #include "store/notes.h"
@@ -22,6 +23,7 @@ Transaction::Transaction(QWidget *parent)
     ui->noteStatusLabel->hide();
     m_notePlaceholder = ui->noteEdit->placeholderText();
     setNote(QString(), NoteKeeper());
+    connect(AmountMask::instance(), &AmountMask::changed, this, &Transaction::showAmount);
 }
 
 Transaction::~Transaction()
@@ -37,8 +39,14 @@ void Transaction::setTxHash(const QString &text)
 
 void Transaction::setTxAmount(const QString &text)
 {
+    amount = text;
+    showAmount();
+}
+
+void Transaction::showAmount()
+{
     // Every digit the service sent is in it: as long as it may be, it keeps to the page's width.
-    ElidedLabel::setText(ui->txAmountLabel, text);
+    ElidedLabel::setText(ui->txAmountLabel, AmountMask::shown(amount));
 }
 
 void Transaction::setTxDate(const QString &text)

@@ -9,7 +9,8 @@ namespace Ui {
 class Transaction;
 }
 
-// The details of one history row; it shows the row's texts as they are.
+// The details of one history row; it shows the row's texts as they are, the amount as the amount
+// mask wants it.
 class Transaction : public QDialog
 {
     Q_OBJECT
@@ -43,6 +44,9 @@ private slots:
 private:
     void keepNote();
 
+    void showAmount();
+
+    QString amount;
     Ui::Transaction *ui;
     NoteKeeper m_keepNote;
     QString m_keptNote;

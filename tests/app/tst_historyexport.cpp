@@ -1,3 +1,4 @@
+#include "app/amountmask.h"
 #include "app/historyexport.h"
 #include "app/mainwindow.h"
 #include "service/decimalamount.h"
@@ -163,6 +164,7 @@ private slots:
 
     void cleanup()
     {
+        AmountMask::setHidden(false);
         QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
         QFile::remove(TestEnvironment::instance()->documents() + "/wallets.db");
         QGuiApplication::clipboard()->clear();
@@ -684,6 +686,36 @@ private slots:
         clickAction(menu, action);
         QCOMPARE(QGuiApplication::clipboard()->text(), copied);
         QTRY_VERIFY(!open);
+    }
+
+    // Hidden amounts are for the screen: the file and the copy, each the user's own act, carry the
+    // figures as they are.
+    void hiddenAmountsStillGoOutWithTheirFigures()
+    {
+        MainWindow window;
+        prepare(window);
+        AmountMask::setHidden(true);
+        QCOMPARE(table(window)->model()->index(2, 2).data().toString(), QStringLiteral("•••"));
+
+        QMenu *menu = openMenu(window, 2, QContextMenuEvent::Mouse);
+        QVERIFY(menu);
+        QPointer<QMenu> open = menu;
+        clickAction(menu, QStringLiteral("copyAmountAction"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("+1.50000000 MVK"));
+        QTRY_VERIFY(!open);
+
+        QTest::keyClick(table(window), Qt::Key_S, Qt::ControlModifier);
+        QFileDialog *dialog = saveDialog(window);
+        QVERIFY(dialog);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("history.csv"));
+        choose(dialog, path);
+        QTRY_VERIFY(!saveDialog(window));
+        const QByteArray written = contents(path);
+        QVERIFY(!written.contains("•••"));
+        AmountMask::setHidden(false);
+        QCOMPARE(written, HistoryExport::csv(MainWindowTestAccess::snapshot(window).txList));
+        QVERIFY(written.contains(",1.5,") || written.contains(",1.50000000,"));
     }
 
     void saveActionOpensTheSaveDialog()

@@ -87,6 +87,9 @@ struct MainWindowTestAccess
         std::shared_ptr<QSemaphore> m_reached;
         bool m_released = false;
     };
+    // What Ctrl+L, lockButton and the auto-lock call.
+    static void lockWallet(MainWindow &w) { w.lockWallet(); }
+    static bool locked(MainWindow &w) { return w.locked; }
     static void handleRateReply(MainWindow &w, const Request::Reply &reply)
     {
         w.handleRateReply(asAnswer(reply));
@@ -198,6 +201,10 @@ QString walletFile();
 // Writes the wallet row into `file` through a connection of its own, as an earlier run left it.
 void storeWallet(const QString &address, const QString &sealedKey, const QString &digest,
                  const QString &file = walletFile());
+
+// Presses the button of a secret on a settings page (showPrivateButton, showMnemoicButton) and
+// answers the password page it opens on the page's own stack with `password`.
+void revealSecret(QWidget *settingsPage, const char *button, const QString &password);
 
 // The main window's stack, for following the page-stack convention from a test.
 QStackedWidget *mainStack(MainWindow &window);
