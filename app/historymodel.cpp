@@ -1,5 +1,7 @@
 #include "app/historymodel.h"
 
+#include "app/amountmask.h"
+
 #include <utility>
 
 HistoryModel::HistoryModel(QList<HistoryRow> rows, QObject *parent)
@@ -31,20 +33,22 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const
         case HashColumn:
             return row.hash;
         case AmountColumn:
-            return row.amount;
+            // What every view, tooltip and screen reader reads.
+            return AmountMask::shown(row.amount);
         }
         return QVariant();
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
-    case HashRole:
+    case HistoryRole::TxHash:
         return row.hash;
-    case UnitRole:
+    case HistoryRole::Unit:
         return row.unit;
-    case KindRole:
+    case HistoryRole::Kind:
         return row.kind;
-    case AmountRole:
-        // The amount text ends in " " and the unit.
-        return row.amount.chopped(qMin(row.amount.size(), row.unit.size() + 1));
+    case HistoryRole::Amount:
+        return row.amount;
+    case HistoryRole::SearchText:
+        return row.searchText;
     }
     return QVariant();
 }
@@ -64,20 +68,24 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
     return QVariant();
 }
 
-QHash<int, QByteArray> HistoryModel::roleNames() const
-{
-    QHash<int, QByteArray> names = QAbstractTableModel::roleNames();
-    names.insert(HashRole, "hash");
-    names.insert(UnitRole, "unit");
-    names.insert(KindRole, "kind");
-    names.insert(AmountRole, "amount");
-    return names;
-}
-
 QList<HistoryRow> HistoryModel::takeRows()
 {
     beginResetModel();
     QList<HistoryRow> rows = std::exchange(m_rows, {});
     endResetModel();
     return rows;
+}
+
+HistoryRow historyRow(const QModelIndex &cell)
+{
+    HistoryRow row;
+    if (!cell.isValid())
+        return row;
+    const QModelIndex transaction = cell.siblingAtColumn(1);
+    row.dateText = cell.siblingAtColumn(0).data().toString();
+    row.hash = transaction.data().toString();
+    row.amount = transaction.data(HistoryRole::Amount).toString();
+    row.unit = transaction.data(HistoryRole::Unit).toString();
+    row.kind = transaction.data(HistoryRole::Kind).toString();
+    return row;
 }

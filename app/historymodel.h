@@ -5,9 +5,32 @@
 #include <QAbstractTableModel>
 #include <QList>
 
+#include <Qt>
+
+class QModelIndex;
+
+// What a history row gives beside its cells' texts, on an index of any of its columns. Views and
+// proxies read a row through these and the cells' display texts only, whatever model holds it.
+namespace HistoryRole {
+enum : int {
+    TxHash = Qt::UserRole + 1,   // the transaction id, as column 1 shows it
+    Unit,                        // the unit as the amount names it (unitText)
+    Kind,                        // the transfer's type: "MVK", "yrc20", "yrc721" or another
+    // The amount as column 2 writes it while the figures are shown, also while the amount mask
+    // hides them: for what the user does with a row (its details, a copy).
+    Amount,
+    // The transaction id, the amount text and the unit, case-folded (QString::toCaseFolded) and
+    // joined by line feeds: what a search looks in, made once with the rows, not at each keystroke.
+    SearchText,
+};
+}
+
+// The column of the amounts, which show «•••» while the amount mask hides them.
+constexpr int HistoryAmountColumn = 2;
+
 // The history as txTableView shows it: three centred columns under "Дата", "Транзакция" and "Сумма",
-// one row per transfer, newest first. A view of the prepared rows: every cell's text is already made,
-// so a paint costs a lookup and a model costs its rows, nothing per cell.
+// one row per transfer, newest first. A view of the prepared rows: every text is made with the rows,
+// so a paint costs a lookup, and the model costs its rows, nothing per cell.
 class HistoryModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -16,21 +39,8 @@ public:
     enum Column {
         DateColumn,
         HashColumn,
-        AmountColumn,
+        AmountColumn = HistoryAmountColumn,
         ColumnCount,
-    };
-
-    // What a row says beside its three texts, for a filter or a delegate to read from any column.
-    enum Role {
-        // The transaction id, as the service gave it.
-        HashRole = Qt::UserRole + 1,
-        // What was moved: "MVK", or the token's or collection's symbol.
-        UnitRole,
-        // The kind of transfer: "MVK", "yrc20", "yrc721", or whatever other type the service named.
-        KindRole,
-        // The signed amount in whole units as shown, without the unit ("+1.50000000", "-2"; an
-        // NFT's id for a yrc721 transfer).
-        AmountRole,
     };
 
     explicit HistoryModel(QList<HistoryRow> rows = {}, QObject *parent = nullptr);
@@ -39,7 +49,6 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    QHash<int, QByteArray> roleNames() const override;
 
     // Gives up the rows, leaving the model empty, so that a caller may free them elsewhere.
     QList<HistoryRow> takeRows();
@@ -47,3 +56,7 @@ public:
 private:
     QList<HistoryRow> m_rows;
 };
+
+// The row of `cell` as the history shows it, read through its cells' display texts and the
+// HistoryRole roles; empty for an invalid index.
+HistoryRow historyRow(const QModelIndex &cell);

@@ -21,8 +21,9 @@ struct IncomingNotice
 
     // One transfer: «Получено 1.50000000 MVK», or «Получено NFT DPIX ID: 3», with no body. Several:
     // «Получено переводов: 3», and in the body one line a coin or token with the sum received of it
-    // (the ids of an NFT collection). `incoming` holds at least one transfer.
-    static IncomingNotice describe(const QList<TxRecord> &incoming);
+    // (the ids of an NFT collection). `incoming` holds at least one transfer. Without amounts, while
+    // they are hidden or the wallet is locked: «Получен перевод», or only the number of transfers.
+    static IncomingNotice describe(const QList<TxRecord> &incoming, bool withAmounts = true);
 };
 
 // Tells which transfers of an accepted snapshot are news: received (coins, yrc20, yrc721), and
@@ -64,6 +65,9 @@ public:
     IncomingNotifier(const IncomingNotifier &) = delete;
     IncomingNotifier &operator=(const IncomingNotifier &) = delete;
 
+    // A locked wallet tells that something came, never what: the desktop is there for anyone to read.
+    void setLocked(bool locked) { m_locked = locked; }
+
     // Sends without waiting for an answer: where no service answers, the call fails on the bus and
     // nothing here notices.
     static void sendDesktopNotification(const IncomingNotice &notice);
@@ -79,4 +83,5 @@ private:
     QWidget *m_window;
     IncomingTracker m_tracker;
     QMetaObject::Connection m_following;
+    bool m_locked = false;
 };

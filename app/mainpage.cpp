@@ -1,8 +1,10 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/amountmask.h"
 #include "app/elidedlabel.h"
 #include "app/elidedtooltip.h"
+#include "app/historyfilter.h"
 #include "app/historymodel.h"
 #include "app/refresh.h"
 #include "app/transaction.h"
@@ -11,6 +13,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPointer>
 #include <QStyle>
 #include <QTimer>
 
@@ -76,30 +79,30 @@ QList<HistoryRow> MainWindow::installHistory(QList<HistoryRow> rows)
 {
     auto model = std::make_unique<HistoryModel>(std::move(rows));
     QTableView *view = ui->txTableView;
-    // Taken before setModel, which makes a new selection model and forgets this one.
-    QItemSelectionModel *replacedSelection = view->selectionModel();
-    view->setModel(model.get());
-    delete replacedSelection;
+    view->reset();
+    // The filter goes on showing its choice over the new rows; the view has it from the first
+    // history on, and keeps it and its selection model from then on.
+    historyFilter->setSourceModel(model.get());
+    if (view->model() != historyFilter)
+        view->setModel(historyFilter);
     keepDatesWhole();
     const std::unique_ptr<HistoryModel> replaced = std::exchange(historyModel, std::move(model));
+    showWhetherNothingMatches();
     return replaced ? replaced->takeRows() : QList<HistoryRow>();
 }
 
 void MainWindow::showAccount()
 {
-    if (!account.isKnown()) {
-        const QString unknown = QStringLiteral("—");
-        ElidedLabel::setText(ui->balanceLabel, unknown);
-        ElidedLabel::setText(ui->dollarsLable, unknown);
-        ElidedLabel::setText(ui->tokensLablel, unknown);
-        return;
+    if (account.isKnown()) {
+        const AccountSnapshot &snapshot = account.snapshot();
+        // Written from the digits the service sent, with the coin's eight decimals.
+        balanceFigure = withDecimals(snapshot.coinBalanceText, 8);
+        showDollarValue();
     }
-    const AccountSnapshot &snapshot = account.snapshot();
-    // Written from the digits the service sent, with the coin's eight decimals.
-    ElidedLabel::setText(ui->balanceLabel,
-                         withDecimals(snapshot.coinBalanceText, 8) + QStringLiteral(" MVK"));
-    showDollarValue();
-    ElidedLabel::setText(ui->tokensLablel, tr("%n токен(ов)", nullptr, int(snapshot.tokenList.size())));
+    showAmounts();
+    ElidedLabel::setText(ui->tokensLablel, account.isKnown()
+                                               ? tr("%n токен(ов)", nullptr, int(account.tokens().size()))
+                                               : unknownFigure());
 }
 
 double MainWindow::decimalScale(int n)
@@ -117,15 +120,58 @@ void MainWindow::txRecordClickSlot()
     const QModelIndexList amounts = selection->selectedRows(2);
     if (dates.isEmpty() || hashes.isEmpty() || amounts.isEmpty())
         return;
+    openTransaction(historyRow(hashes.first()), false);
+}
 
+void MainWindow::openTransaction(const HistoryRow &row, bool toNote)
+{
     transactionPage = new Transaction(this);
-    transactionPage->setTxDate(dates.first().data().toString());
-    transactionPage->setTxHash(hashes.first().data().toString());
-    transactionPage->setTxAmount(amounts.first().data().toString());
+    noteNotKept = false;
+    transactionPage->setTxDate(row.dateText);
+    transactionPage->setTxHash(row.hash);
+    transactionPage->setTxAmount(row.amount);
+    Transaction::NoteKeeper keep;
+    if (notes.canKeep()) {
+        // The page may outlive the window's members as the window is torn down: then it keeps nothing.
+        keep = [this, held = QPointer<TransferNotes>(&notes), txHash = row.hash, unit = row.unit](
+                   const QString &note) {
+            if (!held)
+                return false;
+            const bool kept = held->setNote(txHash, unit, note);
+            noteNotKept = !kept;
+            return kept;
+        };
+    }
+    transactionPage->setNote(notes.note(row.hash, row.unit), std::move(keep));
     pages.push(transactionPage, this, &MainWindow::closeTxShowSlot);
+    if (toNote)
+        transactionPage->focusNote();
 }
 
 void MainWindow::closeTxShowSlot()
 {
     pages.pop(transactionPage);
+    // The page said it while it was open; what it could not keep as it went is said here.
+    if (std::exchange(noteNotKept, false))
+        pages.showMessage(Transaction::noteNotKeptText());
+}
+
+QString MainWindow::unknownFigure()
+{
+    return QStringLiteral("—");
+}
+
+void MainWindow::showAmounts()
+{
+    // Before the first account nothing is known, which is not a zero, and there is nothing to hide.
+    ElidedLabel::setText(ui->balanceLabel, account.isKnown()
+                                               ? AmountMask::shown(balanceFigure) + QStringLiteral(" MVK")
+                                               : unknownFigure());
+    ElidedLabel::setText(ui->dollarsLable, account.isKnown() && !dollarFigure.isEmpty()
+                                               ? AmountMask::shown(dollarFigure) + QStringLiteral(" $")
+                                               : unknownFigure());
+    // The cells ask the mask as they are drawn and read; the views have to be told to ask again.
+    if (historyModel && historyModel->rowCount() > 0)
+        emit historyModel->dataChanged(historyModel->index(0, HistoryAmountColumn),
+                                       historyModel->index(historyModel->rowCount() - 1, HistoryAmountColumn));
 }

@@ -1,10 +1,12 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/amountmask.h"
 #include "app/historymodel.h"
 #include "app/keyboardnavigation.h"
 #include "app/loadingmovie.h"
 #include "app/message.h"
+#include "app/pendingsends.h"
 #include "app/snapshotpreparer.h"
 #include "app/transaction.h"
 #include "dialogs/firstrun.h"
@@ -48,11 +50,6 @@ MainWindow::MainWindow(QWidget *parent)
     ui->loadingLabel->setMovie(loadingMovie);
     loadingMovie->start();
 
-    // Nothing is known of the account until its first snapshot is accepted, which is not a balance
-    // of 0.
-    showAccount();
-    connect(&account, &Account::accepted, this, &MainWindow::showAccount);
-
     ui->settingLabel->setPixmap(QPixmap(QStringLiteral(":/resources/images/settings.png")));
 
     connect(ui->settingLabel, &QExLabel::clicked, this, &MainWindow::openSettingsSlot);
@@ -66,9 +63,18 @@ MainWindow::MainWindow(QWidget *parent)
     ui->showWalletButton->setAutoDefault(true);
 
     prepareHistoryTable();
+    prepareHistorySearch();
     connect(ui->txTableView, &QAbstractItemView::doubleClicked, this, &MainWindow::txRecordClickSlot);
     KeyboardNavigation::openRowsWithKeys(ui->txTableView, [this] { txRecordClickSlot(); });
     prepareHistoryActions();
+    prepareLocking();
+
+    AmountMask::setHidden(ServiceSettings::load().hideAmounts);
+    connect(AmountMask::instance(), &AmountMask::changed, this, &MainWindow::showAmounts);
+    // Nothing is known of the account until its first snapshot is accepted, which is not a balance
+    // of 0: «—» until then.
+    showAccount();
+    connect(&account, &Account::accepted, this, &MainWindow::showAccount);
 
     database.setDatabaseName(walletFilePath());
 
@@ -104,8 +110,10 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    // First: a reply still being prepared must find no window to install into.
+    // First: a reply still being prepared must find no window to install into, and a send page
+    // that goes with the window must not call back a lock into it.
     snapshotPreparer.reset();
+    disconnect(PendingSends::instance(), nullptr, this, nullptr);
     delete ui;
 }
 
@@ -178,14 +186,14 @@ void MainWindow::closePasswordUnblockSlot()
 {
     // Empty when the page was dismissed: the check then fails like any wrong password.
     const QString entered = std::exchange(acceptedPassword, QString());
-    const QString storedDigest = readPasswordDigest(database);
-    if (passwordDigest(entered) == storedDigest) {
+    if (passwordMatches(entered)) {
         walletPassword = entered;
         walletOpen = true;
         ui->showSendButton->setEnabled(true);
         ui->showWalletButton->setEnabled(true);
         startRefreshTimers();
         pages.pop(unlockWalletPage);
+        walletUnlocked();
         reportWalletDataDamage();
         return;
     }
@@ -234,8 +242,16 @@ void MainWindow::openSettingsSlot(QObject * /*sender*/)
     // The gear shows the key: before the wallet is there, there is none to show.
     if (!walletOpen)
         return;
+    const QPointer<MainWindow> window(this);
     settingsPage = new Settings;
-    settingsPage->setPrivateKey(storedPrivateKey());
+    // The key only once the password has been typed again on the page; the page keeps none of it.
+    settingsPage->setPrivateKeySource([window] { return window ? window->storedPrivateKey() : QString(); });
+    settingsPage->setPasswordCheck(
+        [window](const QString &password) { return window && window->passwordMatches(password); });
+    settingsPage->setPasswordChanger([window](const QString &current, const QString &next) {
+        return window ? window->changePassword(current, next) : PasswordChange::Result::WriteFailed;
+    });
+    connect(settingsPage, &Settings::lockRequested, this, &MainWindow::lockWallet);
     pages.push(settingsPage, this, &MainWindow::closeSettingsSlot);
 }
 

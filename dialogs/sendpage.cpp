@@ -5,6 +5,7 @@
 #include "app/keyhold.h"
 #include "app/loadingmovie.h"
 #include "app/message.h"
+#include "app/pendingsends.h"
 #include "service/payment.h"
 
 #include <QFocusEvent>
@@ -57,6 +58,7 @@ void SendPage::validateAndSend(const QString &failure, const QString &recipient,
         return;
     }
     setSending(true);
+    PendingSends::instance()->started(this);
     sendRequest(recipient, amount);
 }
 
@@ -104,6 +106,8 @@ void SendPage::showResult(const QString &text, AfterResult after)
     messagePage = after == ClosePage ? pages.showMessage(text, this, &SendPage::closeMessageSlot)
                                      : pages.showMessage(text, this, &SendPage::refusalClosed);
     KeyHold::hold(messagePage);
+    // Last: a lock that waited for this send may close the page now.
+    PendingSends::instance()->ended(this, text);
 }
 
 void SendPage::refusalClosed()

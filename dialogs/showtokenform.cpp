@@ -1,6 +1,7 @@
 #include "dialogs/showtokenform.h"
 #include "ui_showtokenform.h"
 
+#include "app/amountmask.h"
 #include "app/keyboardnavigation.h"
 #include "app/elidedlabel.h"
 #include "dialogs/showsendtoken.h"
@@ -37,6 +38,7 @@ ShowTokenForm::ShowTokenForm(QWidget *parent)
     ElidedLabel::setLines(ui->tokenDesk, descriptionLines);
     ui->shortName->setTextFormat(Qt::PlainText);
     ui->balance->setTextFormat(Qt::PlainText);
+    connect(AmountMask::instance(), &AmountMask::changed, this, &ShowTokenForm::showDetails);
 }
 
 ShowTokenForm::~ShowTokenForm()
@@ -96,11 +98,11 @@ void ShowTokenForm::showDetails()
 {
     // The issuer's texts may be of any length: each keeps to the page's width, whole on hover.
     ElidedLabel::setText(ui->tokenDesk, description);
-    // As the token list shows it: the digits the service sent.
+    // As the token list shows it: the digits the service sent, «•••» while the figures are hidden.
     TokenRecord shown;
     shown.balance = balance;
     shown.balanceText = balanceText;
-    ElidedLabel::setText(ui->balance, shownBalance(shown) + QLatin1Char(' ') + symbol);
+    ElidedLabel::setText(ui->balance, AmountMask::shown(shownBalance(shown)) + QLatin1Char(' ') + symbol);
     // Plain text for the same reason as the labels. Shown again only when it is another: each newer
     // snapshot comes here, and setting the same text anew would drop what the user has selected in
     // it to copy.

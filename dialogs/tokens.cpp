@@ -1,6 +1,7 @@
 #include "dialogs/tokens.h"
 #include "ui_tokens.h"
 
+#include "app/amountmask.h"
 #include "app/keyboardnavigation.h"
 #include "app/elidedtooltip.h"
 
@@ -64,6 +65,7 @@ Tokens::Tokens(QWidget *parent, const Account *account)
     fillModel();
     connect(account, &Account::accepted, this, &Tokens::followAccount);
 
+    connect(AmountMask::instance(), &AmountMask::changed, this, &Tokens::showAmounts);
     connect(view, &QAbstractItemView::doubleClicked, this, &Tokens::tokenRecordClickSlot);
     KeyboardNavigation::openRowsWithKeys(view, [this] { tokenRecordClickSlot(); });
 }
@@ -101,6 +103,13 @@ void Tokens::followAccount()
     }
 }
 
+void Tokens::showAmounts()
+{
+    for (int row = 0; row < tokenList.size() && row < model->rowCount(); ++row) {
+        model->item(row, BalanceColumn)->setData(AmountMask::shown(shownBalance(tokenList.at(row))), Qt::DisplayRole);
+    }
+}
+
 void Tokens::fillModel()
 {
     std::sort(tokenList.begin(), tokenList.end(), [](const TokenRecord &a, const TokenRecord &b) {
@@ -120,8 +129,9 @@ void Tokens::fillModel()
             symbol->setData(tr("%1, коллекция NFT").arg(unit), Qt::AccessibleTextRole);
         }
         model->setItem(row, SymbolColumn, symbol);
-        // The digits the service sent: through a double, 101234669.1 would read 101234669.09999999.
-        model->setItem(row, BalanceColumn, cell(shownBalance(token)));
+        // The digits the service sent: through a double, 101234669.1 would read 101234669.09999999;
+        // «•••» instead while the figures are hidden.
+        model->setItem(row, BalanceColumn, cell(AmountMask::shown(shownBalance(token))));
         model->setItem(row, ContractColumn, cell(token.contract));
         model->setItem(row, TypeColumn, cell(token.type));
         model->setItem(row, OwnerColumn, cell(token.ownerAddress));

@@ -41,6 +41,8 @@ private slots:
 
 private:
     void fillModel();
+    // The balances and NFT counts as the amount mask wants them now.
+    void showAmounts();
 
     const Account *account;
     // The account's tokens sorted by symbol, in the order of the rows.

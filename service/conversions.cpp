@@ -219,6 +219,7 @@ void MainWindow::walletReady(bool stored)
     if (!stored)
         pages.showMessage(tr(
             "Не удалось сохранить кошелёк! Он будет доступен только до закрытия программы."));
+    startAutoLock();
     reportWalletDataDamage();
     // A link that came during the first run opens now, unless a message covers the main page.
     mainPageShown();

@@ -530,6 +530,12 @@ SnapshotReading readSnapshot(const QByteArray &body, const AccountSnapshot *last
     reading.verdict = SnapshotReading::Changed;
     reading.history.reserve(snapshot.txList.size());
     for (const TxRecord &tx : std::as_const(snapshot.txList))
-        reading.history.append({tx.dateText, tx.hash, amountText(tx), tx.symbol, tx.type});
+    {
+        const QString unit = unitText(tx);
+        const QString amount = amountText(tx);
+        // What a search looks in, folded here on the worker once, not at each keystroke.
+        const QString searchText = (tx.hash + QLatin1Char('\n') + amount + QLatin1Char('\n') + unit).toCaseFolded();
+        reading.history.append({tx.dateText, tx.hash, amount, unit, tx.type, searchText});
+    }
     return reading;
 }

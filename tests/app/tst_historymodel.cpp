@@ -100,10 +100,12 @@ private slots:
             QCOMPARE(model.flags(cell) & (Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable),
                      Qt::ItemIsSelectable | Qt::ItemIsEnabled);
             // The row's own values, from whichever column a filter looks at.
-            QCOMPARE(cell.data(HistoryModel::HashRole).toString(), QStringLiteral("h"));
-            QCOMPARE(cell.data(HistoryModel::UnitRole).toString(), unit);
-            QCOMPARE(cell.data(HistoryModel::KindRole).toString(), kind);
-            QCOMPARE(cell.data(HistoryModel::AmountRole).toString() + QLatin1Char(' ') + unit, amount);
+            QCOMPARE(cell.data(HistoryRole::TxHash).toString(), QStringLiteral("h"));
+            QCOMPARE(cell.data(HistoryRole::Unit).toString(), unit);
+            QCOMPARE(cell.data(HistoryRole::Kind).toString(), kind);
+            QCOMPARE(cell.data(HistoryRole::Amount).toString(), amount);
+            QCOMPARE(cell.data(HistoryRole::SearchText).toString(),
+                     (QStringLiteral("h\n") + amount + QLatin1Char('\n') + unit).toCaseFolded());
         }
         const QStringList headers{model.headerData(0, Qt::Horizontal).toString(),
                                   model.headerData(1, Qt::Horizontal).toString(),
@@ -113,8 +115,7 @@ private slots:
         QVERIFY(!model.index(0, 3).isValid());
     }
 
-    // The window puts a long history in place in one step, and the one it replaces is gone at once,
-    // with its selection model.
+    // The window puts a long history in place in one step, and the one it replaces is gone at once.
     void aLongHistoryIsSwappedWithTheOldOneDeleted()
     {
         constexpr int transfers = 50000;
@@ -133,16 +134,16 @@ private slots:
                                                       walletAddress);
         };
         feed(reply(txs, QByteArray(), 1));
-        const QPointer<QAbstractItemModel> first = view->model();
+        const QPointer<QAbstractItemModel> first = MainWindowTestAccess::historyModel(window);
         QVERIFY(first);
         QCOMPARE(first->rowCount(), transfers);
         view->selectRow(7);
-        const QPointer<QItemSelectionModel> selection = view->selectionModel();
+        QVERIFY(view->selectionModel()->hasSelection());
 
         feed(reply(txs, QByteArray(), 2));
         QVERIFY(first.isNull());
-        QVERIFY(selection.isNull());
-        QVERIFY(qobject_cast<HistoryModel *>(view->model()));
+        QVERIFY(qobject_cast<HistoryModel *>(MainWindowTestAccess::historyModel(window)));
+        QVERIFY(!view->selectionModel()->hasSelection());
         QCOMPARE(view->model()->rowCount(), transfers);
         QCOMPARE(view->model()->index(0, 1).data().toString(), QStringLiteral("h%1").arg(transfers - 1));
         QCOMPARE(view->model()->index(transfers - 1, 1).data().toString(), QStringLiteral("h0"));

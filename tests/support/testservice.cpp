@@ -326,6 +326,10 @@ void TestService::writeSettingsFile(const ServiceSettings &settings)
     file.setValue(QStringLiteral("ipfsGatewayUrl"), settings.ipfsGatewayUrl);
     if (!settings.notifyIncoming)
         file.setValue(QStringLiteral("notifyIncoming"), QStringLiteral("false"));
+    if (settings.lockAfterMinutes != ServiceSettings::defaultLockAfterMinutes)
+        file.setValue(QStringLiteral("lockAfterMinutes"), QString::number(settings.lockAfterMinutes));
+    if (settings.hideAmounts)
+        file.setValue(QStringLiteral("hideAmounts"), QStringLiteral("true"));
     file.sync();
     if (file.status() != QSettings::NoError)
         qFatal("TestService: cannot write %s", qPrintable(ServiceSettings::filePath()));
