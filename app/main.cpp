@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/terminationsignals.h"
 #include "app/waitprocessingevents.h"
+#include "service/servicesettings.h"
 
 #include <QApplication>
 #include <QFont>
@@ -18,7 +19,8 @@ int main(int argc, char *argv[])
         return *status;
     holdTerminationSignals();
     QApplication application(argc, argv);
-    useSystemLanguage();
+    // Chosen on the preferences page, or the desktop's; taken once, before any text is made.
+    useLanguage(chosenLanguage(ServiceSettings::load().language));
     QApplication::setStyle(QStringLiteral("fusion"));
     Appearance::install(application);
     // Names the installed menu entry, so a Wayland desktop shows its icon for the window.

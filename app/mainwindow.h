@@ -6,6 +6,7 @@
 #include "app/settingsnotice.h"
 #include "service/accountsnapshot.h"
 #include "service/request.h"
+#include "service/servicesettings.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -68,6 +69,9 @@ private slots:
     void closeSettingsSlot();
     void closeTokensSlot();
     void closeStartFailureSlot();
+    void closeStartSettingsSlot();
+    void closeStartPreferencesSlot();
+    void settingsSavedSlot();
     void closeRefusalSlot();
     void saveHistorySlot();
 
@@ -77,6 +81,9 @@ private:
     // What keeps the wallet from starting, told in the window (and on stderr, for a terminal start);
     // closing the message ends the run.
     void showStartFailure(const QString &text);
+    // A first start whose wallet service is not set, or not usable: the message says which setting
+    // and where, and offers the preferences page; closing it ends the run.
+    void showStartSettingsProblem(const Request::SettingProblem &problem);
     void openFirstRunPage();
     QString storedPrivateKey();
 
@@ -109,7 +116,7 @@ private:
     void installSnapshot(PreparedSnapshot &prepared);
     // A reply that is not the account: the page keeps the last one, and the failure counts
     // towards the offline mark.
-    void refuseSnapshot(bool historyTooLong);
+    void refuseSnapshot(bool historyTooLong, bool atProxy = false);
     void requestRate();
     void handleRateReply(const Request::Reply &reply);
     // The balance in dollars at the last good rate; without one, or when the product is no
@@ -157,6 +164,10 @@ private:
     // A new wallet the service would not make sends the user back to the first run, from where the
     // password page starts the timers again.
     bool refreshTimersStarted = false;
+    // The start-up notice's «Параметры» was pressed: the page opens as the notice goes.
+    bool preferencesAtStart = false;
+    // The service and proxy the offline mark judges; another one saved starts its count afresh.
+    ServiceSettings judgedService;
     // The last bid price taken, in dollars per MVK; 0 before one.
     double dollarRate = 0;
     // The token list while it is open, to be given each accepted snapshot.

@@ -3,6 +3,7 @@
 
 #include "app/keyboardnavigation.h"
 #include "app/loadingmovie.h"
+#include "dialogs/preferences.h"
 #include "service/request.h"
 
 #include <QGridLayout>
@@ -52,6 +53,24 @@ Settings::~Settings()
 void Settings::setPrivateKey(const QString &key)
 {
     privateKey = key;
+}
+
+void Settings::setWalletAddress(const QString &address)
+{
+    walletAddress = address;
+}
+
+void Settings::on_preferencesButton_pressed()
+{
+    auto *preferences = new Preferences;
+    preferences->setWalletAddress(walletAddress);
+    pages.push(preferences, this, &Settings::closePreferencesSlot);
+}
+
+void Settings::closePreferencesSlot()
+{
+    // The page leaves the stack by itself as its destruction completes.
+    pages.showMainPage();
 }
 
 void Settings::on_closeButton_pressed()

@@ -24,11 +24,14 @@ public:
     ~Settings() override;
 
     void setPrivateKey(const QString &key);
+    // The wallet's address, for the preferences page's check of the connection.
+    void setWalletAddress(const QString &address);
 
 private slots:
     void on_closeButton_pressed();
     void on_showMnemoicButton_pressed();
     void on_showPrivateButton_pressed();
+    void on_preferencesButton_pressed();
 
 private:
     friend struct SettingsTestAccess;
@@ -36,8 +39,10 @@ private:
     void requestMnemonic(const QString &key);
     // The service answered, but with nothing to show: the user is told, and may ask again.
     void mnemonicRefused();
+    void closePreferencesSlot();
 
     QString privateKey;
+    QString walletAddress;
     QMovie *loadingMovie = nullptr;
     // The latest privtomnemonic request's; the request builder releases it.
     QNetworkAccessManager *mnemonicManager = nullptr;

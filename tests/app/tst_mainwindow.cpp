@@ -58,13 +58,13 @@ private:
     // A stand-in for the window's own refusal messages: the one users read, word for word.
     static QString missingText(const QString &words, const QString &setting)
     {
-        return QStringLiteral("Не задан %1 (%2). Укажите его в файле настроек: %3 и перезапустите программу.")
+        return QStringLiteral("Не задан %1 (%2). Укажите его в параметрах программы или в файле настроек: %3.")
             .arg(words, setting, settingsFile());
     }
     static QString notHttpsText(const QString &words, const QString &setting)
     {
         return QStringLiteral("%1 (%2) должен начинаться с https:// (http:// допускается только для этого "
-                              "компьютера). Исправьте его в файле настроек: %3 и перезапустите программу.")
+                              "компьютера). Исправьте его в параметрах программы или в файле настроек: %3.")
             .arg(words, setting, settingsFile());
     }
 
@@ -220,7 +220,7 @@ private slots:
                 keys << lines.at(i);
             }
             QCOMPARE(keys, QStringList({"walletApiBaseUrl=", "apiToken=", "ratesUrl=", "ipfsGatewayUrl=",
-                                        "notifyIncoming=true"}));
+                                        "proxy=", "notifyIncoming=true"}));
             const ServiceSettings read = ServiceSettings::load();
             QVERIFY(read.walletApiBaseUrl.isEmpty() && read.apiToken.isEmpty() && read.ratesUrl.isEmpty()
                     && read.ipfsGatewayUrl.isEmpty());

@@ -151,7 +151,7 @@ private slots:
             // The window shows what to write where; a start from a terminal prints it as well.
             QByteArray errors;
             const QByteArray told = QStringLiteral("Не задан адрес сервиса кошелька (walletApiBaseUrl). Укажите "
-                                                   "его в файле настроек: %1 и перезапустите программу.")
+                                                   "его в параметрах программы или в файле настроек: %1.")
                                         .arg(settings)
                                         .toUtf8();
             QTRY_VERIFY_WITH_TIMEOUT((errors += program.readAllStandardError()).contains(told), 60000);

@@ -122,13 +122,17 @@ private slots:
         QCOMPARE(inner->itemAtPosition(0, 0)->layout(), column);
 
         // From top to bottom; an empty name is a spacer.
+        // The row of the preferences button is a layout of its own; a null name is a layout.
         const QStringList order = {"label", "showMnemoicButton", "loadingLabel", "mnemonicLabel",
                                    "mnemonicEdit", "showPrivateButton", "privateLabel", "privateEdit",
-                                   "", "", "closeButton"};
+                                   QString(), "", "", "closeButton"};
         QCOMPARE(column->count(), order.size());
         for (int i = 0; i < order.size(); ++i) {
             QLayoutItem *item = column->itemAt(i);
-            if (order.at(i).isEmpty()) {
+            if (order.at(i).isNull()) {
+                QVERIFY(item->layout());
+                QCOMPARE(item->layout()->objectName(), QStringLiteral("preferencesLayout"));
+            } else if (order.at(i).isEmpty()) {
                 QSpacerItem *spacer = item->spacerItem();
                 QVERIFY(spacer);
                 QCOMPARE(spacer->sizeHint(), QSize(20, 40));
@@ -177,8 +181,8 @@ private slots:
         }
         shown.sort();
         // The stack and its form page hold the rest.
-        QCOMPARE(shown, QStringList({"closeButton", "label", "settingsPage", "showMnemoicButton",
-                                     "showPrivateButton", "stackedWidget"}));
+        QCOMPARE(shown, QStringList({"closeButton", "label", "preferencesButton", "settingsPage",
+                                     "showMnemoicButton", "showPrivateButton", "stackedWidget"}));
 
         // Hidden is not enough: the key is in no widget until its button is pressed.
         for (const QLabel *label : f.page->findChildren<QLabel *>())
