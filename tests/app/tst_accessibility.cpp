@@ -6,6 +6,7 @@
 #include "dialogs/firstrun.h"
 #include "dialogs/nftshowform.h"
 #include "dialogs/password.h"
+#include "dialogs/preferences.h"
 #include "dialogs/settings.h"
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"

@@ -7,6 +7,7 @@
 #include "dialogs/firstrun.h"
 #include "dialogs/nftshowform.h"
 #include "dialogs/password.h"
+#include "dialogs/preferences.h"
 #include "dialogs/settings.h"
 #include "dialogs/shownftform.h"
 #include "dialogs/showsend.h"
@@ -293,6 +294,9 @@ private slots:
             return page;
         }) << QStringList{"Показать мнемоническую фразу", "Показать приватный ключ"}
            << QStringList{"Show recovery phrase", "Show private key"};
+        QTest::newRow("preferences") << PageMaker([] { return new Preferences; })
+                                     << QStringList{"Параметры", "Прокси", "Проверить соединение", "Сохранить"}
+                                     << QStringList{"Preferences", "Proxy", "Check connection", "Save"};
         QTest::newRow("receive") << PageMaker([] {
             auto *page = new WalletForm;
             page->setAddress(walletAddress);
