@@ -1,6 +1,7 @@
 #include "dialogs/preferences.h"
 #include "ui_preferences.h"
 
+#include "app/keyboardnavigation.h"
 #include "service/snapshotreading.h"
 
 #include <QGridLayout>
@@ -105,6 +106,7 @@ Preferences::Preferences(QWidget *parent)
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(stack, 0, 0);
     pages.setStack(stack);
+    KeyboardNavigation::pressOnReturn(formPage, ui->saveButton);
 
     // Each field shows what the file holds now.
     const ServiceSettings current = ServiceSettings::load();

@@ -55,8 +55,6 @@ private slots:
     void on_closeButton_pressed();
 
 private:
-    friend struct PreferencesTestAccess;
-
     // What the fields say now, normalized.
     ServiceSettings typed() const;
     // Marks the first field that cannot be saved and names it on the page's stack; false when

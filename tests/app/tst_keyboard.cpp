@@ -6,6 +6,7 @@
 #include "dialogs/firstrun.h"
 #include "dialogs/nftshowform.h"
 #include "dialogs/password.h"
+#include "dialogs/preferences.h"
 #include "dialogs/settings.h"
 #include "dialogs/shownftform.h"
 #include "dialogs/showtokenform.h"
@@ -283,6 +284,11 @@ private slots:
         // The choices are one stop, whose arrows choose; with nothing chosen yet the fields and the
         // button are off, so Tab has nowhere else to go.
         QTest::newRow("first run") << "first run" << QStringList{"newWallet"};
+        QTest::newRow("preferences") << "preferences"
+                                     << QStringList{"serviceUrlEdit", "apiTokenEdit", "showTokenButton",
+                                                    "ratesUrlEdit", "gatewayUrlEdit", "proxyEdit",
+                                                    "notifyIncomingBox", "languageCombo",
+                                                    "checkConnectionButton", "saveButton", "closeButton"};
     }
 
     // Shift+Tab runs the same way back, from the first field round to the last.
@@ -295,6 +301,8 @@ private slots:
         QDialog *made = nullptr;
         if (page == QLatin1String("first run"))
             made = new FirstRun;
+        else if (page == QLatin1String("preferences"))
+            made = new Preferences;
         else if (page == QLatin1String("password"))
             made = new Password;
         else if (page == QLatin1String("unlock"))
@@ -323,6 +331,8 @@ private slots:
         QDialog *made = nullptr;
         if (page == QLatin1String("first run"))
             made = new FirstRun;
+        else if (page == QLatin1String("preferences"))
+            made = new Preferences;
         else if (page == QLatin1String("password"))
             made = new Password;
         else if (page == QLatin1String("unlock"))

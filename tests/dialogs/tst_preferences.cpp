@@ -242,6 +242,21 @@ private slots:
 #endif
     }
 
+    // Return in a field saves, as the page's main action; on another button it presses that one.
+    void returnSaves()
+    {
+        writeFile(handWritten);
+        Fixture f;
+        f.page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.page.data()));
+        QLineEdit *proxy = f.edit("proxyEdit");
+        proxy->setFocus();
+        UiTest::type(proxy, QStringLiteral("none"));
+        QTest::keyClick(proxy, Qt::Key_Return);
+        QVERIFY(f.message());
+        QCOMPARE(ServiceSettings::load().proxy, QStringLiteral("none"));
+    }
+
     void theSwitchAndTheLanguageAreSaved()
     {
         writeFile(handWritten);

@@ -181,6 +181,25 @@ private slots:
         QCOMPARE(modeOf(ServiceSettings::filePath()), mode_t(0600));
         QCOMPARE(contents(ServiceSettings::filePath()), QByteArray("apiToken=secret\n"));
     }
+
+    // A settings file kept elsewhere and linked in stays where it is kept: the link is followed,
+    // not replaced by a file of its own.
+    void aLinkedFileIsWrittenWhereItLives()
+    {
+        const QString kept = TestEnvironment::instance()->home() + QStringLiteral("/dotfiles-settings.ini");
+        QFile::remove(kept);
+        {
+            QFile file(kept);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("; mine\nwalletApiBaseUrl=https://old.example\n");
+        }
+        QDir().mkpath(QFileInfo(ServiceSettings::filePath()).path());
+        QVERIFY(QFile::link(kept, ServiceSettings::filePath()));
+        QVERIFY(ServiceSettings::setValue(QStringLiteral("walletApiBaseUrl"), QStringLiteral("https://new.example")));
+        QVERIFY(QFileInfo(ServiceSettings::filePath()).isSymLink());
+        QCOMPARE(contents(kept), QByteArray("; mine\nwalletApiBaseUrl=https://new.example\n"));
+        QFile::remove(kept);
+    }
 #endif
 
     void proxyAndLanguageAreRead()
