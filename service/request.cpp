@@ -419,6 +419,79 @@ bool needsEncoding(char byte)
     return code < 0x20 || code == 0x7f || code == '%' || code == '&' || code == '+' || code == '=';
 }
 
+} // namespace
+
+SettingProblem settingProblem(Kind kind, const QString &method)
+{
+    return settingProblem(ServiceSettings::load(), kind, method);
+}
+
+SettingProblem settingProblem(const ServiceSettings &settings, Kind kind, const QString &method)
+{
+    return problemOf(targetOf(kind, method, settings), settings);
+}
+
+Refusals *refusals()
+{
+    static Refusals announcer;
+    return &announcer;
+}
+
+Reply judge(Kind kind, const QByteArray &body)
+{
+    Reply reply;
+    reply.body = body;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    // The envelope is one object; an array has no members to read, so it counts as unreadable.
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return reply;
+    reply.document = document;
+    reply.readable = true;
+    if (kind == OrderBookGet) {
+        reply.success = true;   // the order book has no "status"
+        return reply;
+    }
+    reply.success = document.object().value(QLatin1String("status"))
+                    != QJsonValue(QStringLiteral("error"));
+    return reply;
+}
+
+QByteArray formText(const Fields &fields)
+{
+    QByteArray text;
+    for (const Field &field : fields) {
+        if (!text.isEmpty())
+            text += '&';
+        text += field.name.toUtf8();
+        text += '=';
+        const QByteArray value = field.value.toUtf8();
+        for (const char byte : value) {
+            if (needsEncoding(byte)) {
+                text += '%';
+                text += QByteArray::number(static_cast<unsigned char>(byte), 16)
+                            .rightJustified(2, '0')
+                            .toUpper();
+            } else {
+                text += byte;
+            }
+        }
+    }
+    return text;
+}
+
+Limits limits()
+{
+    return currentLimits;
+}
+
+void setLimits(const Limits &limits)
+{
+    currentLimits = limits;
+}
+
+namespace {
+
 // Whether a request kept back by its settings is announced through refusals().
 enum Refusal { Announce, Quietly };
 
@@ -495,75 +568,6 @@ QNetworkAccessManager *dispatch(const ServiceSettings &settings, Refusal refusal
 }
 
 } // namespace
-
-SettingProblem settingProblem(Kind kind, const QString &method)
-{
-    return settingProblem(ServiceSettings::load(), kind, method);
-}
-
-SettingProblem settingProblem(const ServiceSettings &settings, Kind kind, const QString &method)
-{
-    return problemOf(targetOf(kind, method, settings), settings);
-}
-
-Refusals *refusals()
-{
-    static Refusals announcer;
-    return &announcer;
-}
-
-Reply judge(Kind kind, const QByteArray &body)
-{
-    Reply reply;
-    reply.body = body;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    // The envelope is one object; an array has no members to read, so it counts as unreadable.
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return reply;
-    reply.document = document;
-    reply.readable = true;
-    if (kind == OrderBookGet) {
-        reply.success = true;   // the order book has no "status"
-        return reply;
-    }
-    reply.success = document.object().value(QLatin1String("status"))
-                    != QJsonValue(QStringLiteral("error"));
-    return reply;
-}
-
-QByteArray formText(const Fields &fields)
-{
-    QByteArray text;
-    for (const Field &field : fields) {
-        if (!text.isEmpty())
-            text += '&';
-        text += field.name.toUtf8();
-        text += '=';
-        const QByteArray value = field.value.toUtf8();
-        for (const char byte : value) {
-            if (needsEncoding(byte)) {
-                text += '%';
-                text += QByteArray::number(static_cast<unsigned char>(byte), 16)
-                            .rightJustified(2, '0')
-                            .toUpper();
-            } else {
-                text += byte;
-            }
-        }
-    }
-    return text;
-}
-
-Limits limits()
-{
-    return currentLimits;
-}
-
-void setLimits(const Limits &limits)
-{
-    currentLimits = limits;
-}
 
 QNetworkAccessManager *send(Kind kind, const QString &method, const Fields &fields,
                             QObject *issuer, QObject *managerParent, Handler handler,

@@ -127,7 +127,13 @@ private slots:
         QFETCH(QString, value);
         QVERIFY(ServiceSettings::setValue(QStringLiteral("ratesUrl"), value));
         QCOMPARE(ServiceSettings::load().ratesUrl, value);
-        QSettings other(ServiceSettings::filePath(), QSettings::IniFormat);
+        // A copy of its own for each case: QSettings caches a file by its path, and may take a
+        // rewrite of the same size in the same instant for the file it read before.
+        const QString copy = TestEnvironment::instance()->home() + QStringLiteral("/read-by-qsettings-")
+                             + QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".ini");
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(ServiceSettings::filePath(), copy));
+        QSettings other(copy, QSettings::IniFormat);
         QCOMPARE(other.value(QStringLiteral("ratesUrl")).toString(), value);
     }
 
