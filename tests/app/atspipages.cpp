@@ -9,6 +9,7 @@
 #include "app/qexlabel.h"
 #include "dialogs/firstrun.h"
 #include "dialogs/nftshowform.h"
+#include "dialogs/preferences.h"
 #include "dialogs/settings.h"
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"
@@ -170,6 +171,8 @@ int main(int argc, char *argv[])
         auto *page = new Settings;
         page->setPrivateKey(walletKey);
         host = std::make_unique<Host>(page);
+    } else if (which == QLatin1String("preferences")) {
+        host = std::make_unique<Host>(new Preferences);
     } else if (which == QLatin1String("token list")) {
         auto *page = new Tokens(nullptr, fixture.tokens);
         page->setNftList(fixture.nfts);

@@ -48,6 +48,7 @@ PAGES = {
                                   ("gone", "Сообщение"), ("key", ESCAPE), ("closed",)]),
     "receive": ("Кошелек", [("tab to", "Закрыть"), ("key", RETURN), ("closed",)]),
     "settings": ("Настройки", [("tab to", "Закрыть"), ("key", RETURN), ("closed",)]),
+    "preferences": ("Параметры", [("tab to", "Закрыть"), ("key", RETURN), ("closed",)]),
     "token list": ("Токены", [("tab to", "Токены"), ("key", RETURN), ("appears", "Токен"),
                                ("key", ESCAPE), ("gone", "Токен"), ("tab to", "Закрыть"), ("key", RETURN),
                                ("closed",)]),
