@@ -491,6 +491,33 @@ private slots:
         QVERIFY(window.isVisible());
     }
 
+    // A setting found missing while the wallet runs is one press from the page that sets it.
+    void aRefusalWhileRunningOpensThePreferences()
+    {
+        Refresh::setIntervalMs(50);
+        TestService service;
+        service.setDefault(snapshotPath, snapshotBody("12.5"));
+        ServiceSettings settings = service.settings();
+        settings.ratesUrl.clear();
+        TestService::writeSettingsFile(settings);
+        MainWindow window;
+        window.show();
+        MainWindowTestAccess::makeWalletReady(window, walletAddress, QStringLiteral("secret1"));
+        QStackedWidget *stack = UiTest::mainStack(window);
+        QTRY_VERIFY(UiTest::currentPage<Message>(stack));
+        Message *notice = UiTest::currentPage<Message>(stack);
+        QVERIFY(UiTest::text(notice).startsWith(QStringLiteral("Не задан адрес сервиса курса (ratesUrl).")));
+        UiTest::press(UiTest::find<QPushButton>(notice, QStringLiteral("actionButton")));
+        QPointer<Preferences> page;
+        QTRY_VERIFY((page = UiTest::currentPage<Preferences>(stack)));
+        QTRY_VERIFY(page->isVisible());
+        QCOMPARE(UiTest::find<QLineEdit>(page.data(), QStringLiteral("ratesUrlEdit"))->text(), QString());
+        UiTest::press(UiTest::find<QPushButton>(page.data(), QStringLiteral("closeButton")));
+        QTRY_VERIFY(page.isNull());
+        QCOMPARE(stack->currentIndex(), 0);
+        QVERIFY(stack->widget(0)->isVisible());
+    }
+
 #ifdef Q_OS_UNIX
     // The file holds the token: one readable by others is narrowed as the window starts.
     void anExistingFileIsNarrowedAtStart()
