@@ -129,8 +129,6 @@ Preferences::Preferences(QWidget *parent)
         ui->languageNoteLabel->setVisible(languageValues.value(index) != startLanguage);
     });
     ui->checkResultLabel->hide();
-    // The line says what the check found: a screen reader hears it with the button.
-    ui->checkResultLabel->setAccessibleName(ui->checkConnectionButton->text());
 }
 
 Preferences::~Preferences()
@@ -226,9 +224,11 @@ void Preferences::on_checkConnectionButton_pressed()
     const ServiceSettings settings = typed();
     if (!acceptable(settings))
         return;
-    ui->checkConnectionButton->setEnabled(false);
     ui->checkResultLabel->setText(tr("Проверка…"));
     ui->checkResultLabel->show();
+    // The button stays where the keyboard is; pressed again, the new check is the one told, and
+    // the answers to an earlier one are let go.
+    const int check = ++checksStarted;
     serviceAnswer.reset();
     ratesAnswer.reset();
     askedForAccount = !walletAddress.isEmpty();
@@ -236,12 +236,16 @@ void Preferences::on_checkConnectionButton_pressed()
     // only read for the line below, never taken for the account.
     Request::sendWith(settings, Request::ServicePost, QStringLiteral("getaddressformobile"),
                       {{QStringLiteral("address"), walletAddress}}, this, nullptr,
-                      [this](const Request::Reply &reply) {
+                      [this, check](const Request::Reply &reply) {
+                          if (check != checksStarted)
+                              return;
                           serviceAnswer = reply;
                           checkAnswered();
                       });
     Request::sendWith(settings, Request::OrderBookGet, QString(), {}, this, nullptr,
-                      [this](const Request::Reply &reply) {
+                      [this, check](const Request::Reply &reply) {
+                          if (check != checksStarted)
+                              return;
                           ratesAnswer = reply;
                           checkAnswered();
                       });
@@ -258,8 +262,10 @@ void Preferences::checkAnswered()
 {
     if (!serviceAnswer || !ratesAnswer)
         return;
-    ui->checkResultLabel->setText(checkOutcome(*serviceAnswer, askedForAccount, *ratesAnswer));
-    ui->checkConnectionButton->setEnabled(true);
+    const QString outcome = checkOutcome(*serviceAnswer, askedForAccount, *ratesAnswer);
+    ui->checkResultLabel->setText(outcome);
+    // Heard again with the button, where the keyboard is when the answer comes.
+    ui->checkConnectionButton->setAccessibleDescription(outcome);
 }
 
 void Preferences::on_saveButton_pressed()

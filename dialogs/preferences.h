@@ -66,7 +66,8 @@ private:
     QString walletAddress;
     // The language in effect: the page says when a choice takes effect only at the next start.
     QString startLanguage;
-    // The two answers of the check in flight, and the one that is still out.
+    // The answers of the latest check, each empty until it has come.
+    int checksStarted = 0;
     std::optional<Request::Reply> serviceAnswer;
     std::optional<Request::Reply> ratesAnswer;
     bool askedForAccount = false;

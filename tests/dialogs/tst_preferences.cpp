@@ -364,7 +364,8 @@ private slots:
         UiTest::press(f.button("checkConnectionButton"));
         auto *result = f.widget<QLabel>("checkResultLabel");
         QTRY_COMPARE_WITH_TIMEOUT(result->text(), line, 10000);
-        QVERIFY(f.button("checkConnectionButton")->isEnabled());
+        // Said again where the keyboard is.
+        QCOMPARE(f.button("checkConnectionButton")->accessibleDescription(), line);
 
         if (mode == trustedMode()) {
             const QList<TestService::Request> asked = typed.requestsTo(snapshotPath);
