@@ -1,4 +1,4 @@
-// Renders every page of the wallet into PNG files for the README, driving the real pages against a
+// Renders every page of the wallet into PNG files for the user's guide, driving the real pages against a
 // devnet as a user would. scripts/screenshots.sh starts the devnet, gives this program a home whose
 // settings point at it, and runs it offscreen, in the language the environment asks for (LANGUAGE):
 //   screenshots OUTPUT_FOLDER
