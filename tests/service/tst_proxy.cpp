@@ -81,9 +81,12 @@ private slots:
         QTest::addColumn<Request::Kind>("kind");
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("path");
-        QTest::newRow("snapshot") << Request::ServicePost << "getaddressformobile" << snapshotPath;
-        QTest::newRow("rate") << Request::OrderBookGet << QString() << orderBookPath;
-        QTest::newRow("gateway picture") << Request::GatewayGet << "QmPicture" << picturePath;
+        QTest::addColumn<bool>("http");
+        QTest::newRow("snapshot") << Request::ServicePost << "getaddressformobile" << snapshotPath << false;
+        QTest::newRow("rate") << Request::OrderBookGet << QString() << orderBookPath << false;
+        QTest::newRow("gateway picture") << Request::GatewayGet << "QmPicture" << picturePath << false;
+        // An HTTP proxy tunnels the https request; the name goes in its CONNECT line.
+        QTest::newRow("snapshot, HTTP proxy") << Request::ServicePost << "getaddressformobile" << snapshotPath << true;
     }
 
     void everyKindGoesThroughTheSocksProxyByName()
@@ -91,7 +94,11 @@ private slots:
         QFETCH(Request::Kind, kind);
         QFETCH(QString, method);
         QFETCH(QString, path);
-        TestService::writeSettingsFile(byName(service, proxy));
+        QFETCH(bool, http);
+        ServiceSettings settings = byName(service, proxy);
+        if (http)
+            settings.proxy = proxy.httpSetting();
+        TestService::writeSettingsFile(settings);
 
         const Request::Reply reply = sendAndWait(kind, method);
         QVERIFY(reply.success);
@@ -178,9 +185,12 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<bool>("proxyThere");
         QTest::addColumn<bool>("atProxy");
-        QTest::newRow("nothing listens where the proxy should") << int(SocksProxy::Forward) << false << true;
-        QTest::newRow("the proxy hangs up") << int(SocksProxy::HangUp) << true << true;
-        QTest::newRow("the proxy cannot reach the service") << int(SocksProxy::RefuseConnect) << true << false;
+        QTest::addColumn<bool>("http");
+        QTest::newRow("nothing listens where the proxy should") << int(SocksProxy::Forward) << false << true << false;
+        QTest::newRow("the proxy hangs up") << int(SocksProxy::HangUp) << true << true << false;
+        QTest::newRow("the proxy cannot reach the service") << int(SocksProxy::RefuseConnect) << true << false << false;
+        QTest::newRow("nothing listens where the HTTP proxy should") << int(SocksProxy::Forward) << false << true << true;
+        QTest::newRow("the HTTP proxy cannot reach the service") << int(SocksProxy::RefuseConnect) << true << true << true;
     }
 
     void theTitleSaysWhetherTheProxyOrTheServiceCannotBeReached()
@@ -188,10 +198,15 @@ private slots:
         QFETCH(int, mode);
         QFETCH(bool, proxyThere);
         QFETCH(bool, atProxy);
+        QFETCH(bool, http);
         proxy.setMode(SocksProxy::Mode(mode));
         ServiceSettings settings = byName(service, proxy);
+        if (http)
+            settings.proxy = proxy.httpSetting();
         if (!proxyThere)
-            settings.proxy = QStringLiteral("socks5://127.0.0.1:%1").arg(SocksProxy::closedPort());
+            settings.proxy = QStringLiteral("%1://127.0.0.1:%2")
+                                 .arg(http ? QStringLiteral("http") : QStringLiteral("socks5"))
+                                 .arg(SocksProxy::closedPort());
         TestService::writeSettingsFile(settings);
 
         const Request::Reply reply = sendAndWait(Request::ServicePost, QStringLiteral("getaddressformobile"));

@@ -20,16 +20,16 @@ constexpr char connectionRefused = 0x05;
 constexpr char commandNotSupported = 0x07;
 constexpr char addressNotSupported = 0x08;
 
-// What a client has said so far, in the order SOCKS5 has it said.
-struct Session
+} // namespace
+
+// What a client has said so far, in the order its protocol has it said.
+struct SocksProxy::Session
 {
     enum Stage { Greeting, Request, Relaying };
     Stage stage = Greeting;
     QByteArray pending;
     QTcpSocket *upstream = nullptr;
 };
-
-} // namespace
 
 SocksProxy::SocksProxy(Mode mode, QObject *parent)
     : QObject(parent)
@@ -54,6 +54,11 @@ quint16 SocksProxy::port() const
 QString SocksProxy::setting() const
 {
     return QStringLiteral("socks5://127.0.0.1:%1").arg(port());
+}
+
+QString SocksProxy::httpSetting() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(port());
 }
 
 void SocksProxy::addName(const QString &name, const QHostAddress &address)
@@ -91,6 +96,33 @@ void SocksProxy::serve(QTcpSocket *client)
             return;
         }
         session->pending += client->readAll();
+        if (session->stage == Session::Greeting && session->pending.startsWith("CONNECT ")) {
+            // An HTTP proxy's tunnel: "CONNECT host:port HTTP/1.1", headers, an empty line.
+            const qsizetype end = session->pending.indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            const QByteArray target = session->pending.mid(8, session->pending.indexOf(' ', 8) - 8);
+            const QByteArray early = session->pending.mid(end + 4);
+            session->pending.clear();
+            const qsizetype colon = target.lastIndexOf(':');
+            const QString host = QString::fromLatin1(target.left(colon));
+            const quint16 port = target.mid(colon + 1).toUShort();
+            m_connects.append(host + QLatin1Char(':') + QString::number(port));
+            emit connected();
+            const auto refuse = [client] {
+                client->write("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n");
+                client->disconnectFromHost();
+            };
+            QHostAddress address(host);
+            if (address.isNull())
+                address = m_names.value(host.toLower());
+            if (m_mode == RefuseConnect || address.isNull()) {
+                refuse();
+                return;
+            }
+            relay(client, session, address, port, early, "HTTP/1.1 200 Connection established\r\n\r\n", refuse);
+            return;
+        }
         if (session->stage == Session::Greeting) {
             // VER NMETHODS METHODS...: only "no authentication" (0) is offered back.
             if (session->pending.size() < 2)
@@ -158,27 +190,35 @@ void SocksProxy::serve(QTcpSocket *client)
                 return;
             }
         }
-        session->stage = Session::Relaying;
-        auto *upstream = new QTcpSocket(client);
-        session->upstream = upstream;
-        connect(upstream, &QTcpSocket::connected, client, [client, upstream, early] {
-            client->write(connectReply(succeeded));
-            if (!early.isEmpty())
-                upstream->write(early);
-            if (client->bytesAvailable() > 0)
-                upstream->write(client->readAll());
-        });
-        connect(upstream, &QTcpSocket::readyRead, client,
-                [client, upstream] { client->write(upstream->readAll()); });
-        connect(upstream, &QTcpSocket::errorOccurred, client, [client, upstream, fail] {
-            if (upstream->state() != QAbstractSocket::ConnectedState && !upstream->property("up").toBool())
-                fail(generalFailure);
-            else
-                client->disconnectFromHost();
-        });
-        connect(upstream, &QTcpSocket::connected, upstream, [upstream] { upstream->setProperty("up", true); });
-        connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
-        connect(client, &QTcpSocket::disconnected, upstream, [upstream] { upstream->disconnectFromHost(); });
-        upstream->connectToHost(address, port);
+        relay(client, session, address, port, early, connectReply(succeeded),
+              [fail] { fail(generalFailure); });
     });
+}
+
+void SocksProxy::relay(QTcpSocket *client, const std::shared_ptr<Session> &session,
+                       const QHostAddress &address, quint16 port, const QByteArray &early,
+                       const QByteArray &established, const std::function<void()> &refuse)
+{
+    session->stage = Session::Relaying;
+    auto *upstream = new QTcpSocket(client);
+    session->upstream = upstream;
+    auto up = std::make_shared<bool>(false);
+    connect(upstream, &QTcpSocket::connected, client, [client, upstream, early, established, up] {
+        *up = true;
+        client->write(established);
+        if (!early.isEmpty())
+            upstream->write(early);
+        if (client->bytesAvailable() > 0)
+            upstream->write(client->readAll());
+    });
+    connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
+    connect(upstream, &QTcpSocket::errorOccurred, client, [client, up, refuse] {
+        if (*up)
+            client->disconnectFromHost();
+        else
+            refuse();
+    });
+    connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
+    connect(client, &QTcpSocket::disconnected, upstream, [upstream] { upstream->disconnectFromHost(); });
+    upstream->connectToHost(address, port);
 }

@@ -6,10 +6,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 class QTcpServer;
 class QTcpSocket;
 
-// A SOCKS5 proxy of the tests' own (RFC 1928, no authentication, CONNECT only), on 127.0.0.1. It
+// A SOCKS5 proxy of the tests' own (RFC 1928, no authentication, CONNECT only), on 127.0.0.1; on
+// the same port it is an HTTP proxy too, for the tunnels of "CONNECT host:port". It
 // resolves the names it is given, and only those, so a request that reaches a service by such a
 // name (say "wallet.test") can only have gone through it: no resolver of the machine knows them.
 // It records the host and port of every CONNECT as the client sent them, a name as a name, and
@@ -26,7 +30,7 @@ class SocksProxy : public QObject
 public:
     enum Mode {
         Forward,           // connect where asked and pass the bytes on
-        RefuseConnect,     // answer every CONNECT with "connection refused" (reply 5)
+        RefuseConnect,     // answer every CONNECT with "connection refused" (reply 5; HTTP: 502)
         HangUp,            // accept the connection and close it at once, saying nothing
     };
 
@@ -34,8 +38,9 @@ public:
     ~SocksProxy() override;
 
     quint16 port() const;
-    // "socks5://127.0.0.1:<port>", as the setting proxy takes it.
+    // "socks5://127.0.0.1:<port>", as the setting proxy takes it; "http://..." for the HTTP proxy.
     QString setting() const;
+    QString httpSetting() const;
     void setMode(Mode mode) { m_mode = mode; }
 
     // Names this proxy resolves; any other name gets "host unreachable" (reply 4).
@@ -52,7 +57,13 @@ signals:
     void connected();   // a CONNECT was recorded
 
 private:
+    struct Session;
     void serve(QTcpSocket *client);
+    // Connects to the service and passes the bytes both ways; `established` tells the client the
+    // tunnel is up, `refuse` that it could not be.
+    void relay(QTcpSocket *client, const std::shared_ptr<Session> &session, const QHostAddress &address,
+               quint16 port, const QByteArray &early, const QByteArray &established,
+               const std::function<void()> &refuse);
 
     QTcpServer *m_server = nullptr;
     Mode m_mode;
