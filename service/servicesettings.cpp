@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QVariant>
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
@@ -185,10 +186,11 @@ bool validKey(const QString &key)
     return true;
 }
 
-// The wallet's keys of the file, the last of a repeated one winning, as for any INI reader.
-QHash<QString, QString> readValues(const QString &path)
+// The wallet's keys of the file, each a text, the last of a repeated one winning, as for any INI
+// reader.
+QVariantHash readValues(const QString &path)
 {
-    QHash<QString, QString> values;
+    QVariantHash values;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return values;
@@ -233,15 +235,15 @@ ServiceSettings ServiceSettings::load()
     // Read afresh each time: a file saved or edited while the wallet runs is seen by the next
     // request. Not through QSettings, whose cache in this process can miss a rewrite of the same
     // size within the file system's clock tick.
-    const QHash<QString, QString> file = readValues(filePath());
+    const QVariantHash file = readValues(filePath());
     ServiceSettings settings;
-    settings.walletApiBaseUrl = file.value(QStringLiteral("walletApiBaseUrl"));
-    settings.apiToken = file.value(QStringLiteral("apiToken"));
-    settings.ratesUrl = file.value(QStringLiteral("ratesUrl"));
-    settings.ipfsGatewayUrl = file.value(QStringLiteral("ipfsGatewayUrl"));
-    settings.proxy = file.value(QStringLiteral("proxy")).trimmed();
-    settings.notifyIncoming = file.value(QStringLiteral("notifyIncoming")) != QLatin1String("false");
-    settings.language = file.value(QStringLiteral("language")).trimmed();
+    settings.walletApiBaseUrl = file.value(QStringLiteral("walletApiBaseUrl")).toString();
+    settings.apiToken = file.value(QStringLiteral("apiToken")).toString();
+    settings.ratesUrl = file.value(QStringLiteral("ratesUrl")).toString();
+    settings.ipfsGatewayUrl = file.value(QStringLiteral("ipfsGatewayUrl")).toString();
+    settings.proxy = file.value(QStringLiteral("proxy")).toString().trimmed();
+    settings.notifyIncoming = file.value(QStringLiteral("notifyIncoming")).toString() != QLatin1String("false");
+    settings.language = file.value(QStringLiteral("language")).toString().trimmed();
     return settings;
 }
 
