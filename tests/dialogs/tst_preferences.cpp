@@ -441,10 +441,16 @@ private slots:
         QCOMPARE(balance->text(), QStringLiteral("12.50000000 MVK"));
         second.clearRequests();
 
+        // What the page shows as the new service is first asked, before it can have answered.
+        QString shownWhenAsked;
+        connect(&second, &TestService::requestReceived, this, [&] {
+            if (shownWhenAsked.isNull() && !second.requestsTo(snapshotPath).isEmpty())
+                shownWhenAsked = balance->text();
+        });
         UiTest::press(UiTest::find<QPushButton>(page.data(), QStringLiteral("saveButton")));
-        QTRY_VERIFY_WITH_TIMEOUT(!second.requestsTo(snapshotPath).isEmpty(), 5000);
-        // Asked, not yet answered: the last account is still on the page.
-        QCOMPARE(balance->text(), QStringLiteral("12.50000000 MVK"));
+        QTRY_VERIFY_WITH_TIMEOUT(!shownWhenAsked.isNull(), 5000);
+        // The last account stays until the new service's first answer.
+        QCOMPARE(shownWhenAsked, QStringLiteral("12.50000000 MVK"));
         QTRY_COMPARE_WITH_TIMEOUT(balance->text(), QStringLiteral("3.00000000 MVK"), 5000);
         const int firstAsked = int(first.requestsTo(snapshotPath).size());
         QTRY_VERIFY_WITH_TIMEOUT(second.requestsTo(snapshotPath).size() >= 3, 5000);
