@@ -275,8 +275,11 @@ Reply readReply(Kind kind, Reading reading, QNetworkReply *network, const Cut &c
     const int status = completeAnswerStatus(network);
     if (status == 0) {
         reply.atProxy = route.way == Route::Through && failedAtProxy(network);
-        // Nothing passes a proxy that failed before the tunnel was up.
-        reply.neverSent = connectionNeverMade(network->error()) || reply.atProxy;
+        // An https request goes out only after its handshake, which never began here. (Plain http,
+        // to this machine only, could have been sent before a generic error: it is not counted.)
+        reply.neverSent = connectionNeverMade(network->error())
+                          || (reply.atProxy
+                              && network->url().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0);
         reply.certificateRefused = network->error() == QNetworkReply::SslHandshakeFailedError;
         return reply;
     }
