@@ -189,6 +189,13 @@ private slots:
                                                << notHttpsText(walletCapital, key);
         QTest::newRow("no scheme") << QByteArray("walletApiBaseUrl=wallet.example.com\n")
                                    << notHttpsText(walletCapital, key);
+        // A proxy of no form keeps every request back, the new wallet's first.
+        QTest::newRow("a proxy of no form")
+            << QByteArray("walletApiBaseUrl=https://wallet.example.com\nproxy=tor\n")
+            << QStringLiteral("Прокси (proxy) задан неверно: нужно пусто (как в системе), none (напрямую), "
+                              "socks5://узел:порт или http://узел:порт. Пока он не исправлен, программа ничего "
+                              "не отправляет. Исправьте его в параметрах программы или в файле настроек: %1.")
+                   .arg(settingsFile());
     }
 
     void withoutAUsableWalletServiceTheFirstStartSaysWhatToWriteWhere()
