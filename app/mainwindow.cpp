@@ -68,7 +68,8 @@ MainWindow::MainWindow(QWidget *parent)
 
     ServiceSettings::writeTemplateIfMissing();
     ServiceSettings::keepPrivate();
-    judgedService = ServiceSettings::load();
+    judgedService = ServiceSettings::load().walletApiBaseUrl;
+    judgedProxy = ServiceSettings::load().proxy;
     connect(ServiceSettings::changes(), &ServiceSettingsChanges::saved, this, &MainWindow::settingsSavedSlot);
 
     // The file may be the only copy of a wallet: no set-up may write over it, so the run ends here.
@@ -141,9 +142,10 @@ void MainWindow::closeStartPreferencesSlot()
 void MainWindow::settingsSavedSlot()
 {
     const ServiceSettings saved = ServiceSettings::load();
-    if (saved.walletApiBaseUrl == judgedService.walletApiBaseUrl && saved.proxy == judgedService.proxy)
+    if (saved.walletApiBaseUrl == judgedService && saved.proxy == judgedProxy)
         return;
-    judgedService = saved;
+    judgedService = saved.walletApiBaseUrl;
+    judgedProxy = saved.proxy;
     offlineMark.serviceChanged();
 }
 

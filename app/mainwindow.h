@@ -6,7 +6,6 @@
 #include "app/settingsnotice.h"
 #include "service/accountsnapshot.h"
 #include "service/request.h"
-#include "service/servicesettings.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -167,7 +166,8 @@ private:
     // The start-up notice's «Параметры» was pressed: the page opens as the notice goes.
     bool preferencesAtStart = false;
     // The service and proxy the offline mark judges; another one saved starts its count afresh.
-    ServiceSettings judgedService;
+    QString judgedService;
+    QString judgedProxy;
     // The last bid price taken, in dollars per MVK; 0 before one.
     double dollarRate = 0;
     // The token list while it is open, to be given each accepted snapshot.
