@@ -2,6 +2,7 @@
 #include "ui_preferences.h"
 
 #include "app/keyboardnavigation.h"
+#include "app/language.h"
 #include "service/snapshotreading.h"
 
 #include <QGridLayout>
@@ -116,18 +117,20 @@ Preferences::Preferences(QWidget *parent)
     ui->gatewayUrlEdit->setText(current.ipfsGatewayUrl);
     ui->proxyEdit->setText(current.proxy);
     ui->notifyIncomingBox->setChecked(current.notifyIncoming);
-    startLanguage = languageValues.contains(current.language) ? current.language : QString();
-    ui->languageCombo->setCurrentIndex(int(languageValues.indexOf(startLanguage)));
+    ui->languageCombo->setCurrentIndex(
+        int(qMax(qsizetype(0), languageValues.indexOf(current.language))));
 
     // The token is a secret: neither the field's name nor any description carries it, and what a
     // screen reader may read of it is what the page shows (dots until the user asks to see it).
     ui->apiTokenEdit->setAccessibleName(ui->apiTokenLabel->text());
     ui->showTokenButton->setAccessibleName(tr("Показать ключ доступа"));
 
-    ui->languageNoteLabel->hide();
-    connect(ui->languageCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
-        ui->languageNoteLabel->setVisible(languageValues.value(index) != startLanguage);
-    });
+    // The texts are made in the language of this start: another one shows from the next.
+    const auto noteLanguage = [this] {
+        ui->languageNoteLabel->setVisible(chosenLanguage(typed().language) != currentLanguage());
+    };
+    noteLanguage();
+    connect(ui->languageCombo, &QComboBox::currentIndexChanged, this, noteLanguage);
     ui->checkResultLabel->hide();
 }
 
@@ -279,7 +282,7 @@ void Preferences::on_saveButton_pressed()
         return;
     }
     QString text = tr("Параметры сохранены. Следующий запрос уйдет уже с ними.");
-    if (settings.language != startLanguage)
+    if (chosenLanguage(settings.language) != currentLanguage())
         text += QLatin1Char(' ') + tr("Язык сменится при следующем запуске программы.");
     pages.showMessage(text);
 }

@@ -64,8 +64,6 @@ private:
     void checkAnswered();
 
     QString walletAddress;
-    // The language in effect: the page says when a choice takes effect only at the next start.
-    QString startLanguage;
     // The answers of the latest check, each empty until it has come.
     int checksStarted = 0;
     std::optional<Request::Reply> serviceAnswer;

@@ -262,6 +262,8 @@ private slots:
         writeFile(handWritten);
         Fixture f;
         auto *note = f.widget<QLabel>("languageNoteLabel");
+        // The test speaks Russian: choosing it changes nothing, English takes the next start.
+        f.widget<QComboBox>("languageCombo")->setCurrentIndex(1);
         QVERIFY(!note->isVisible());
         f.widget<QComboBox>("languageCombo")->setCurrentIndex(2);
         // Said before the choice is saved: the texts change at the next start.
