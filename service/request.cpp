@@ -90,12 +90,17 @@ std::optional<Route> routeOf(const QString &setting)
 }
 
 // The environment's proxies (http_proxy, https_proxy, no_proxy...) or the desktop's, asked for
-// each request as Qt asks a factory.
+// each request as Qt asks a factory. A service on this machine (the devnet) is reached directly:
+// no proxy elsewhere can reach it, and a no_proxy that names only "localhost" would not spare it.
 class SystemProxies : public QNetworkProxyFactory
 {
 public:
     QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &query) override
     {
+        const QString host = query.peerHostName();
+        if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+            || QHostAddress(host).isLoopback())
+            return {QNetworkProxy(QNetworkProxy::NoProxy)};
         return systemProxyForQuery(query);
     }
 };

@@ -72,6 +72,7 @@ private slots:
 
     void cleanup()
     {
+        qunsetenv("https_proxy");
         Refresh::setIntervalMs(Refresh::defaultIntervalMs);
         QFile::remove(ServiceSettings::filePath());
     }
@@ -145,6 +146,24 @@ private slots:
         QVERIFY(sendAndWait(Request::GatewayGet, QStringLiteral("QmPicture")).success);
         QCOMPARE(service.requests().size(), 3);
         QCOMPARE(proxy.connects(), QStringList());
+    }
+
+    // Empty is the system's proxy, here the environment's: a service elsewhere is reached through
+    // it, one on this machine directly, since no proxy elsewhere could reach it.
+    void anEmptySettingTakesTheEnvironmentsProxy()
+    {
+        qputenv("https_proxy", proxy.httpSetting().toLatin1());
+        ServiceSettings settings = byName(service, proxy);
+        settings.proxy.clear();
+        TestService::writeSettingsFile(settings);
+        const Request::Reply named = sendAndWait(Request::ServicePost, QStringLiteral("getaddressformobile"));
+        TestService::writeSettingsFile(service.settings());
+        const Request::Reply loopback = sendAndWait(Request::ServicePost, QStringLiteral("getaddressformobile"));
+        qunsetenv("https_proxy");
+        QVERIFY(named.success);
+        QVERIFY(loopback.success);
+        QCOMPARE(proxy.connects(), QStringList({QStringLiteral("%1:%2").arg(serviceName).arg(service.port())}));
+        QCOMPARE(service.requests().size(), 2);
     }
 
     // A proxy written wrong by hand must not mean "go out directly": nothing is sent, and the
