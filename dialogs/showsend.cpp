@@ -22,6 +22,7 @@ ShowSend::ShowSend(QWidget *parent)
     setBusySign(ui->loadingLabel, ui->sendingLabel);
     ui->addressEdit->clear();
     ui->amountEdit->clear();
+    acceptLinks(ui->requestInfoLabel, QString());
 }
 
 ShowSend::~ShowSend()
@@ -56,6 +57,8 @@ void ShowSend::closeMessageSlot()
 
 void ShowSend::on_sendButton_pressed()
 {
+    if (takeLinkInAddress())
+        return;
     const QString recipient = ui->addressEdit->text();
     const Payment::Amount amount = Payment::readAmount(ui->amountEdit->text(), coinDecimals);
 

@@ -37,6 +37,7 @@ private:
     friend struct SendTestAccess;
 
     // retryCount and messagePage are the shared flow's (SendPage).
+    bool nftMode = false;
     double availableBalance = 0;
     QString contractAddress;
     QString fromAddress;

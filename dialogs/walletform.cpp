@@ -1,17 +1,48 @@
 #include "dialogs/walletform.h"
 #include "ui_walletform.h"
 
+#include "service/payment.h"
+#include "service/paymentlink.h"
+
 #include <QByteArray>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 
 #include <qrcodegen.hpp>
+
+namespace {
+
+constexpr int symbolSide = 256;
+
+// The amount as a link writes it: a point, and no zeros after the last digit that counts.
+QString linkAmount(const Payment::Amount &amount)
+{
+    QString text = amount.formatted;
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
 
 WalletForm::WalletForm(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::WalletForm)
 {
     ui->setupUi(this);
+    // The link's own bound: more would be cut when the payer's wallet reads it.
+    ui->requestMessageEdit->setMaxLength(PaymentLink::maxTextLength);
+    // The copy button hands the link over, so Tab goes from the message to it; the link is there
+    // to be seen and read out, and can still be selected with the mouse.
+    ui->requestUriEdit->setFocusPolicy(Qt::NoFocus);
+    // A refused amount shows a line in the symbol's place; the page keeps its height meanwhile.
+    ui->qrLabel->setMinimumSize(symbolSide, symbolSide);
+    connect(ui->requestAmountEdit, &QLineEdit::textChanged, this, &WalletForm::renderQrCode);
+    connect(ui->requestMessageEdit, &QLineEdit::textChanged, this, &WalletForm::renderQrCode);
 }
 
 WalletForm::~WalletForm()
@@ -25,9 +56,49 @@ void WalletForm::setAddress(const QString &address)
     renderQrCode();
 }
 
+QString WalletForm::requestLink() const
+{
+    PaymentLink::Link link;
+    link.address = receiveAddress;
+    link.message = ui->requestMessageEdit->text().trimmed();
+    const QString typed = ui->requestAmountEdit->text().trimmed();
+    if (!typed.isEmpty()) {
+        const Payment::Amount amount = Payment::readAmount(typed, PaymentLink::coinDecimals);
+        if (!amount.readable || !amount.exact || amount.value < Payment::satoshi)
+            return QString();
+        link.amount = linkAmount(amount);
+    }
+    return PaymentLink::write(link);
+}
+
 void WalletForm::renderQrCode()
 {
-    const QByteArray bytes = receiveAddress.toUtf8();
+    const bool request = !ui->requestAmountEdit->text().trimmed().isEmpty()
+                         || !ui->requestMessageEdit->text().trimmed().isEmpty();
+    const QString link = requestLink();
+    ui->requestUriEdit->setText(link);
+    // Its start says what it is; the rest is in the tooltip, and in whatever the copy hands over.
+    ui->requestUriEdit->setCursorPosition(0);
+    ui->requestUriEdit->setToolTip(link);
+    ui->copyRequestButton->setEnabled(!link.isEmpty());
+
+    if (link.isEmpty()) {
+        // A code for another amount than the one meant would be paid as it stands.
+        ui->qrLabel->setPixmap(QPixmap());
+        ui->qrLabel->setText(Payment::unreadableAmountText());
+        ui->qrLabel->setAccessibleName(Payment::unreadableAmountText());
+    } else {
+        // Without a request the code is the bare address, which every wallet reads.
+        drawSymbol(request ? link : receiveAddress);
+        ui->qrLabel->setAccessibleName(request ? tr("QR-код ссылки на оплату") : tr("QR-код адреса"));
+    }
+
+    ui->addressEdit->setText(receiveAddress);
+}
+
+void WalletForm::drawSymbol(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
     const qrcodegen::QrCode code =
         qrcodegen::QrCode::encodeText(bytes.constData(), qrcodegen::QrCode::Ecc::MEDIUM);
     const int n = code.getSize();
@@ -40,13 +111,16 @@ void WalletForm::renderQrCode()
 
     // Nearest-neighbour keeps every module a sharp square; the page's own background is the quiet
     // zone around it.
-    const QImage scaled = image.scaled(256, 256, Qt::KeepAspectRatio, Qt::FastTransformation);
+    const QImage scaled = image.scaled(symbolSide, symbolSide, Qt::KeepAspectRatio, Qt::FastTransformation);
     ui->qrLabel->setPixmap(QPixmap::fromImage(scaled, Qt::MonoOnly));
-
-    ui->addressEdit->setText(receiveAddress);
 }
 
 void WalletForm::on_pushButton_clicked()
 {
     close();
+}
+
+void WalletForm::on_copyRequestButton_pressed()
+{
+    QGuiApplication::clipboard()->setText(ui->requestUriEdit->text());
 }

@@ -195,7 +195,16 @@ private:
         if (!press(widget<QPushButton>(window.get(), "showWalletButton")))
             return false;
         auto *page = waitForPage<WalletForm>(stack(), QStringLiteral("receive page"));
-        return page && shoot(QStringLiteral("receive")) && press(widget<QPushButton>(page, "pushButton"))
+        if (!page || !shoot(QStringLiteral("receive")))
+            return false;
+        // The same page asking for a payment: its code and link carry the amount and what it is for.
+        auto *amount = widget<QLineEdit>(page, "requestAmountEdit");
+        auto *message = widget<QLineEdit>(page, "requestMessageEdit");
+        if (!amount || !message)
+            return false;
+        UiTest::type(amount, QStringLiteral("1.25"));
+        UiTest::type(message, QStringLiteral("За обед"));
+        return shoot(QStringLiteral("receive-request")) && press(widget<QPushButton>(page, "pushButton"))
                && backToMainPage(QStringLiteral("receive"));
     }
 
