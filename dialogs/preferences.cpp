@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QUrl>
@@ -96,13 +97,22 @@ Preferences::Preferences(QWidget *parent)
 {
     ui->setupUi(this);
 
-    // The form becomes page 0 of a stack of the page's own, where its messages cover it.
+    // The form becomes page 0 of a stack of the page's own, where its messages cover it. It scrolls
+    // rather than grow the window when a large font or a long outcome needs more height.
     auto *formPage = new QWidget;
     formPage->setObjectName(QStringLiteral("preferencesPage"));
     formPage->setLayout(layout());
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("preferencesScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    // Not a stop of its own: Tab goes to the fields, and the area follows the keyboard.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(formPage);
     auto *stack = new QStackedWidget;
     stack->setObjectName(QStringLiteral("stackedWidget"));
-    stack->addWidget(formPage);
+    stack->addWidget(scroll);
     auto *pageLayout = new QGridLayout(this);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(stack, 0, 0);
