@@ -86,7 +86,15 @@ MainWindow::MainWindow(QWidget *parent)
     const QString address = readWalletAddress(database);
     if (!address.isEmpty()) {
         walletAddress = address;
-        openUnlockPage();
+        // Left by two first runs at once before that was guarded: the first row is the one every
+        // start opens; the others are the user's to look at, and stay as they are.
+        if (walletRowCount(database) > 1)
+            pages.showMessage(tr("В файле кошелька %1 больше одного кошелька. Открывается первый из "
+                                 "них; остальные не изменены.")
+                                  .arg(QDir::toNativeSeparators(database.databaseName())),
+                              this, &MainWindow::openUnlockPage);
+        else
+            openUnlockPage();
     } else if (const Request::SettingProblem problem = Request::settingProblem(Request::ServiceGet)) {
         // Nobody is to make a password for a wallet that the service cannot create.
         showStartSettingsProblem(problem);

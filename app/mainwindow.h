@@ -20,6 +20,7 @@ class FirstRun;
 class Message;
 class Password;
 struct PreparedSnapshot;
+class QLabel;
 class QMovie;
 class QNetworkAccessManager;
 class QStandardItemModel;
@@ -83,6 +84,7 @@ private slots:
     void closeStartPreferencesSlot();
     void settingsSavedSlot();
     void closeRefusalSlot();
+    void openStoredWalletSlot();
     void saveHistorySlot();
     void openTokenLinkSlot(const PaymentLink::Link &link);
 
@@ -109,6 +111,8 @@ private:
     void requestPrivToMnemonic(const QString &privateKey);
     void requestMnemonicToPriv(const QString &mnemonic);
     void storeImportedWallet();
+    // Storing found the wallet of another run already in the file.
+    void walletMadeElsewhere();
     // The service said no to the new wallet, or to the phrase or key typed at first run: asking
     // again would only be refused again, so the user is told and gets an empty first-run page to
     // try once more.
@@ -127,6 +131,8 @@ private:
     // The history table's context menu and Ctrl+S on the main page.
     void prepareHistoryActions();
     void writeHistory(const QString &path);
+    // «Сохранение истории: N %» under the table while a file is written.
+    QLabel *exportProgressLabel = nullptr;
 
     void requestSnapshot(const QString &address);
     void handleSnapshotReply(const Request::Reply &reply, const QString &address);

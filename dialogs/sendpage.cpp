@@ -83,13 +83,18 @@ void SendPage::handleSendReply(const Request::Reply &reply, const QString &recip
         // Dropped with the page, should it go meanwhile.
         if (retries.repeat(this, [this, recipient, amount] { sendRequest(recipient, amount); }))
             return;
-        showResult(Payment::refusedText(verdict.reason), KeepForm);
+        showResult(Payment::refusedText(verdict.reason, failureText()), KeepForm);
         return;
     case Payment::Outcome::Unknown:
         // Asking again could pay twice; the user has to look at the history first.
         showResult(Payment::unknownText());
         return;
     }
+}
+
+QString SendPage::failureText() const
+{
+    return Payment::failedText();
 }
 
 void SendPage::showResult(const QString &text, AfterResult after)

@@ -83,6 +83,9 @@ protected:
     QNetworkAccessManager *post(const QString &method, const Request::Fields &fields,
                                 const QString &recipient, double amount);
 
+    // What a refusal says went wrong; the coins' text unless the page sends something else.
+    virtual QString failureText() const;
+
     // The page's slot for the result message going away; it calls finishSend().
     virtual void closeMessageSlot() = 0;
     // Fields emptied, buttons back, the page closed.

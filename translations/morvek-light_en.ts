@@ -204,6 +204,18 @@
         <source>Параметры</source>
         <translation>Preferences</translation>
     </message>
+    <message>
+        <source>В файле кошелька %1 больше одного кошелька. Открывается первый из них; остальные не изменены.</source>
+        <translation>The wallet file %1 holds more than one wallet. The first of them opens; the others are left as they are.</translation>
+    </message>
+    <message>
+        <source>Сохранение истории: %1 %</source>
+        <translation>Saving the history: %1 %</translation>
+    </message>
+    <message>
+        <source>Пока создавался этот кошелек, другой запуск программы сохранил в файле %1 свой кошелек %2. В файле может быть только один кошелек: открывается сохраненный, введите его пароль. Этот кошелек не сохранен.</source>
+        <translation>While this wallet was being made, another run of the program stored its own wallet %2 in the file %1. The file can hold only one wallet: the stored one opens, enter its password. This wallet was not stored.</translation>
+    </message>
 </context>
 <context>
     <name>Message</name>
@@ -328,6 +340,10 @@
     <message>
         <source>Адрес указан не верно!</source>
         <translation>This address is not valid.</translation>
+    </message>
+    <message>
+        <source>Ошибка отправки токена! Попробуйте еще раз!</source>
+        <translation>The token could not be sent. Please try again.</translation>
     </message>
 </context>
 <context>
@@ -847,6 +863,17 @@
     </message>
 </context>
 <context>
+    <name>Unit</name>
+    <message>
+        <source>%1 (токен)</source>
+        <translation>%1 (token)</translation>
+    </message>
+    <message>
+        <source>%1 (токен %2)</source>
+        <translation>%1 (token %2)</translation>
+    </message>
+</context>
+<context>
     <name>UnlockWallet</name>
     <message>
         <source>Разблокировка</source>
@@ -917,6 +944,10 @@
     <message>
         <source>QR-код ссылки на оплату</source>
         <translation>QR code of the payment link</translation>
+    </message>
+    <message>
+        <source>QR-код для этого адреса построить нельзя.</source>
+        <translation>No QR code can be made for this address.</translation>
     </message>
 </context>
 </TS>
