@@ -552,7 +552,11 @@ QNetworkAccessManager *dispatch(const ServiceSettings &settings, Refusal refusal
         return manager;
     }
 
-    const Route route = *routeOf(settings.proxy);
+    // Plain http goes only to this machine, on the ground that nothing between the two ends can
+    // read it; through a proxy the token and keys would cross the network in the clear after all.
+    const bool plain = url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
+    const Route route = plain ? Route{Route::Direct, QNetworkProxy(QNetworkProxy::NoProxy)}
+                              : *routeOf(settings.proxy);
     takeRoute(manager, route);
 
     QNetworkReply *reply = nullptr;

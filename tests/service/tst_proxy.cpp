@@ -166,6 +166,20 @@ private slots:
         QCOMPARE(service.requests().size(), 2);
     }
 
+    // Plain http is let through only to this machine, where nothing between the two ends can read
+    // it: a proxy would carry the token and the keys in the clear, so it is never asked.
+    void plainHttpToThisMachineNeverGoesThroughAProxy()
+    {
+        TestService plain(TestService::PlainHttp);
+        plain.setDefault(snapshotPath, snapshotBody);
+        ServiceSettings settings = plain.settings();
+        settings.proxy = proxy.setting();
+        TestService::writeSettingsFile(settings);
+        QVERIFY(sendAndWait(Request::ServicePost, QStringLiteral("getaddressformobile")).success);
+        QCOMPARE(plain.requests().size(), 1);
+        QCOMPARE(proxy.connects(), QStringList());
+    }
+
     // A proxy written wrong by hand must not mean "go out directly": nothing is sent, and the
     // window is told which setting to put right.
     void aProxySettingOfNoFormSendsNothing_data()
