@@ -63,6 +63,7 @@ MainWindow::MainWindow(QWidget *parent)
     ui->showWalletButton->setAutoDefault(true);
 
     prepareHistoryTable();
+    prepareHistorySearch();
     connect(ui->txTableView, &QAbstractItemView::doubleClicked, this, &MainWindow::txRecordClickSlot);
     KeyboardNavigation::openRowsWithKeys(ui->txTableView, [this] { txRecordClickSlot(); });
     prepareHistoryActions();

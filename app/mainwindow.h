@@ -4,6 +4,7 @@
 #include "app/offlinemark.h"
 #include "app/pagestack.h"
 #include "app/settingsnotice.h"
+#include "app/transfernotes.h"
 #include "service/accountsnapshot.h"
 #include "service/paymentlink.h"
 #include "service/request.h"
@@ -17,6 +18,9 @@
 #include <memory>
 
 class FirstRun;
+class HistoryFilter;
+struct HistoryRow;
+class QLabel;
 class Message;
 class Password;
 struct PreparedSnapshot;
@@ -133,6 +137,14 @@ private:
     void writeHistory(const QString &path);
     // «Сохранение истории: N %» under the table while a file is written.
     QLabel *exportProgressLabel = nullptr;
+    // The search field and the choice of kind above the history, Ctrl+F, and the line that says
+    // nothing matches.
+    void prepareHistorySearch();
+    void showWhetherNothingMatches();
+    // The transfers the table shows, in its order.
+    QList<TxRecord> shownTransfers() const;
+    // The details page of `row`, with the keyboard in its note when `toNote`.
+    void openTransaction(const HistoryRow &row, bool toNote);
 
     void requestSnapshot(const QString &address);
     void handleSnapshotReply(const Request::Reply &reply, const QString &address);
@@ -164,6 +176,13 @@ private:
     // The model txTableView shows. The view owns neither it nor the selection model it makes for it,
     // so each rebuild deletes the pair it replaces; the last model goes with the window.
     std::unique_ptr<QStandardItemModel> historyModel;
+    // The notes on transfers, and txTableView's own model over historyModel: the rows the search
+    // and the kind let through. It stays for the run, so a new history keeps what the user chose.
+    TransferNotes notes{this};
+    HistoryFilter *historyFilter = nullptr;
+    QLabel *nothingFoundLabel = nullptr;
+    // The last note given to the file by the details page could not be written.
+    bool noteNotKept = false;
     // The body snapshot.lastReply was parsed from: equal bytes make the parse needless.
     QByteArray lastReplyBody;
     // Parses changed replies and builds their history away from the GUI thread; made with the

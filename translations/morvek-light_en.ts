@@ -74,16 +74,23 @@
 <context>
     <name>HistoryExport</name>
     <message>
-        <source>Дата и время,Сумма,Единица,Тип,ID NFT,ID транзакции</source>
-        <translation>Date and time,Amount,Unit,Kind,NFT ID,Transaction ID</translation>
-    </message>
-    <message>
         <source>Сохранить историю</source>
         <translation>Save history</translation>
     </message>
     <message>
         <source>Файлы CSV (*.csv)</source>
         <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>Дата и время,Сумма,Единица,Тип,ID NFT,ID транзакции,Заметка</source>
+        <translation>Date and time,Amount,Unit,Kind,NFT ID,Transaction ID,Note</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryFilter</name>
+    <message>
+        <source>%1, заметка: %2</source>
+        <translation>%1, note: %2</translation>
     </message>
 </context>
 <context>
@@ -99,6 +106,10 @@
     <message>
         <source>Копировать сумму</source>
         <translation>Copy amount</translation>
+    </message>
+    <message>
+        <source>Изменить заметку…</source>
+        <translation>Edit note…</translation>
     </message>
 </context>
 <context>
@@ -215,6 +226,30 @@
     <message>
         <source>Пока создавался этот кошелек, другой запуск программы сохранил в файле %1 свой кошелек %2. В файле может быть только один кошелек: открывается сохраненный, введите его пароль. Этот кошелек не сохранен.</source>
         <translation>While this wallet was being made, another run of the program stored its own wallet %2 in the file %1. The file can hold only one wallet: the stored one opens, enter its password. This wallet was not stored.</translation>
+    </message>
+    <message>
+        <source>Поиск в истории</source>
+        <translation>Search the history</translation>
+    </message>
+    <message>
+        <source>Поиск: ID, сумма, заметка</source>
+        <translation>Search: ID, amount, note</translation>
+    </message>
+    <message>
+        <source>Какие переводы показать</source>
+        <translation>Which transfers to show</translation>
+    </message>
+    <message>
+        <source>Все</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Токены</source>
+        <translation>Tokens</translation>
+    </message>
+    <message>
+        <source>Ничего не найдено</source>
+        <translation>Nothing found</translation>
     </message>
 </context>
 <context>
@@ -860,6 +895,22 @@
     <message>
         <source>Закрыть</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>Заметка</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Заметки недоступны: файл данных кошелька не читается</source>
+        <translation>Notes are unavailable: the wallet&apos;s data file cannot be read</translation>
+    </message>
+    <message>
+        <source>Заметка не сохранена: файл данных кошелька недоступен для записи. Проверьте, что на диске есть место.</source>
+        <translation>The note was not saved: the wallet&apos;s data file cannot be written. Check that there is space on the disk.</translation>
+    </message>
+    <message>
+        <source>Для чего был этот перевод</source>
+        <translation>What this transfer was for</translation>
     </message>
 </context>
 <context>

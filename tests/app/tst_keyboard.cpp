@@ -604,7 +604,8 @@ private slots:
         }
         QCOMPARE(QApplication::focusWidget(), view);
         stops.sort();
-        QCOMPARE(stops, QStringList({"settingLabel", "showSendButton", "showWalletButton", "tokensLablel"}));
+        QCOMPARE(stops, QStringList({"historyKindCombo", "historySearchEdit", "settingLabel", "showSendButton",
+                                     "showWalletButton", "tokensLablel"}));
 
         QTest::keyClick(view, Qt::Key_Down);
         QTest::keyClick(view, Qt::Key_Down);

@@ -242,7 +242,13 @@ private:
             return false;
         UiTest::doubleClick(history->viewport(), history->visualRect(history->model()->index(0, 1)).center());
         auto *page = waitForPage<Transaction>(stack(), QStringLiteral("transaction page"));
-        return page && shoot(QStringLiteral("transaction")) && press(widget<QPushButton>(page, "closeButton"))
+        auto *note = page ? widget<QLineEdit>(page, "noteEdit") : nullptr;
+        if (!note)
+            return false;
+        // A note as a user writes one.
+        note->setFocus();
+        UiTest::type(note, QStringLiteral("Оплата аренды за январь"));
+        return shoot(QStringLiteral("transaction")) && press(widget<QPushButton>(page, "closeButton"))
                && backToMainPage(QStringLiteral("transaction"));
     }
 

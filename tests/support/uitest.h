@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 
 #include <QAbstractButton>
+#include <QStandardItemModel>
 #include <QColor>
 #include <QPointer>
 #include <QSemaphore>
@@ -32,6 +33,9 @@ struct MainWindowTestAccess
     static QSqlDatabase &database(MainWindow &w) { return w.database; }
     static QNetworkAccessManager *conversionManager(MainWindow &w) { return w.conversionManager; }
     static QNetworkAccessManager *snapshotManager(MainWindow &w) { return w.snapshotManager; }
+    // The model built from the last accepted reply, beneath the filter txTableView shows; null
+    // before the first.
+    static QAbstractItemModel *historyModel(MainWindow &w) { return w.historyModel.get(); }
 
     // The wallet as set-up or unlocking leaves it, without going through those pages: address and
     // password in memory, the set-up page gone, the main page current with both action buttons on,
