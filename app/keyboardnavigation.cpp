@@ -10,13 +10,13 @@
 
 namespace KeyboardNavigation {
 
-namespace {
-
 bool isReturn(const QKeyEvent *key)
 {
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
 }
+
+namespace {
 
 class RowOpener : public QObject
 {

@@ -85,14 +85,9 @@ void MainWindow::txRecordClickSlot()
     if (dates.isEmpty() || hashes.isEmpty() || amounts.isEmpty())
         return;
 
-    transactionPage = new Transaction(this);
+    auto *transactionPage = new Transaction(this);
     transactionPage->setTxDate(dates.first().data().toString());
     transactionPage->setTxHash(hashes.first().data().toString());
     transactionPage->setTxAmount(amounts.first().data().toString());
-    pages.push(transactionPage, this, &MainWindow::closeTxShowSlot);
-}
-
-void MainWindow::closeTxShowSlot()
-{
-    pages.pop(transactionPage);
+    pages.push(transactionPage);
 }

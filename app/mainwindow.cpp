@@ -108,7 +108,7 @@ void MainWindow::closeStartFailureSlot()
 
 void MainWindow::openUnlockPage()
 {
-    unlockWalletPage = new UnlockWallet;
+    auto *unlockWalletPage = new UnlockWallet;
     connect(unlockWalletPage, &UnlockWallet::passwordAccepted, this,
             [this](const QString &password) { acceptedPassword = password; });
     pages.push(unlockWalletPage, this, &MainWindow::closePasswordUnblockSlot, PageStack::KeepMainPage);
@@ -116,7 +116,7 @@ void MainWindow::openUnlockPage()
 
 void MainWindow::openPasswordPage()
 {
-    passwordPage = new Password;
+    auto *passwordPage = new Password;
     connect(passwordPage, &Password::passwordAccepted, this,
             [this](const QString &password) { acceptedPassword = password; });
     pages.push(passwordPage, this, &MainWindow::closePasswordEditSlot, PageStack::KeepMainPage);
@@ -124,7 +124,7 @@ void MainWindow::openPasswordPage()
 
 void MainWindow::openFirstRunPage()
 {
-    firstRunPage = new FirstRun(nullptr, &importMnemonic, &importPrivateKey);
+    auto *firstRunPage = new FirstRun(nullptr, &importMnemonic, &importPrivateKey);
     pages.push(firstRunPage, this, &MainWindow::closeFirstRunSlot, PageStack::KeepMainPage);
 }
 
@@ -149,14 +149,12 @@ void MainWindow::closePasswordEditSlot()
     if (!walletPrivateKey.isEmpty() && !walletAddress.isEmpty()) {
         storeImportedWallet();
         startRefreshTimers();
-        // The page leaves the stack by itself as its destruction completes.
         return;
     }
 
     // A new wallet: it is stored when the service has made it.
     requestNewAddress();
     startRefreshTimers();
-    pages.pop(passwordPage);
 }
 
 void MainWindow::closePasswordUnblockSlot()
@@ -170,13 +168,11 @@ void MainWindow::closePasswordUnblockSlot()
         ui->showSendButton->setEnabled(true);
         ui->showWalletButton->setEnabled(true);
         startRefreshTimers();
-        pages.pop(unlockWalletPage);
         reportWalletDataDamage();
         return;
     }
 
-    messagePage = new Message(tr("Пароль введен не верно!"));
-    pages.push(messagePage, this, &MainWindow::errorPasswordEnteredSlot, PageStack::KeepMainPage);
+    pages.showMessage(tr("Пароль введен не верно!"), this, &MainWindow::errorPasswordEnteredSlot);
 }
 
 void MainWindow::reportWalletDataDamage()
@@ -194,14 +190,9 @@ void MainWindow::errorPasswordEnteredSlot()
 
 void MainWindow::on_showWalletButton_pressed()
 {
-    walletFormPage = new WalletForm;
+    auto *walletFormPage = new WalletForm;
     walletFormPage->setAddress(walletAddress);
-    pages.push(walletFormPage, this, &MainWindow::closeShowWalletSlot);
-}
-
-void MainWindow::closeShowWalletSlot()
-{
-    pages.pop(walletFormPage);
+    pages.push(walletFormPage);
 }
 
 QString MainWindow::storedPrivateKey()
@@ -219,14 +210,9 @@ void MainWindow::openSettingsSlot(QObject * /*sender*/)
     // The gear shows the key: before the wallet is there, there is none to show.
     if (!walletOpen)
         return;
-    settingsPage = new Settings;
+    auto *settingsPage = new Settings;
     settingsPage->setPrivateKey(storedPrivateKey());
-    pages.push(settingsPage, this, &MainWindow::closeSettingsSlot);
-}
-
-void MainWindow::closeSettingsSlot()
-{
-    pages.pop(settingsPage);
+    pages.push(settingsPage);
 }
 
 void MainWindow::openTokensSlot(QObject * /*sender*/)
@@ -242,18 +228,12 @@ void MainWindow::openTokensSlot(QObject * /*sender*/)
         return window ? window->storedPrivateKey() : QString();
     });
     tokensPage = tokens;
-    pages.push(tokens, this, &MainWindow::closeTokensSlot);
-}
-
-void MainWindow::closeTokensSlot()
-{
-    // The page leaves the stack by itself as its destruction completes.
-    pages.showMainPage();
+    pages.push(tokens);
 }
 
 void MainWindow::on_showSendButton_pressed()
 {
-    showSendPage = new ShowSend;
+    auto *showSendPage = new ShowSend;
     showSendPage->setAvailableBalance(snapshot.coinBalance);
     showSendPage->setPrivateKey(storedPrivateKey());
     showSendPage->setFromAddress(walletAddress);

@@ -15,20 +15,12 @@
 
 #include <memory>
 
-class FirstRun;
-class Message;
-class Password;
 struct PreparedSnapshot;
 class QMovie;
 class QNetworkAccessManager;
 class QStandardItemModel;
-class Settings;
-class ShowSend;
 class SnapshotPreparer;
 class Tokens;
-class Transaction;
-class UnlockWallet;
-class WalletForm;
 
 namespace Ui {
 class MainWindow;
@@ -61,12 +53,8 @@ private slots:
     void openSettingsSlot(QObject *sender);
     void openTokensSlot(QObject *sender);
     void errorPasswordEnteredSlot();
-    void closeShowWalletSlot();
     void txRecordClickSlot();
-    void closeTxShowSlot();
     void closeFirstRunSlot();
-    void closeSettingsSlot();
-    void closeTokensSlot();
     void closeStartFailureSlot();
     void closeRefusalSlot();
     void saveHistorySlot();
@@ -119,15 +107,6 @@ private:
     friend struct MainWindowTestAccess;
 
     QSqlDatabase database;
-
-    FirstRun *firstRunPage = nullptr;
-    UnlockWallet *unlockWalletPage = nullptr;
-    Password *passwordPage = nullptr;
-    ShowSend *showSendPage = nullptr;
-    Message *messagePage = nullptr;
-    Transaction *transactionPage = nullptr;
-    Settings *settingsPage = nullptr;
-    WalletForm *walletFormPage = nullptr;
 
     AccountSnapshot snapshot;
     QMovie *loadingMovie = nullptr;

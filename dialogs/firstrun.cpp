@@ -22,12 +22,6 @@ QStringList phraseWords(const QString &text)
     return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
-bool isReturn(const QKeyEvent *key)
-{
-    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
-}
-
 } // namespace
 
 FirstRun::FirstRun(QWidget *parent, QString *mnemonicTarget, QString *privateKeyTarget)
@@ -64,7 +58,7 @@ bool FirstRun::eventFilter(QObject *watched, QEvent *event)
     // A phrase is often typed as it is written down, a few words a line: Return goes on with the page
     // only once the phrase has all its words, and until then begins the next line.
     if (watched == ui->mnemonicEdit) {
-        if (!isReturn(static_cast<QKeyEvent *>(event))
+        if (!KeyboardNavigation::isReturn(static_cast<QKeyEvent *>(event))
             || phraseWords(ui->mnemonicEdit->toPlainText()).size() >= minimumMnemonicWords)
             return QDialog::eventFilter(watched, event);
         ui->mnemonicEdit->insertPlainText(QStringLiteral("\n"));

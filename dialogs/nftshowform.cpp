@@ -264,11 +264,6 @@ void NftShowForm::on_pushButton_pressed()
     close();
 }
 
-void NftShowForm::closeSendSlot()
-{
-    pages.showMainPage();
-}
-
 void NftShowForm::on_sendButton_pressed()
 {
     const NftRecord *r = record();
@@ -280,5 +275,5 @@ void NftShowForm::on_sendButton_pressed()
     page->setContract(r->contract);
     page->setFromAddress(ownerAddress);
     page->setPrivateKey(privateKeySource ? privateKeySource() : QString());
-    pages.push(page, this, &NftShowForm::closeSendSlot);
+    pages.push(page);
 }

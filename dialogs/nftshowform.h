@@ -72,7 +72,6 @@ public:
 
 private slots:
     void on_pushButton_pressed();
-    void closeSendSlot();
     void on_sendButton_pressed();
 
 private:

@@ -8,8 +8,8 @@ namespace {
 // Coin amounts travel with eight decimals: one satoshi is the smallest unit.
 constexpr int coinDecimals = 8;
 
-// A refused send is asked again five times, each after the pause; the count goes to the debug log.
-constexpr SendPage::RetryRule coinRetries{5, Retry::AfterPause, true};
+// A refused send is asked again five times, each after the pause.
+constexpr SendPage::RetryRule coinRetries{5, Retry::AfterPause};
 
 } // namespace
 
@@ -29,31 +29,6 @@ ShowSend::~ShowSend()
     delete ui;
 }
 
-void ShowSend::setAvailableBalance(double balance)
-{
-    availableBalance = balance;
-}
-
-void ShowSend::setPrivateKey(const QString &key)
-{
-    privateKey = key;
-}
-
-void ShowSend::setFromAddress(const QString &address)
-{
-    fromAddress = address;
-}
-
-void ShowSend::on_cancelButton_pressed()
-{
-    close();
-}
-
-void ShowSend::closeMessageSlot()
-{
-    finishSend();
-}
-
 void ShowSend::on_sendButton_pressed()
 {
     const QString recipient = ui->addressEdit->text();
@@ -63,7 +38,7 @@ void ShowSend::on_sendButton_pressed()
     // whole balance may be sent.
     const QString failure = Payment::firstFailure({
         {!amount.readable, Payment::unreadableAmountText()},
-        {amount.value > availableBalance, tr("Недостаточно баланса!")},
+        {amount.value > availableBalance(), tr("Недостаточно баланса!")},
         {amount.value <= 0, Payment::notPositiveText()},
         {amount.value < Payment::satoshi, Payment::belowSatoshiText()},
         {!amount.exact, Payment::unreadableAmountText()},
@@ -75,12 +50,12 @@ void ShowSend::on_sendButton_pressed()
 
 void ShowSend::requestSendToAddress(const QString &recipient, double amount)
 {
-    sendManager = post(QStringLiteral("sendtoaddress"),
-                       {{QStringLiteral("from_address"), fromAddress},
-                        {QStringLiteral("to_address"), recipient},
-                        {QStringLiteral("amount"), QString::number(amount, 'f', coinDecimals)},
-                        {QStringLiteral("priv_key"), privateKey}},
-                       recipient, amount);
+    post(QStringLiteral("sendtoaddress"),
+         {{QStringLiteral("from_address"), fromAddress()},
+          {QStringLiteral("to_address"), recipient},
+          {QStringLiteral("amount"), QString::number(amount, 'f', coinDecimals)},
+          {QStringLiteral("priv_key"), privateKey()}},
+         recipient, amount);
 }
 
 void ShowSend::sendRequest(const QString &recipient, double amount)

@@ -8,8 +8,8 @@ namespace {
 // Token quantities and NFT ids travel with six decimals.
 constexpr int tokenDecimals = 6;
 
-// A refused send is asked again six times, at once, without a log line.
-constexpr SendPage::RetryRule tokenRetries{6, Retry::AtOnce, false};
+// A refused send is asked again six times, at once.
+constexpr SendPage::RetryRule tokenRetries{6, Retry::AtOnce};
 
 } // namespace
 
@@ -35,34 +35,9 @@ ShowSendToken::~ShowSendToken()
     delete ui;
 }
 
-void ShowSendToken::setAvailableBalance(double balance)
-{
-    availableBalance = balance;
-}
-
 void ShowSendToken::setContract(const QString &contract)
 {
     contractAddress = contract;
-}
-
-void ShowSendToken::setFromAddress(const QString &address)
-{
-    fromAddress = address;
-}
-
-void ShowSendToken::setPrivateKey(const QString &key)
-{
-    privateKey = key;
-}
-
-void ShowSendToken::on_cancelButton_pressed()
-{
-    close();
-}
-
-void ShowSendToken::closeMessageSlot()
-{
-    finishSend();
 }
 
 void ShowSendToken::on_sendButton_pressed()
@@ -79,7 +54,7 @@ void ShowSendToken::on_sendButton_pressed()
         {!amount.exact, Payment::unreadableAmountText()},
         {recipient.isEmpty(), Payment::emptyAddressText()},
         {!Payment::isAddress(recipient), Payment::wrongAddressText()},
-        {amount.value > availableBalance, tr("У вас недостаточно бланаса токенов!")},
+        {amount.value > availableBalance(), tr("У вас недостаточно бланаса токенов!")},
     });
     validateAndSend(failure, recipient, amount.value);
 }
@@ -88,10 +63,10 @@ void ShowSendToken::requestSendToken(const QString &recipient, double amount)
 {
     post(QStringLiteral("sendtoken"),
          {{QStringLiteral("contract"), contractAddress},
-          {QStringLiteral("from_address"), fromAddress},
+          {QStringLiteral("from_address"), fromAddress()},
           {QStringLiteral("to_address"), recipient},
           {QStringLiteral("amount_or_id"), QString::number(amount, 'f', tokenDecimals)},
-          {QStringLiteral("priv_key"), privateKey}},
+          {QStringLiteral("priv_key"), privateKey()}},
          recipient, amount);
 }
 

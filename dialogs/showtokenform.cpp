@@ -83,12 +83,6 @@ void ShowTokenForm::on_closeButton_pressed()
     close();
 }
 
-void ShowTokenForm::closeSendTokenSlot()
-{
-    // The send page leaves the stack by itself as its destruction completes.
-    pages.showMainPage();
-}
-
 void ShowTokenForm::on_sendButton_pressed()
 {
     auto *send = new ShowSendToken(nullptr, false, 0);
@@ -96,5 +90,5 @@ void ShowTokenForm::on_sendButton_pressed()
     send->setContract(contract);
     send->setFromAddress(ownerAddress);
     send->setPrivateKey(privateKeySource ? privateKeySource() : QString());
-    pages.push(send, this, &ShowTokenForm::closeSendTokenSlot);
+    pages.push(send);
 }

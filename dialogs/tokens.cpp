@@ -173,7 +173,7 @@ void Tokens::tokenRecordClickSlot()
         page->setPrivateKeySource(privateKeySource);
         gallery = page;
         openContract = token.contract;
-        pages.push(page, this, &Tokens::closeNftFormSlot);
+        pages.push(page);
         return;
     }
 
@@ -188,18 +188,6 @@ void Tokens::tokenRecordClickSlot()
         page->showDetails();
         details = page;
         openContract = token.contract;
-        pages.push(page, this, &Tokens::closeTokenFormSlot);
+        pages.push(page);
     }
-}
-
-void Tokens::closeNftFormSlot()
-{
-    // The gallery leaves the stack by itself as its destruction completes.
-    pages.showMainPage();
-}
-
-void Tokens::closeTokenFormSlot()
-{
-    // The details leave the stack by themselves as their destruction completes.
-    pages.showMainPage();
 }

@@ -498,7 +498,7 @@ private slots:
         service->enqueue(path, refused);
         service->enqueue(path, created);
 
-        // The coin page logs the repetition count of every reply, and nothing else.
+        // A repetition is the page's own business: nothing is printed for it.
         static QStringList debugLines;
         debugLines.clear();
         const QtMessageHandler previous = qInstallMessageHandler(
@@ -514,7 +514,7 @@ private slots:
         qInstallMessageHandler(previous);
         QCOMPARE(UiTest::text(shown), QStringLiteral("Создана транзакция:\n9f8e7d"));
         QCOMPARE(service->requestsTo(path).size(), 3);
-        QCOMPARE(debugLines, token ? QStringList() : QStringList({"0", "1", "2"}));
+        QCOMPARE(debugLines, QStringList());
     }
 
     // When the request may have reached the service, asking again could pay twice.
