@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <utility>
+
 namespace {
 
 // The shortest phrase the service derives a key from.
@@ -42,6 +44,25 @@ FirstRun::FirstRun(QWidget *parent, QString *mnemonicTarget, QString *privateKey
     ui->mnemonicEdit->installEventFilter(this);
     for (QRadioButton *choice : choices())
         choice->installEventFilter(this);
+    giveBackRefused();
+}
+
+void FirstRun::giveBackRefused()
+{
+    // Targets that hold something when the page opens hold an import the service refused: it comes
+    // back chosen and in its field, to be corrected, and is written again only when it is accepted
+    // anew, so that another choice made now does not find it left over.
+    const QString mnemonic = mnemonicTarget ? std::exchange(*mnemonicTarget, QString()) : QString();
+    const QString privateKey = privateKeyTarget ? std::exchange(*privateKeyTarget, QString()) : QString();
+    if (!mnemonic.isEmpty()) {
+        ui->importWallet->setChecked(true);
+        ui->mnemonicEdit->setPlainText(mnemonic);
+        choose(false, true, false);
+    } else if (!privateKey.isEmpty()) {
+        ui->importPrivate->setChecked(true);
+        ui->privateEdit->setPlainText(privateKey);
+        choose(false, false, true);
+    }
 }
 
 QList<QRadioButton *> FirstRun::choices() const

@@ -3,6 +3,7 @@
 
 #include "app/keyboardnavigation.h"
 #include "app/loadingmovie.h"
+#include "service/conversion.h"
 #include "service/request.h"
 
 #include <QGridLayout>
@@ -81,20 +82,20 @@ void Settings::requestMnemonic(const QString &key)
     mnemonicManager = Request::send(
         Request::ServicePost, QStringLiteral("privtomnemonic"), {{QStringLiteral("priv_key"), key}},
         this, nullptr, [this, key](const Request::Reply &reply) {
-            if (!reply.readable) {
+            switch (Conversion::judge(reply, {"mnemonic"})) {
+            case Conversion::Outcome::Repeat:
                 mnemonicRetry.repeat(this, [this, key] { requestMnemonic(key); });
                 return;
-            }
-            const QJsonValue mnemonic = reply.document[QStringLiteral("mnemonic")];
-            // A refusal, or an "ok" without a phrase, would come again however often it were asked.
-            if (!reply.success || !mnemonic.isString() || mnemonic.toString().isEmpty()) {
+            case Conversion::Outcome::Refused:
                 mnemonicRefused();
                 return;
+            case Conversion::Outcome::Usable:
+                break;
             }
             ui->mnemonicEdit->show();
             ui->mnemonicLabel->show();
             // The service's text as it is: a reply must not bring markup onto the page.
-            ui->mnemonicEdit->setPlainText(mnemonic.toString());
+            ui->mnemonicEdit->setPlainText(reply.document[QStringLiteral("mnemonic")].toString());
             ui->loadingLabel->hide();
             loadingMovie->stop();
         });

@@ -1,22 +1,22 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "service/conversion.h"
 #include "service/request.h"
 #include "service/retry.h"
 #include "store/walletdatabase.h"
 
 #include <QJsonObject>
-#include <QJsonValue>
 
 #include <functional>
 #include <utility>
 
 namespace {
 
-// A conversion that could not be had is asked again after the pause, for as long as it takes; the
-// user sees the loading animation meanwhile. Only a request that failed on its way, or whose answer
-// could not be read, tells that the service cannot be reached: the title says so once that has
-// lasted. A window closed meanwhile takes the repetition with it.
+// A conversion whose answer says nothing certain is asked again after the pause, for as long as it
+// takes; the user sees the loading animation meanwhile. Only a request that failed on its way, or
+// whose answer could not be read, tells that the service cannot be reached: the title says so once
+// that has lasted. A window closed meanwhile takes the repetition with it.
 void repeatLater(MainWindow *window, OfflineMark &mark, const Request::Reply &reply,
                  std::function<void()> repeat)
 {
@@ -25,26 +25,9 @@ void repeatLater(MainWindow *window, OfflineMark &mark, const Request::Reply &re
     Retry(Retry::unlimited).repeat(window, std::move(repeat));
 }
 
-// A reply that says "ok" but lacks what makes a wallet is no better than a refusal: stored, an empty
-// address would read as "no wallet" at the next start, and the key would be lost with it.
-bool hasText(const Request::Reply &reply, const char *member)
+QString text(const Request::Reply &reply, const char *member)
 {
-    const QJsonValue value = reply.document.object().value(QLatin1String(member));
-    return value.isString() && !value.toString().isEmpty();
-}
-
-// The service read the request and said no. Unlike a failure on the way, that answer would come
-// again for the same text, however often it were asked.
-bool refused(const Request::Reply &reply)
-{
-    return reply.readable && !reply.success;
-}
-
-// A new wallet's answer cannot be used unless it brings both: stored, an empty address would read
-// as "no wallet" at the next start, and a key without its address (or the reverse) is no wallet.
-bool hasNewWallet(const Request::Reply &reply)
-{
-    return reply.success && hasText(reply, "address") && hasText(reply, "priv_key");
+    return reply.document.object().value(QLatin1String(member)).toString();
 }
 
 } // namespace
@@ -56,19 +39,19 @@ void MainWindow::requestNewAddress()
     conversionManager = Request::send(
         Request::ServiceGet, QStringLiteral("getnewaddress"), {}, this, this,
         [this](const Request::Reply &reply) {
-            if (!reply.readable) {
+            switch (Conversion::judge(reply, {"address", "priv_key"})) {
+            case Conversion::Outcome::Repeat:
                 repeatLater(this, offlineMark, reply, [this] { requestNewAddress(); });
                 return;
-            }
-            // A refusal, or an "ok" without the wallet, would come again however often it were
-            // asked: the user is told and chooses again.
-            if (!hasNewWallet(reply)) {
+            case Conversion::Outcome::Refused:
                 setupRefused(tr("Сервис не смог создать кошелек. Попробуйте еще раз позже."));
                 return;
+            case Conversion::Outcome::Usable:
+                break;
             }
             offlineMark.conversionEnded();
-            const QString address = reply.document[QStringLiteral("address")].toString();
-            const QString privateKey = reply.document[QStringLiteral("priv_key")].toString();
+            const QString address = text(reply, "address");
+            const QString privateKey = text(reply, "priv_key");
             // The service's copy of the key is the only other one: this row is the wallet.
             const bool stored = insertWallet(database, address, sealPrivateKey(privateKey, walletPassword),
                                              passwordDigest(walletPassword));
@@ -86,20 +69,23 @@ void MainWindow::requestPrivToMnemonic(const QString &privateKey)
         Request::ServicePost, QStringLiteral("privtomnemonic"),
         {{QStringLiteral("priv_key"), privateKey}}, this, this,
         [this, privateKey](const Request::Reply &reply) {
-            if (refused(reply)) {
-                setupRefused(tr(
-                    "Сервис не принял приватный ключ. Проверьте, что он введен полностью."));
-                return;
-            }
-            if (!reply.success || !hasText(reply, "address")) {
+            switch (Conversion::judge(reply, {"address"})) {
+            case Conversion::Outcome::Repeat:
                 repeatLater(this, offlineMark, reply,
                             [this, privateKey] { requestPrivToMnemonic(privateKey); });
                 return;
+            case Conversion::Outcome::Refused:
+                setupRefused(tr(
+                    "Сервис не принял приватный ключ. Проверьте, что он введен полностью."));
+                return;
+            case Conversion::Outcome::Usable:
+                break;
             }
             offlineMark.conversionEnded();
             // The key as the user typed it is the wallet's key; the reply's phrase is not needed here.
             walletPrivateKey = privateKey;
-            walletAddress = reply.document[QStringLiteral("address")].toString();
+            walletAddress = text(reply, "address");
+            importPrivateKey.clear();
             openPasswordPage();
         });
 }
@@ -110,19 +96,22 @@ void MainWindow::requestMnemonicToPriv(const QString &mnemonic)
         Request::ServicePost, QStringLiteral("mnemonictopriv"),
         {{QStringLiteral("mnemonic"), mnemonic}}, this, this,
         [this, mnemonic](const Request::Reply &reply) {
-            if (refused(reply)) {
-                setupRefused(tr(
-                    "Сервис не принял мнемоническую фразу. Проверьте слова и их порядок."));
-                return;
-            }
-            if (!reply.success || !hasText(reply, "address") || !hasText(reply, "priv_key")) {
+            switch (Conversion::judge(reply, {"address", "priv_key"})) {
+            case Conversion::Outcome::Repeat:
                 repeatLater(this, offlineMark, reply,
                             [this, mnemonic] { requestMnemonicToPriv(mnemonic); });
                 return;
+            case Conversion::Outcome::Refused:
+                setupRefused(tr(
+                    "Сервис не принял мнемоническую фразу. Проверьте слова и их порядок."));
+                return;
+            case Conversion::Outcome::Usable:
+                break;
             }
             offlineMark.conversionEnded();
-            walletPrivateKey = reply.document[QStringLiteral("priv_key")].toString();
-            walletAddress = reply.document[QStringLiteral("address")].toString();
+            walletPrivateKey = text(reply, "priv_key");
+            walletAddress = text(reply, "address");
+            importMnemonic.clear();
             openPasswordPage();
         });
 }
@@ -130,10 +119,8 @@ void MainWindow::requestMnemonicToPriv(const QString &mnemonic)
 void MainWindow::setupRefused(const QString &message)
 {
     offlineMark.conversionEnded();
-    // The fresh page writes one of the two; a phrase left over from this try would otherwise be
-    // taken for the next choice, whichever it is.
-    importMnemonic.clear();
-    importPrivateKey.clear();
+    // What was refused stays in importMnemonic or importPrivateKey: the fresh page gives it back in
+    // its field, to be corrected rather than typed again.
     pages.showMessage(message, this, &MainWindow::closeRefusalSlot);
 }
 
