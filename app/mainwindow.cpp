@@ -24,7 +24,6 @@
 #include <QStandardPaths>
 #include <QtDebug>
 
-#include <cstdlib>
 #include <utility>
 
 MainWindow::MainWindow(QWidget *parent)
@@ -141,9 +140,13 @@ void MainWindow::closeFirstRunSlot()
 void MainWindow::closePasswordEditSlot()
 {
     const QString password = std::exchange(acceptedPassword, QString());
-    // Without a password there is nothing to seal the key with, and set-up has no other way on.
-    if (password.isEmpty())
-        std::exit(0);
+    // Without a password there is nothing to seal the key with, and set-up has no other way on: the
+    // window closes, and being the last one it ends the event loop with status 0, so the program
+    // comes down through its own teardown.
+    if (password.isEmpty()) {
+        close();
+        return;
+    }
 
     walletPassword = password;
     if (!walletPrivateKey.isEmpty() && !walletAddress.isEmpty()) {

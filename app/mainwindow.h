@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QMainWindow>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
@@ -17,7 +18,6 @@
 
 struct PreparedSnapshot;
 class QMovie;
-class QNetworkAccessManager;
 class QStandardItemModel;
 class SnapshotPreparer;
 class Tokens;
@@ -130,9 +130,10 @@ private:
     // its close handler takes it, since the page is already destroyed by then.
     QString acceptedPassword;
 
-    QNetworkAccessManager *conversionManager = nullptr;
-    QNetworkAccessManager *snapshotManager = nullptr;
-    QNetworkAccessManager *rateManager = nullptr;
+    // The managers of the latest conversion and snapshot requests. The request layer releases each
+    // once its reply is handled, so they are watched, never owned: null once gone.
+    QPointer<QNetworkAccessManager> conversionManager;
+    QPointer<QNetworkAccessManager> snapshotManager;
     // A new wallet the service would not make sends the user back to the first run, from where the
     // password page starts the timers again.
     bool refreshTimersStarted = false;

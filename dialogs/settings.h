@@ -4,10 +4,11 @@
 #include "service/retry.h"
 
 #include <QDialog>
+#include <QNetworkAccessManager>
+#include <QPointer>
 #include <QString>
 
 class QMovie;
-class QNetworkAccessManager;
 
 namespace Ui {
 class Settings;
@@ -39,8 +40,8 @@ private:
 
     QString privateKey;
     QMovie *loadingMovie = nullptr;
-    // The latest privtomnemonic request's; the request builder releases it.
-    QNetworkAccessManager *mnemonicManager = nullptr;
+    // The latest privtomnemonic request's; the request builder releases it, so it is only watched.
+    QPointer<QNetworkAccessManager> mnemonicManager;
     // A request that failed on its way is asked again, for as long as the page is open.
     Retry mnemonicRetry{Retry::unlimited};
     Ui::Settings *ui = nullptr;

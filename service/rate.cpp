@@ -13,8 +13,8 @@ void MainWindow::requestRate()
     if (snapshot.rateRequestPending)
         return;
     snapshot.rateRequestPending = true;
-    rateManager = Request::send(Request::OrderBookGet, QString(), {}, this, this,
-                                [this](const Request::Reply &reply) { handleRateReply(reply); });
+    Request::send(Request::OrderBookGet, QString(), {}, this, this,
+                  [this](const Request::Reply &reply) { handleRateReply(reply); });
 }
 
 // The bid is kept, so that a new balance is shown in dollars at once. The request builder closes

@@ -961,7 +961,9 @@ private slots:
     void passwordPageDismissedEndsTheProgram()
     {
         // The program really ends, so it is watched from outside: this test runs itself as a
-        // child that dismisses the page, and the child's exit status is what counts.
+        // child that dismisses the page within the application's own event loop, as the program
+        // runs it; the loop must end with status 0, and the child then come down through every
+        // destructor with nothing left for the leak checker to report.
         if (qEnvironmentVariableIsSet("MORVEK_DISMISS_PASSWORD_CHILD")) {
             MainWindow window;
             window.show();
@@ -969,28 +971,20 @@ private slots:
             QTRY_VERIFY(UiTest::currentPage<Password>(UiTest::mainStack(window)));
             auto *page = UiTest::currentPage<Password>(UiTest::mainStack(window));
             UiTest::type(UiTest::find<QLineEdit>(page, QStringLiteral("passwordInput")), password);
-            QSignalSpy gone(page, &QObject::destroyed);
             QTest::keyClick(page, Qt::Key_Escape);
-            QTRY_VERIFY_WITH_TIMEOUT(!gone.isEmpty(), 5000);
-            QFAIL("the program went on after the password page was dismissed");
+            // A program that went on would hang here: ended with another status instead.
+            QTimer::singleShot(30000, qApp, [] { QCoreApplication::exit(3); });
+            QCOMPARE(QApplication::exec(), 0);
+            QVERIFY(!window.isVisible());
+            return;
         }
 
-        // The child's temporary home would outlive it otherwise: an ended program cleans nothing.
+        // The child's temporary home goes with its test; its temporary files with this folder.
         QTemporaryDir childTemp;
         QVERIFY(childTemp.isValid());
-        // Ending at once tears nothing down, so the font configuration that Qt frees with its
-        // platform integration is still held: that one library is not the child's leak to report.
-        const QString suppressions = childTemp.filePath(QStringLiteral("lsan.supp"));
-        {
-            QFile file(suppressions);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("leak:libfontconfig.so\n");
-        }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("MORVEK_DISMISS_PASSWORD_CHILD"), QStringLiteral("1"));
         environment.insert(QStringLiteral("TMPDIR"), childTemp.path());
-        environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions
-                                                               + QStringLiteral(":print_suppressions=0"));
         QProcess child;
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
@@ -1000,8 +994,8 @@ private slots:
         const QByteArray output = child.readAll();
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QVERIFY2(child.exitCode() == 0, output.constData());
-        // Ended inside the test, not by running to its end.
-        QVERIFY2(!output.contains("Totals:"), output.constData());
+        QVERIFY2(!output.contains("LeakSanitizer"), output.constData());
+        QVERIFY2(output.contains("PASS   : WalletSetupTest::passwordPageDismissedEndsTheProgram()"), output.constData());
         QVERIFY2(!output.contains("FAIL"), output.constData());
     }
 

@@ -30,7 +30,7 @@ Q_DECLARE_METATYPE(TestService::Reply)
 // What the widgets cannot show: the manager of the request in flight.
 struct SettingsTestAccess
 {
-    static QNetworkAccessManager *mnemonicManager(Settings &page) { return page.mnemonicManager; }
+    static QNetworkAccessManager *mnemonicManager(Settings &page) { return page.mnemonicManager.data(); }
 };
 
 namespace {

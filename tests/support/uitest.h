@@ -30,8 +30,8 @@ struct MainWindowTestAccess
     static QString &importPrivateKey(MainWindow &w) { return w.importPrivateKey; }
     static AccountSnapshot &snapshot(MainWindow &w) { return w.snapshot; }
     static QSqlDatabase &database(MainWindow &w) { return w.database; }
-    static QNetworkAccessManager *conversionManager(MainWindow &w) { return w.conversionManager; }
-    static QNetworkAccessManager *snapshotManager(MainWindow &w) { return w.snapshotManager; }
+    static QNetworkAccessManager *conversionManager(MainWindow &w) { return w.conversionManager.data(); }
+    static QNetworkAccessManager *snapshotManager(MainWindow &w) { return w.snapshotManager.data(); }
 
     // The wallet as set-up or unlocking leaves it, without going through those pages: address and
     // password in memory, the set-up page gone, the main page current with both action buttons on,
