@@ -200,9 +200,9 @@ void MainWindow::on_showWalletButton_pressed()
 
 QString MainWindow::storedPrivateKey()
 {
-    // The plain key stays in memory only while set-up holds it: an import, and a wallet whose row
-    // could not be written, which has no other copy for this run. Otherwise each page that needs
-    // the key gets a copy of its own, unsealed when it opens.
+    // The plain key stays in memory only while set-up holds it: an import until it is stored, and a
+    // wallet whose row could not be written, which has no other copy for this run. Otherwise each
+    // page that needs the key gets a copy of its own, unsealed when it opens.
     if (!walletPrivateKey.isEmpty())
         return walletPrivateKey;
     return unsealPrivateKey(readSealedPrivateKey(database), walletPassword);

@@ -134,6 +134,10 @@ void MainWindow::storeImportedWallet()
     const bool stored = insertWallet(database, walletAddress,
                                      sealPrivateKey(walletPrivateKey, walletPassword),
                                      passwordDigest(walletPassword));
+    // Stored, the key is unsealed from the row by each page that needs it; unstored, this is its
+    // only copy for the run.
+    if (stored)
+        walletPrivateKey.clear();
     walletReady(stored);
 }
 

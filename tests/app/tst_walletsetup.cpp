@@ -427,6 +427,17 @@ private slots:
         // One conversion, and no new address asked for.
         QCOMPARE(service->requestsTo(path).size(), 1);
         QCOMPARE(service->requestsTo(newAddressPath).size(), 0);
+
+        // Stored, the plain key is dropped from memory, the typed one too; a page that needs the
+        // key still gets it, unsealed from the row.
+        QCOMPARE(MainWindowTestAccess::walletPrivateKey(window), QString());
+        QCOMPARE(MainWindowTestAccess::importMnemonic(window), QString());
+        QCOMPARE(MainWindowTestAccess::importPrivateKey(window), QString());
+        QTest::mouseClick(UiTest::find<QExLabel>(&window, QStringLiteral("settingLabel")), Qt::LeftButton);
+        QTRY_VERIFY(UiTest::currentPage<Settings>(UiTest::mainStack(window)));
+        auto *settings = UiTest::currentPage<Settings>(UiTest::mainStack(window));
+        UiTest::press(UiTest::find<QPushButton>(settings, QStringLiteral("showPrivateButton")));
+        QCOMPARE(UiTest::find<QTextEdit>(settings, QStringLiteral("privateEdit"))->toPlainText(), walletKey);
     }
 
     void failedConversionIsRepeatedQuietly_data()
