@@ -19,15 +19,11 @@
 
 namespace {
 
-// A row carries its record, but never the key; only the first two columns are ever shown.
+// The model holds what the view shows and nothing more: the record of a row is tokenList's, so no
+// hidden column offers a screen reader what the user cannot see.
 enum Column {
     SymbolColumn,
     BalanceColumn,
-    ContractColumn,
-    TypeColumn,
-    OwnerColumn,
-    DescriptionColumn,
-    ColumnCount,
 };
 
 QStandardItem *cell(const QVariant &value)
@@ -137,10 +133,6 @@ void Tokens::fillModel()
         model->setItem(row, SymbolColumn, symbol);
         // A number, not a text: the view formats it.
         model->setItem(row, BalanceColumn, cell(token.balance));
-        model->setItem(row, ContractColumn, cell(token.contract));
-        model->setItem(row, TypeColumn, cell(token.type));
-        model->setItem(row, OwnerColumn, cell(token.ownerAddress));
-        model->setItem(row, DescriptionColumn, cell(token.description));
     }
 
     if (ui->tokenView->model() != model) {
@@ -148,8 +140,6 @@ void Tokens::fillModel()
         model->setHorizontalHeaderItem(SymbolColumn, new QStandardItem(tr("Имя токена")));
         model->setHorizontalHeaderItem(BalanceColumn, new QStandardItem(tr("Сумма")));
     }
-    for (int column = ContractColumn; column < ColumnCount; ++column)
-        ui->tokenView->hideColumn(column);
 }
 
 void Tokens::on_pushButton_pressed()

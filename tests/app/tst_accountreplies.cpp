@@ -292,7 +292,8 @@ private slots:
         auto *listStack = UiTest::find<QStackedWidget>(list.data(), QStringLiteral("stackedWidget"));
         settleLayout();
         QCOMPARE(window.width(), 645);
-        const int goldRow = view->model()->index(0, 3).data().toString() == QLatin1String("yrc20") ? 0 : 1;
+        // Both rows have the one symbol: the collection's is the one with the icon.
+        const int goldRow = view->model()->index(0, 0).data(Qt::DecorationRole).isValid() ? 1 : 0;
         UiTest::doubleClickRow(view, goldRow);
         QPointer<ShowTokenForm> details = UiTest::currentPage<ShowTokenForm>(listStack);
         QVERIFY(details);
