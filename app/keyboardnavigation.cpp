@@ -31,7 +31,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != view || event->type() != QEvent::KeyPress)
+        if (watched != view)
+            return false;
+        // The mark of the row that has the keyboard spans the row: the view alone would repaint
+        // only its current cell.
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            view->viewport()->update();
+        if (event->type() != QEvent::KeyPress)
             return false;
         if (!isActivation(static_cast<QKeyEvent *>(event)))
             return false;
