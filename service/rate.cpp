@@ -2,6 +2,7 @@
 #include "ui_mainwindow.h"
 
 #include "app/elidedlabel.h"
+#include "service/displayformat.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -44,5 +45,5 @@ void MainWindow::showDollarValue()
     const double value = snapshot.coinBalance * dollarRate;
     if (!std::isfinite(value))
         return;
-    ElidedLabel::setText(ui->dollarsLable, QString::number(value, 'f', 2) + QStringLiteral(" $"));
+    ElidedLabel::setText(ui->dollarsLable, DisplayFormat::dollars(value));
 }

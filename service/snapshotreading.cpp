@@ -1,6 +1,7 @@
 #include "service/snapshotreading.h"
 
 #include "service/decimalamount.h"
+#include "service/displayformat.h"
 #include "service/nfttokenid.h"
 #include "service/request.h"
 
@@ -20,7 +21,7 @@
 
 namespace {
 
-// Local time as "dd-MM-yyyy hh:mm:ss": the text QDateTime gives for a local-time value set with
+// Local time as DisplayFormat writes it: the text QDateTime gives for a local-time value set with
 // setSecsSinceEpoch, which Qt takes from the C library's local time. Doing the same here, with tzset() once per
 // reply instead of once per date and the digits written directly, keeps a history of thousands of
 // transfers from costing several times the parse of its reply.
@@ -58,26 +59,10 @@ QString dateText(qint64 timestamp)
     if (!converted || year < 1000 || year > 9999) {
         QDateTime dateTime;
         dateTime.setSecsSinceEpoch(timestamp);
-        return dateTime.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss"));
+        return DisplayFormat::dateTime(dateTime);
     }
-    char16_t text[19];
-    const auto two = [&text](int at, int value) {
-        text[at] = char16_t(u'0' + value / 10);
-        text[at + 1] = char16_t(u'0' + value % 10);
-    };
-    two(0, local.tm_mday);
-    text[2] = u'-';
-    two(3, local.tm_mon + 1);
-    text[5] = u'-';
-    two(6, int(year / 100));
-    two(8, int(year % 100));
-    text[10] = u' ';
-    two(11, local.tm_hour);
-    text[13] = u':';
-    two(14, local.tm_min);
-    text[16] = u':';
-    two(17, local.tm_sec);
-    return QString(reinterpret_cast<const QChar *>(text), 19);
+    return DisplayFormat::dateTime(int(year), local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                                   local.tm_sec);
 }
 
 // The reply is read through QCborMap and QCborArray views of the parsed document. They share its
