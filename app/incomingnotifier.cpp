@@ -3,6 +3,7 @@
 #include "service/decimalamount.h"
 #include "service/plaintext.h"
 #include "service/servicesettings.h"
+#include "service/walletrules.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -25,7 +26,7 @@ constexpr int mostIdsALine = 5;
 
 bool isNft(const TxRecord &tx)
 {
-    return tx.type == QLatin1String("yrc721");
+    return WalletRules::tokenKind(tx.type) == WalletRules::TokenKind::Yrc721;
 }
 
 bool isDigits(const QString &text)

@@ -2,6 +2,7 @@
 #include "ui_transaction.h"
 
 #include "app/elidedlabel.h"
+#include "app/guiconstants.h"
 #include "app/keyboardnavigation.h"
 
 Transaction::Transaction(QWidget *parent)
@@ -9,7 +10,7 @@ Transaction::Transaction(QWidget *parent)
     , ui(new Ui::Transaction)
 {
     ui->setupUi(this);
-    ui->txEdit->setFixedHeight(90);
+    ui->txEdit->setFixedHeight(GuiConstants::valueAreaHeight);
     KeyboardNavigation::tabLeaves(ui->txEdit);
     // A screen reader says each value with its caption.
     ui->label_4->setBuddy(ui->txAmountLabel);

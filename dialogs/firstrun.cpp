@@ -3,6 +3,7 @@
 
 #include "app/keyboardnavigation.h"
 #include "app/message.h"
+#include "service/walletrules.h"
 
 #include <QKeyEvent>
 
@@ -14,8 +15,6 @@
 
 namespace {
 
-// The shortest phrase the service derives a key from.
-constexpr int minimumMnemonicWords = 24;
 
 // Words are what lies between any whitespace: a phrase typed a line or a column at a time, or
 // pasted with doubled spaces, is the same phrase.
@@ -80,7 +79,7 @@ bool FirstRun::eventFilter(QObject *watched, QEvent *event)
     // only once the phrase has all its words, and until then begins the next line.
     if (watched == ui->mnemonicEdit) {
         if (!KeyboardNavigation::isReturn(static_cast<QKeyEvent *>(event))
-            || phraseWords(ui->mnemonicEdit->toPlainText()).size() >= minimumMnemonicWords)
+            || phraseWords(ui->mnemonicEdit->toPlainText()).size() >= WalletRules::mnemonicWords)
             return QDialog::eventFilter(watched, event);
         ui->mnemonicEdit->insertPlainText(QStringLiteral("\n"));
         return true;
@@ -166,7 +165,7 @@ void FirstRun::on_nextButton_pressed()
         // Only the count of words is judged here, and the service gets them the one way it reads
         // them, joined by single spaces.
         const QStringList words = phraseWords(ui->mnemonicEdit->toPlainText());
-        if (words.size() >= minimumMnemonicWords) {
+        if (words.size() >= WalletRules::mnemonicWords) {
             if (mnemonicTarget)
                 *mnemonicTarget = words.join(QLatin1Char(' '));
             close();

@@ -2,11 +2,9 @@
 #include "ui_showsend.h"
 
 #include "service/payment.h"
+#include "service/walletrules.h"
 
 namespace {
-
-// Coin amounts travel with eight decimals: one satoshi is the smallest unit.
-constexpr int coinDecimals = 8;
 
 // A refused send is asked again five times, each after the pause.
 constexpr SendPage::RetryRule coinRetries{5, Retry::AfterPause};
@@ -32,7 +30,7 @@ ShowSend::~ShowSend()
 void ShowSend::on_sendButton_pressed()
 {
     const QString recipient = ui->addressEdit->text();
-    const Payment::Amount amount = Payment::readAmount(ui->amountEdit->text(), coinDecimals);
+    const Payment::Amount amount = Payment::readAmount(ui->amountEdit->text(), WalletRules::coinDecimals);
 
     // The amount before the address, and the balance before the sign: no fee is reserved, so the
     // whole balance may be sent.
@@ -40,7 +38,7 @@ void ShowSend::on_sendButton_pressed()
         {!amount.readable, Payment::unreadableAmountText()},
         {amount.value > availableBalance(), tr("Недостаточно баланса!")},
         {amount.value <= 0, Payment::notPositiveText()},
-        {amount.value < Payment::satoshi, Payment::belowSatoshiText()},
+        {amount.value < WalletRules::satoshi, Payment::belowSatoshiText()},
         {!amount.exact, Payment::unreadableAmountText()},
         {recipient.isEmpty(), Payment::emptyAddressText()},
         {!Payment::isAddress(recipient), Payment::wrongAddressText()},
@@ -53,7 +51,7 @@ void ShowSend::requestSendToAddress(const QString &recipient, double amount)
     post(QStringLiteral("sendtoaddress"),
          {{QStringLiteral("from_address"), fromAddress()},
           {QStringLiteral("to_address"), recipient},
-          {QStringLiteral("amount"), QString::number(amount, 'f', coinDecimals)},
+          {QStringLiteral("amount"), QString::number(amount, 'f', WalletRules::coinDecimals)},
           {QStringLiteral("priv_key"), privateKey()}},
          recipient, amount);
 }

@@ -2,11 +2,9 @@
 #include "ui_showsendtoken.h"
 
 #include "service/payment.h"
+#include "service/walletrules.h"
 
 namespace {
-
-// Token quantities and NFT ids travel with six decimals.
-constexpr int tokenDecimals = 6;
 
 // A refused send is asked again six times, at once.
 constexpr SendPage::RetryRule tokenRetries{6, Retry::AtOnce};
@@ -43,14 +41,14 @@ void ShowSendToken::setContract(const QString &contract)
 void ShowSendToken::on_sendButton_pressed()
 {
     const QString recipient = ui->addressEdit->text();
-    const Payment::Amount amount = Payment::readAmount(ui->amountEdit->text(), tokenDecimals);
+    const Payment::Amount amount = Payment::readAmount(ui->amountEdit->text(), WalletRules::tokenSendDecimals);
 
     // Unlike coins, the balance is checked last, after the address. In NFT mode the balance is the
     // id itself, so that check always passes.
     const QString failure = Payment::firstFailure({
         {!amount.readable, Payment::unreadableAmountText()},
         {amount.value <= 0, Payment::notPositiveText()},
-        {amount.value < Payment::satoshi, Payment::belowSatoshiText()},
+        {amount.value < WalletRules::satoshi, Payment::belowSatoshiText()},
         {!amount.exact, Payment::unreadableAmountText()},
         {recipient.isEmpty(), Payment::emptyAddressText()},
         {!Payment::isAddress(recipient), Payment::wrongAddressText()},
@@ -65,7 +63,7 @@ void ShowSendToken::requestSendToken(const QString &recipient, double amount)
          {{QStringLiteral("contract"), contractAddress},
           {QStringLiteral("from_address"), fromAddress()},
           {QStringLiteral("to_address"), recipient},
-          {QStringLiteral("amount_or_id"), QString::number(amount, 'f', tokenDecimals)},
+          {QStringLiteral("amount_or_id"), QString::number(amount, 'f', WalletRules::tokenSendDecimals)},
           {QStringLiteral("priv_key"), privateKey()}},
          recipient, amount);
 }

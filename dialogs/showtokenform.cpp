@@ -3,6 +3,7 @@
 
 #include "app/keyboardnavigation.h"
 #include "app/elidedlabel.h"
+#include "app/guiconstants.h"
 #include "dialogs/showsendtoken.h"
 
 #include <utility>
@@ -13,7 +14,7 @@ ShowTokenForm::ShowTokenForm(QWidget *parent)
 {
     ui->setupUi(this);
     pages.setStack(ui->stackedWidget);
-    ui->contract->setFixedHeight(90);
+    ui->contract->setFixedHeight(GuiConstants::valueAreaHeight);
     // Shown to be read and copied; a send always takes the contract handed over.
     ui->contract->setReadOnly(true);
     KeyboardNavigation::tabLeaves(ui->contract);

@@ -6,6 +6,7 @@
 
 #include "dialogs/shownftform.h"
 #include "dialogs/showtokenform.h"
+#include "service/walletrules.h"
 
 #include <QHeaderView>
 #include <QIcon>
@@ -102,7 +103,7 @@ void Tokens::followAccount(const QList<TokenRecord> &tokenList, const QList<NftR
         // A token no longer held has nothing left of it.
         double balance = 0;
         for (const TokenRecord &token : std::as_const(this->tokenList)) {
-            if (token.type == QLatin1String("yrc20") && token.contract == openContract) {
+            if (WalletRules::tokenKind(token.type) == WalletRules::TokenKind::Yrc20 && token.contract == openContract) {
                 balance = token.balance;
                 break;
             }
@@ -125,7 +126,7 @@ void Tokens::fillModel()
     for (int row = 0; row < tokenList.size(); ++row) {
         const TokenRecord &token = tokenList.at(row);
         QStandardItem *symbol = cell(token.symbol);
-        if (token.type == QLatin1String("yrc721")) {
+        if (WalletRules::tokenKind(token.type) == WalletRules::TokenKind::Yrc721) {
             symbol->setData(nftIcon, Qt::DecorationRole);
             // The icon says what the row is; a screen reader says it in words.
             symbol->setData(tr("%1, коллекция NFT").arg(token.symbol), Qt::AccessibleTextRole);
@@ -158,7 +159,7 @@ void Tokens::tokenRecordClickSlot()
         return;
     const TokenRecord token = tokenList.at(rows.first().row());
 
-    if (token.type == QLatin1String("yrc721")) {
+    if (WalletRules::tokenKind(token.type) == WalletRules::TokenKind::Yrc721) {
         auto *page = new ShowNftForm(nullptr, nftList, token.contract, token.ownerAddress);
         page->setPrivateKeySource(privateKeySource);
         gallery = page;
@@ -167,7 +168,7 @@ void Tokens::tokenRecordClickSlot()
         return;
     }
 
-    if (token.type == QLatin1String("yrc20")) {
+    if (WalletRules::tokenKind(token.type) == WalletRules::TokenKind::Yrc20) {
         auto *page = new ShowTokenForm(nullptr);
         page->setBalance(token.balance);
         page->setDescription(token.description);

@@ -1,6 +1,8 @@
 #include "dialogs/walletform.h"
 #include "ui_walletform.h"
 
+#include "app/guiconstants.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QPixmap>
@@ -40,7 +42,7 @@ void WalletForm::renderQrCode()
 
     // Nearest-neighbour keeps every module a sharp square; the page's own background is the quiet
     // zone around it.
-    const QImage scaled = image.scaled(256, 256, Qt::KeepAspectRatio, Qt::FastTransformation);
+    const QImage scaled = image.scaled(GuiConstants::qrCodeSide, GuiConstants::qrCodeSide, Qt::KeepAspectRatio, Qt::FastTransformation);
     ui->qrLabel->setPixmap(QPixmap::fromImage(scaled, Qt::MonoOnly));
 
     ui->addressEdit->setText(receiveAddress);

@@ -4,6 +4,7 @@
 #include "service/displayformat.h"
 #include "service/nfttokenid.h"
 #include "service/request.h"
+#include "service/walletrules.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -207,7 +208,7 @@ bool isDecimalText(const QString &text)
 // The history shows amounts in whole units: the service sends them in the smallest one.
 QString amountText(const TxRecord &tx)
 {
-    const bool nft = tx.type == QLatin1String("yrc721");
+    const bool nft = WalletRules::tokenKind(tx.type) == WalletRules::TokenKind::Yrc721;
     const int precision = nft ? 0 : std::min(tx.decimals, mostAmountDecimals);
 
     // Plain digits are put in place as they came: through a double, a value past 2^53 (an 18-decimal
@@ -314,8 +315,8 @@ SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastRe
     const QCborArray yrc20 = arrayOf(balances, QLatin1String("tokens_yrc20"));
     const QCborArray yrc721 = arrayOf(balances, QLatin1String("tokens_yrc721"));
     snapshot.tokenList.reserve(yrc20.size() + yrc721.size());
-    const QString yrc20Type = QStringLiteral("yrc20");
-    const QString yrc721Type = QStringLiteral("yrc721");
+    const QString yrc20Type = WalletRules::yrc20Type;
+    const QString yrc721Type = WalletRules::yrc721Type;
     for (const QCborValue &entry : yrc20)
         snapshot.tokenList.append(tokenRecord(entry.toMap(), yrc20Type, address));
     for (const QCborValue &entry : yrc721)
@@ -330,7 +331,7 @@ SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastRe
     for (const QCborValue &value : txs) {
         TxRecord tx = transfer(value.toMap());
         tx.symbol = coin;
-        tx.decimals = 8;
+        tx.decimals = WalletRules::coinDecimals;
         tx.type = coin;
         unsorted.append(std::move(tx));
     }
