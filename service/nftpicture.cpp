@@ -1,6 +1,7 @@
 #include "service/nftpicture.h"
 
 #include "service/offthread.h"
+#include "service/digits.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -20,7 +21,7 @@ bool isAsciiLetterOrDigit(QChar c)
 {
     return (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-           || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+           || Digits::isDigit(c);
 }
 
 // Pictures are decoded in a pool of their own. Qt's smooth scaling and format conversions split a

@@ -5,6 +5,7 @@
 #include "service/nfttokenid.h"
 #include "service/request.h"
 #include "service/walletrules.h"
+#include "service/digits.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -107,17 +108,10 @@ qint64 timestampOf(const QCborMap &entry)
             return 0;
         seconds = qint64(number);
     } else if (value.isString()) {
-        const QString text = value.toString();
-        if (text.isEmpty())
+        const std::optional<qint64> written = Digits::upTo(value.toString(), latestTimestamp);
+        if (!written)
             return 0;
-        for (const QChar c : text) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return 0;
-            // Checked at every digit, so however many come the number never overflows.
-            seconds = seconds * 10 + (c.unicode() - u'0');
-            if (seconds > latestTimestamp)
-                return 0;
-        }
+        seconds = *written;
     } else {
         return 0;
     }
@@ -188,10 +182,9 @@ bool isDecimalText(const QString &text)
         return false;
     qsizetype i = 0;
     const auto digits = [&text, &i] {
-        const qsizetype from = i;
-        while (i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'))
-            ++i;
-        return i > from;
+        const qsizetype count = Digits::run(text, i);
+        i += count;
+        return count > 0;
     };
     if (!digits())
         return false;
