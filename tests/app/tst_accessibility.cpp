@@ -15,6 +15,7 @@
 #include "dialogs/unlockwallet.h"
 #include "dialogs/walletform.h"
 #include "service/request.h"
+#include "support/fixtures.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
@@ -37,8 +38,8 @@
 
 namespace {
 
-const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
-const QString walletKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
+using Fixtures::walletAddress;
+using Fixtures::walletKey;
 const QString collection = QStringLiteral("ZcollectionPixels00000000000000000");
 const QString pictureId = QStringLiteral("QmYwAPJzv5CZsnA625s3Xf2nemtYgPpHdWEz79ojWnPbdG");
 // Longer than the hash column of a window of the usual width.

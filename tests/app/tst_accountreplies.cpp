@@ -7,6 +7,7 @@
 #include "dialogs/shownftform.h"
 #include "dialogs/showtokenform.h"
 #include "dialogs/tokens.h"
+#include "support/fixtures.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
@@ -30,7 +31,7 @@ namespace {
 
 const QString snapshotPath = QStringLiteral("/api/mvk/getaddressformobile");
 const QString orderBookPath = QStringLiteral("/orderbook");
-const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
+using Fixtures::walletAddress;
 const QByteArray gold = "Zc0ntractDGLDxxxxxxxxxxxxxxxxxxxxx";
 const QByteArray pixels = "Zc0ntractP1XExxxxxxxxxxxxxxxxxxxxx";
 
@@ -103,8 +104,7 @@ private:
 private slots:
     void cleanup()
     {
-        Refresh::setIntervalMs(Refresh::defaultIntervalMs);
-        Request::setLimits(Request::Limits());
+        UiTest::restoreTimings();
         QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
         QFile::remove(TestEnvironment::instance()->documents() + "/wallets.db");
     }

@@ -17,6 +17,7 @@
 #include "dialogs/walletform.h"
 #include "service/payment.h"
 #include "service/request.h"
+#include "support/fixtures.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
@@ -40,9 +41,9 @@
 
 namespace {
 
-const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
+using Fixtures::walletAddress;
 const QString pictureId = QStringLiteral("QmYwAPJzv5CZsnA625s3Xf2nemtYgPpHdWEz79ojWnPbdG");
-const QString walletKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
+using Fixtures::walletKey;
 
 const QByteArray snapshotReply =
     R"({"status":"ok","balances":{"balance":1},"transactions":{"txs":[{"timestamp":1678014429,)"

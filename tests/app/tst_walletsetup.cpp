@@ -12,6 +12,7 @@
 #include "dialogs/tokens.h"
 #include "dialogs/unlockwallet.h"
 #include "store/walletdatabase.h"
+#include "support/fixtures.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
@@ -51,10 +52,10 @@ const QString newAddressPath = QStringLiteral("/api/mvk/getnewaddress");
 const QString mnemonicPath = QStringLiteral("/api/mvk/mnemonictopriv");
 const QString keyPath = QStringLiteral("/api/mvk/privtomnemonic");
 
-const QString serviceAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
-const QString serviceKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
+const QString &serviceAddress = Fixtures::walletAddress;
+const QString &serviceKey = Fixtures::walletKey;
 const QString typedKey = QStringLiteral("l00L2fFYqcajSMEYXxuZbrF1mW5A8JJTgmLKU1WqS1PTf4Bvfx1A");
-const QString password = QStringLiteral("Secret1");
+using Fixtures::password;
 
 QStringList phraseWords()
 {
@@ -257,8 +258,7 @@ private slots:
 
     void cleanup()
     {
-        Refresh::setIntervalMs(Refresh::defaultIntervalMs);
-        ServiceSettings::setRetryPauseMs(UiTest::retryPauseMs);
+        UiTest::restoreTimings();
         service.reset();
         QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
         if (QFileInfo(keptDocumentsFolder()).isDir()) {

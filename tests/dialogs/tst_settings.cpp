@@ -3,6 +3,7 @@
 #include "app/qexlabel.h"
 #include "dialogs/settings.h"
 #include "service/servicesettings.h"
+#include "support/fixtures.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
@@ -36,10 +37,10 @@ struct SettingsTestAccess
 namespace {
 
 const QString mnemonicPath = QStringLiteral("/api/mvk/privtomnemonic");
-const QString walletKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
-const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
+using Fixtures::walletKey;
+using Fixtures::walletAddress;
 const QString phrase = QStringLiteral("abandon ability able about above absent absorb abstract absurd abuse access accident");
-const QString password = QStringLiteral("Secret1");
+using Fixtures::password;
 
 
 // A settings page alone, holding the key as the main window hands it over.
@@ -94,7 +95,7 @@ private slots:
 
     void cleanup()
     {
-        ServiceSettings::setRetryPauseMs(UiTest::retryPauseMs);
+        UiTest::restoreTimings();
         service.reset();
         QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
         QFile::remove(UiTest::walletFile());

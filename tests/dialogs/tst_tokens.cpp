@@ -6,6 +6,7 @@
 #include "dialogs/showtokenform.h"
 #include "dialogs/tokens.h"
 #include "service/request.h"
+#include "support/fixtures.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
@@ -30,11 +31,11 @@ namespace {
 
 const QString tokenPath = QStringLiteral("/api/mvk/sendtoken");
 
-const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
-const QString walletKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
-const QString goldContract = QStringLiteral("Zc0ntractDGLDxxxxxxxxxxxxxxxxxxxxx");
+using Fixtures::walletAddress;
+using Fixtures::walletKey;
+const QString &goldContract = Fixtures::tokenContract;
 const QString pixelContract = QStringLiteral("Zc0ntractP1XExxxxxxxxxxxxxxxxxxxxx");
-const QString recipient = QStringLiteral("Zrecipient1L23456789abcdefghjkmnpq");
+using Fixtures::recipient;
 
 
 TokenRecord token(const QString &symbol, double balance, const QString &type = QStringLiteral("yrc20"),

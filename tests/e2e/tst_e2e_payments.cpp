@@ -7,6 +7,7 @@
 #include "dialogs/showtokenform.h"
 #include "dialogs/tokens.h"
 #include "devnetprocess.h"
+#include "support/fixtures.h"
 #include "support/testmain.h"
 #include "support/uitest.h"
 #include "walletuser.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-const QString password = QStringLiteral("Secret1");
+using Fixtures::password;
 const QString createdPrefix = QStringLiteral("Создана транзакция:\n");
 const QString failedText = QStringLiteral("Ошибка отправки монет! Попробуйте еще раз!");
 

@@ -8,6 +8,7 @@
 #include "dialogs/unlockwallet.h"
 #include "dialogs/walletform.h"
 #include "devnetprocess.h"
+#include "support/fixtures.h"
 #include "support/testmain.h"
 #include "support/uitest.h"
 #include "walletuser.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-const QString password = QStringLiteral("Secret1");
+using Fixtures::password;
 
 QStringList sorted(QStringList list)
 {

@@ -101,6 +101,18 @@ constexpr int noRepetitionWaitMs = 3 * retryPauseMs;
 // A pause measured between two arrivals: a coarse timer may fire up to 5 % early.
 constexpr int shortestRetryGapMs = retryPauseMs * 95 / 100;
 
+// The refresh interval, the request limits and the retry pause as every test starts with them. A
+// test that changes one holds a TimingGuard, or its cleanup() calls restoreTimings(), so that a
+// test that fails half-way leaves none of them changed for the next.
+void restoreTimings();
+struct TimingGuard
+{
+    TimingGuard() = default;
+    ~TimingGuard() { restoreTimings(); }
+    TimingGuard(const TimingGuard &) = delete;
+    TimingGuard &operator=(const TimingGuard &) = delete;
+};
+
 // The style sheet every primary button once carried as its own: the reference the shared rule
 // must still draw, pixel for pixel, on an enabled button.
 QString primaryStyle();
