@@ -26,6 +26,8 @@ void MainWindow::saveHistorySlot()
         return;
     QFileDialog *dialog = HistoryExport::newSaveDialog(this);
     connect(dialog, &QFileDialog::fileSelected, this, &MainWindow::writeHistory);
+    // A link that came meanwhile waited for the main page to be the user's again.
+    connect(dialog, &QDialog::finished, this, &MainWindow::mainPageShown, Qt::QueuedConnection);
     dialog->open();
 }
 

@@ -5,6 +5,7 @@
 #include "app/pagestack.h"
 #include "app/settingsnotice.h"
 #include "service/accountsnapshot.h"
+#include "service/paymentlink.h"
 #include "service/request.h"
 
 #include <QByteArray>
@@ -19,6 +20,10 @@
 struct PreparedSnapshot;
 class QMovie;
 class QStandardItemModel;
+class Settings;
+class SendPage;
+class ShowSend;
+class ShowSendToken;
 class SnapshotPreparer;
 class Tokens;
 
@@ -42,6 +47,14 @@ public:
     // 10 to the power n; 1 for n of 0 or less.
     static double decimalScale(int n);
 
+public slots:
+    // A payment link from outside the window (the command line, a second start): opened on a send
+    // page once the main page shows with the account, at once when it already does. One link
+    // waits; a newer one takes its place.
+    void openPaymentLink(const QString &text);
+    // Another start on this wallet handed over `link`, or nothing: the window comes to the front.
+    void activateFromOutside(const QString &link);
+
 private slots:
     void clockTimerTickSlot();
     void clockTimerRangeTickSlot();
@@ -58,8 +71,15 @@ private slots:
     void closeStartFailureSlot();
     void closeRefusalSlot();
     void saveHistorySlot();
+    void openTokenLinkSlot(const PaymentLink::Link &link);
 
 private:
+    // The main page is shown with the wallet open and its account known: what waited for that
+    // happens now. Called whenever that may have become true; it checks for itself.
+    void mainPageShown();
+    // The coin send page, or a token's, given what the wallet knows.
+    ShowSend *openSendPage();
+    ShowSendToken *openTokenSendPage(const QString &contract);
     void openUnlockPage();
     void openPasswordPage();
     // What keeps the wallet from starting, told in the window (and on stderr, for a terminal start);
@@ -139,6 +159,11 @@ private:
     bool refreshTimersStarted = false;
     // The last bid price taken, in dollars per MVK; 0 before one.
     double dollarRate = 0;
+    // The coin page that a token link closed, for the token page it opened in its place: its going
+    // leaves the main page's «Отправить» off.
+    bool sendPageReplaced = false;
+    // A link from outside that waits for the main page.
+    QString waitingLink;
     // The token list while it is open, to be given each accepted snapshot.
     QPointer<Tokens> tokensPage;
 

@@ -63,6 +63,10 @@ public:
     // Page 0 shown and current, for an owner that takes its pages off by hand.
     void showMainPage();
 
+signals:
+    // Page 0 is current again; a page going away may still be on the stack as this is said.
+    void mainPageShown();
+
 private:
     // The stack's own step when the page goes, connected after the owner's handler: the handler
     // sees the stack as it was, and the keyboard goes back only once the handler has enabled

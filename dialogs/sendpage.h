@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/pagestack.h"
+#include "service/paymentlink.h"
 #include "service/request.h"
 #include "service/retry.h"
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 class Message;
 class QLabel;
@@ -18,6 +20,10 @@ class QStackedWidget;
 // the key), the checks, the request and its repetitions, the verdict on the answer and the message
 // that ends it. A page adds its form, its checks in their order, its request and the rule by which a
 // refused request is asked again.
+//
+// A payment link pasted into the address field, typed there and left with Tab, or there when
+// «Отправить» is pressed fills the form instead of being sent: a link never sends by itself. Who
+// asks and what for show under the form until the address is changed.
 //
 // While a send is out the form shows the loading animation and «Отправка…», its buttons off. A
 // refusal hands the form back as it was typed, to be corrected or sent again; a created or unknown
@@ -42,12 +48,31 @@ public:
     // opener would let a second send start that could pay twice.
     void reject() override;
 
+    // The yrc20 contracts a link read here may name; the coin page hands such a link to its opener.
+    void setLinkTokens(const QStringList &contracts);
+    // Reads `text` as a payment link: the form is filled, or the link handed on, or its refusal shown
+    // on this page's stack. Nothing is sent.
+    void takeLink(const QString &text);
+    // The form filled from a link already read for this page.
+    void fillFromLink(const PaymentLink::Link &link);
+
+signals:
+    // A token link reached the coin page: it belongs on that token's send page.
+    void tokenLinkTaken(const PaymentLink::Link &link);
+
 protected:
     SendPage(const RetryRule &rule, QWidget *parent);
 
     // The form's parts, once the page's setupUi has made them.
     void setForm(QStackedWidget *stack, QLineEdit *addressEdit, QLineEdit *amountEdit,
                  QPushButton *sendButton, QPushButton *cancelButton);
+    // Where a link's label and message show; a page without one reads no links (an NFT's page).
+    // `token` is the contract the page sends, empty for MVK.
+    void acceptLinks(QLabel *requestInfo, const QString &token);
+    // For the press of «Отправить», first: true when the address field held a link, now read
+    // instead of sent.
+    bool takeLinkInAddress();
+
     // The form's sign that a send is out, hidden until one is: the animation's label and the line.
     void setBusySign(QLabel *animation, QLabel *line);
 
@@ -84,6 +109,9 @@ private:
     void showResult(const QString &text, AfterResult after = ClosePage);
     void refusalClosed();
     void setSending(bool on);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void addressEdited(const QString &text);
+    void showRequestInfo(const PaymentLink::Link &link);
 
     Retry retries;
     double balance = 0;
@@ -97,6 +125,13 @@ private:
     QLabel *busyAnimation = nullptr;
     QLabel *busyLine = nullptr;
     QMovie *loadingMovie = nullptr;
+    QLabel *requestInfoLabel = nullptr;
+    QString linkToken;
+    QStringList linkTokens;
+    // The address the shown request is for, and the field's text before its last edit: a paste
+    // is an edit that puts in more than one character at once.
+    QString requestAddress;
+    QString addressBeforeEdit;
 
     // Last, so it is destroyed first: see PageStack. Being the base's, it also goes before the
     // widget tree, which QWidget tears down after every member.

@@ -20,6 +20,7 @@ ShowSend::ShowSend(QWidget *parent)
     setBusySign(ui->loadingLabel, ui->sendingLabel);
     ui->addressEdit->clear();
     ui->amountEdit->clear();
+    acceptLinks(ui->requestInfoLabel, QString());
 }
 
 ShowSend::~ShowSend()
@@ -29,6 +30,8 @@ ShowSend::~ShowSend()
 
 void ShowSend::on_sendButton_pressed()
 {
+    if (takeLinkInAddress())
+        return;
     const QString recipient = ui->addressEdit->text();
     const Payment::Amount amount = Payment::readAmount(ui->amountEdit->text(), WalletRules::coinDecimals);
 

@@ -13,6 +13,7 @@ constexpr SendPage::RetryRule tokenRetries{6, Retry::AtOnce};
 
 ShowSendToken::ShowSendToken(QWidget *parent, bool nftMode, double nftId)
     : SendPage(tokenRetries, parent)
+    , nftMode(nftMode)
     , ui(new Ui::ShowSendToken)
 {
     ui->setupUi(this);
@@ -20,6 +21,7 @@ ShowSendToken::ShowSendToken(QWidget *parent, bool nftMode, double nftId)
     setBusySign(ui->loadingLabel, ui->sendingLabel);
     ui->addressEdit->clear();
     ui->amountEdit->clear();
+    ui->requestInfoLabel->hide();
     if (nftMode) {
         // An NFT goes whole: its id is the amount, and it is not the user's to change.
         ui->amountEdit->setReadOnly(true);
@@ -36,10 +38,15 @@ ShowSendToken::~ShowSendToken()
 void ShowSendToken::setContract(const QString &contract)
 {
     contractAddress = contract;
+    // An NFT goes by its id, which no link carries.
+    if (!nftMode)
+        acceptLinks(ui->requestInfoLabel, contract);
 }
 
 void ShowSendToken::on_sendButton_pressed()
 {
+    if (takeLinkInAddress())
+        return;
     const QString recipient = ui->addressEdit->text();
     const Payment::Amount amount = Payment::readAmount(ui->amountEdit->text(), WalletRules::tokenSendDecimals);
 

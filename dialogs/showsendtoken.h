@@ -31,6 +31,7 @@ private:
 
     friend struct SendTestAccess;
 
+    bool nftMode = false;
     QString contractAddress;
     Ui::ShowSendToken *ui;
 };

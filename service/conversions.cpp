@@ -151,4 +151,6 @@ void MainWindow::walletReady(bool stored)
         pages.showMessage(tr(
             "Не удалось сохранить кошелёк! Он будет доступен только до закрытия программы."));
     reportWalletDataDamage();
+    // A link that came during the first run opens now, unless a message covers the main page.
+    mainPageShown();
 }

@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
+#include <QStringList>
 #include <QVariant>
 
 namespace {
@@ -117,6 +119,12 @@ bool walletTableReadable(QSqlDatabase &database)
 void keepDatabaseFilePrivate(const QString &fileName)
 {
     keepPrivate(fileName);
+}
+
+QString walletFilePath()
+{
+    const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
+    return documents.value(0) + QStringLiteral("/wallets.db");
 }
 
 WalletFileState openWalletDatabase(QSqlDatabase &database)

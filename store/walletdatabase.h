@@ -7,6 +7,9 @@ class QSqlDatabase;
 // The wallet's one row lives in table WALLETS of wallets.db; only the row with ID 1 is ever read.
 // Failures are silent: a reader that cannot open the file returns an empty text.
 
+// wallets.db in the user's documents folder, where every start looks for the wallet.
+QString walletFilePath();
+
 // What opening found.
 enum class WalletFileState {
     Usable,    // opened, a new file included; or no file is there and none could be made

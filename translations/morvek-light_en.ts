@@ -21,6 +21,16 @@
         <translation>Unexpected argument: %1
 </translation>
     </message>
+    <message>
+        <source>Ссылка на оплату: окно отправки открывается заполненным по ней (в уже запущенном кошельке, если он есть). Отправляет только кнопка «Отправить».</source>
+        <translation>A payment link: the send page opens filled in from it (in the wallet already running, if there is one). Only the «Send» button sends.</translation>
+    </message>
+    <message>
+        <source>Не ссылка на оплату (mvk:…): %1
+</source>
+        <translation>Not a payment link (mvk:…): %1
+</translation>
+    </message>
 </context>
 <context>
     <name>FirstRun</name>
@@ -313,6 +323,76 @@
     </message>
 </context>
 <context>
+    <name>PaymentLink</name>
+    <message>
+        <source>ссылка длиннее %1 символов</source>
+        <translation>the link is longer than %1 characters</translation>
+    </message>
+    <message>
+        <source>это не ссылка mvk:</source>
+        <translation>this is no mvk: link</translation>
+    </message>
+    <message>
+        <source>адрес указан не верно</source>
+        <translation>the address is wrong</translation>
+    </message>
+    <message>
+        <source>ссылка требует неизвестного условия %1</source>
+        <translation>the link requires an unknown condition %1</translation>
+    </message>
+    <message>
+        <source>параметр %1 указан дважды</source>
+        <translation>the parameter %1 is given twice</translation>
+    </message>
+    <message>
+        <source>неверная кодировка параметра %1</source>
+        <translation>the parameter %1 is wrongly encoded</translation>
+    </message>
+    <message>
+        <source>сумма не указана</source>
+        <translation>the amount is empty</translation>
+    </message>
+    <message>
+        <source>сумма указана не верно</source>
+        <translation>the amount is wrong</translation>
+    </message>
+    <message>
+        <source>сумма должна быть больше нуля</source>
+        <translation>the amount must be more than zero</translation>
+    </message>
+    <message>
+        <source>токена %1 нет в кошельке</source>
+        <translation>the wallet holds no token %1</translation>
+    </message>
+    <message>
+        <source>в сумме больше %1 знаков после точки</source>
+        <translation>the amount has more than %1 decimals</translation>
+    </message>
+    <message>
+        <source>Ссылка на оплату не распознана: %1</source>
+        <translation>The payment link was not accepted: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SendPage</name>
+    <message>
+        <source>ссылка на оплату другого токена</source>
+        <translation>the link asks for another token</translation>
+    </message>
+    <message>
+        <source>ссылка на оплату MVK, а не токена</source>
+        <translation>the link asks for MVK, not for this token</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>Запрос: %1</source>
+        <translation>Request: %1</translation>
+    </message>
+</context>
+<context>
     <name>ServiceSettings</name>
     <message>
         <source>Настройки Morvek Light. Впишите значения после «=», сохраните файл и перезапустите программу.</source>
@@ -598,7 +678,7 @@
     <name>WalletData</name>
     <message>
         <source>Файл данных кошелька поврежден или не читается: %1. Файл не изменен. Контакты, получатели и заметки недоступны, пока он не восстановлен; отправка работает как обычно.</source>
-        <translation>The wallet's data file is damaged or cannot be read: %1. The file has not been changed. Contacts, recipients and notes are unavailable until it is restored; sending works as usual.</translation>
+        <translation>The wallet&apos;s data file is damaged or cannot be read: %1. The file has not been changed. Contacts, recipients and notes are unavailable until it is restored; sending works as usual.</translation>
     </message>
 </context>
 <context>
@@ -626,6 +706,26 @@
     <message>
         <source>Закрыть</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>Сумма (необязательно)</source>
+        <translation>Amount (optional)</translation>
+    </message>
+    <message>
+        <source>Назначение (необязательно)</source>
+        <translation>Purpose (optional)</translation>
+    </message>
+    <message>
+        <source>Ссылка на оплату</source>
+        <translation>Payment link</translation>
+    </message>
+    <message>
+        <source>Копировать ссылку</source>
+        <translation>Copy link</translation>
+    </message>
+    <message>
+        <source>QR-код ссылки на оплату</source>
+        <translation>QR code of the payment link</translation>
     </message>
 </context>
 </TS>

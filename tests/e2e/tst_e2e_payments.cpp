@@ -6,6 +6,7 @@
 #include "dialogs/showsendtoken.h"
 #include "dialogs/showtokenform.h"
 #include "dialogs/tokens.h"
+#include "dialogs/walletform.h"
 #include "devnetprocess.h"
 #include "support/fixtures.h"
 #include "support/testmain.h"
@@ -160,6 +161,63 @@ private slots:
         QCOMPARE(WalletUser::historyAmounts(window).size(), 7);
         QTRY_COMPARE_WITH_TIMEOUT(UiTest::find<QLabel>(&window, QStringLiteral("dollarsLable"))->text(),
                                   QStringLiteral("41.37 $"), WalletUser::snapshotMs);
+    }
+
+    // Wallet A asks for 1.25 MVK on its receive page; wallet B opens A's link as a browser hands it
+    // over, sees the form filled and sends; A's balance grows by exactly the amount asked.
+    void requestPaidByItsLinkArrivesWhole()
+    {
+        QString payee;
+        QString link;
+        const QString payeeFile = UiTest::walletFile() + QStringLiteral(".payee");
+        {
+            MainWindow window;
+            E2E_STEP(openNewWallet(window, &payee));
+            UiTest::press(UiTest::find<QPushButton>(&window, QStringLiteral("showWalletButton")));
+            QPointer<WalletForm> receive = UiTest::currentPage<WalletForm>(UiTest::mainStack(window));
+            QVERIFY2(receive, "the receive page did not open");
+            UiTest::type(UiTest::find<QLineEdit>(receive.data(), QStringLiteral("requestAmountEdit")), QStringLiteral("1.25"));
+            UiTest::type(UiTest::find<QLineEdit>(receive.data(), QStringLiteral("requestMessageEdit")), QStringLiteral("За обед"));
+            link = UiTest::find<QLineEdit>(receive.data(), QStringLiteral("requestUriEdit"))->text();
+            QCOMPARE(link, "mvk:" + payee + "?amount=1.25&message=%D0%97%D0%B0%20%D0%BE%D0%B1%D0%B5%D0%B4");
+            QTest::mouseClick(UiTest::find<QPushButton>(receive.data(), QStringLiteral("pushButton")), Qt::LeftButton);
+            QTRY_VERIFY(receive.isNull());
+        }
+        // B gets a documents folder of its own; A's wallet file waits aside.
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        QFile::remove(payeeFile);
+        QVERIFY(QFile::rename(UiTest::walletFile(), payeeFile));
+
+        QString payer;
+        {
+            MainWindow window;
+            E2E_STEP(openNewWallet(window, &payer));
+            window.openPaymentLink(link);
+            QPointer<ShowSend> page = UiTest::currentPage<ShowSend>(UiTest::mainStack(window));
+            QVERIFY2(page, "the link opened no send page");
+            QCOMPARE(UiTest::find<QLineEdit>(page.data(), QStringLiteral("addressEdit"))->text(), payee);
+            QCOMPARE(UiTest::find<QLineEdit>(page.data(), QStringLiteral("amountEdit"))->text(), QStringLiteral("1.25"));
+            QCOMPARE(UiTest::find<QLabel>(page.data(), QStringLiteral("requestInfoLabel"))->text(), QStringLiteral("Запрос: За обед"));
+            // Filled, not sent: the ledger has not moved.
+            QCOMPARE(devnet.coinBalance(payee), 100.0);
+
+            UiTest::press(UiTest::find<QPushButton>(page.data(), QStringLiteral("sendButton")));
+            QString txId;
+            E2E_STEP(readCreatedTransfer(page, &txId));
+            QVERIFY(devnet.transferHashes(payee).contains(txId));
+        }
+        QCOMPARE(devnet.coinBalance(payee), 101.25);
+        QCOMPARE(devnet.coinBalance(payer), 98.75);
+
+        // A, started again on its own file, sees the payment in its balance.
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        QFile::remove(UiTest::walletFile());
+        QVERIFY(QFile::rename(payeeFile, UiTest::walletFile()));
+        MainWindow window;
+        window.show();
+        E2E_STEP(WalletUser::unlock(window, password));
+        E2E_STEP(WalletUser::waitForBalance(window, QStringLiteral("101.25000000 MVK")));
+        QCOMPARE(WalletUser::historyAmounts(window).value(0), QStringLiteral("+1.25000000 MVK"));
     }
 
     void mistypedAddressMovesNothing()
