@@ -8,7 +8,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <limits>
 
 class QWidget;
 
@@ -20,28 +19,34 @@ struct IncomingNotice
 
     // One transfer: «Получено 1.50000000 MVK», or «Получено NFT DPIX ID: 3», with no body. Several:
     // «Получено переводов: 3», and in the body one line a coin or token with the sum received of it
-    // (the ids of an NFT collection). `incoming` holds at least one transfer.
-    static IncomingNotice describe(const QList<TxRecord> &incoming);
+    // (the ids of an NFT collection). `incoming` holds at least one transfer. Without amounts, while
+    // they are hidden or the wallet is locked: «Получен перевод», or only the number of transfers.
+    static IncomingNotice describe(const QList<TxRecord> &incoming, bool withAmounts = true);
 };
 
-// Tells which transfers of an accepted snapshot are news: received (coins, yrc20, yrc721), not in
-// the previous accepted snapshot, not told of before in this run, and newer than the newest
-// transfer of the run's first snapshot. The first snapshot itself brings no news: it is what the
-// wallet shows when it is opened.
+// Tells which transfers of an accepted snapshot are news: received (coins, yrc20, yrc721), and
+// neither in the previous accepted snapshot nor told of or seen before in this run. A transfer is
+// known by what it is, its hash and its unit (for an NFT also its id), never by its date: one dated
+// in the year 9999 is told once like any other and hides nothing that comes after it. The first
+// snapshot brings no news: it is what the wallet shows when it is opened.
 class IncomingTracker
 {
 public:
     QList<TxRecord> accept(const QList<TxRecord> &txList);
 
-    // How many transfers already told of are remembered, so that one that leaves the history and
-    // comes back is not told of again; the oldest are forgotten first.
+    // What a transfer is known by.
+    static QString identity(const TxRecord &tx);
+
+    // How many transfers told of, or gone from the history, are remembered, so that one that leaves
+    // the history and comes back is not told of again; the oldest are forgotten first.
     static constexpr qsizetype rememberedTold = 10000;
 
 private:
+    void remember(const QString &identity);
+
     bool m_started = false;
-    qint64 m_newestAtStart = std::numeric_limits<qint64>::min();
-    // Only the received transfers newer than that: no other can be news.
-    QSet<QString> m_previous;
+    // Shared with the window's list, not copied.
+    QList<TxRecord> m_previous;
     QSet<QString> m_told;
     QStringList m_toldOrder;
 };
@@ -55,6 +60,8 @@ public:
     explicit IncomingNotifier(QWidget *window);
 
     void snapshotAccepted(const QList<TxRecord> &txList);
+    // A locked wallet tells that something came, never what: the desktop is there for anyone to read.
+    void setLocked(bool locked) { m_locked = locked; }
 
     // Sends without waiting for an answer: where no service answers, the call fails on the bus and
     // nothing here notices.
@@ -68,4 +75,5 @@ public:
 private:
     QWidget *m_window;
     IncomingTracker m_tracker;
+    bool m_locked = false;
 };

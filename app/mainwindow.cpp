@@ -1,9 +1,11 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/amountmask.h"
 #include "app/keyboardnavigation.h"
 #include "app/loadingmovie.h"
 #include "app/message.h"
+#include "app/pendingsends.h"
 #include "app/snapshotpreparer.h"
 #include "app/transaction.h"
 #include "dialogs/firstrun.h"
@@ -62,9 +64,18 @@ MainWindow::MainWindow(QWidget *parent)
     ui->showWalletButton->setAutoDefault(true);
 
     prepareHistoryTable();
+    prepareHistorySearch();
     connect(ui->txTableView, &QAbstractItemView::doubleClicked, this, &MainWindow::txRecordClickSlot);
     KeyboardNavigation::openRowsWithKeys(ui->txTableView, [this] { txRecordClickSlot(); });
     prepareHistoryActions();
+    prepareLocking();
+
+    // What the form shows before the first answer.
+    balanceFigure = QStringLiteral("0.00");
+    dollarFigure = QStringLiteral("0.00");
+    AmountMask::setHidden(ServiceSettings::load().hideAmounts);
+    connect(AmountMask::instance(), &AmountMask::changed, this, &MainWindow::showAmounts);
+    showAmounts();
 
     database.setDatabaseName(walletFilePath());
 
@@ -81,7 +92,15 @@ MainWindow::MainWindow(QWidget *parent)
     const QString address = readWalletAddress(database);
     if (!address.isEmpty()) {
         walletAddress = address;
-        openUnlockPage();
+        // Left by two first runs at once before that was guarded: the first row is the one every
+        // start opens; the others are the user's to look at, and stay as they are.
+        if (walletRowCount(database) > 1)
+            pages.showMessage(tr("В файле кошелька %1 больше одного кошелька. Открывается первый из "
+                                 "них; остальные не изменены.")
+                                  .arg(QDir::toNativeSeparators(database.databaseName())),
+                              this, &MainWindow::openUnlockPage);
+        else
+            openUnlockPage();
     } else if (const Request::SettingProblem problem = Request::settingProblem(Request::ServiceGet)) {
         // Nobody is to make a password for a wallet that the service cannot create.
         showStartFailure(SettingsNotice::text(problem));
@@ -92,8 +111,10 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    // First: a reply still being prepared must find no window to install into.
+    // First: a reply still being prepared must find no window to install into, and a send page
+    // that goes with the window must not call back a lock into it.
     snapshotPreparer.reset();
+    disconnect(PendingSends::instance(), nullptr, this, nullptr);
     delete ui;
 }
 
@@ -168,13 +189,13 @@ void MainWindow::closePasswordUnblockSlot()
 {
     // Empty when the page was dismissed: the check then fails like any wrong password.
     const QString entered = std::exchange(acceptedPassword, QString());
-    const QString storedDigest = readPasswordDigest(database);
-    if (passwordDigest(entered) == storedDigest) {
+    if (passwordMatches(entered)) {
         walletPassword = entered;
         walletOpen = true;
         ui->showSendButton->setEnabled(true);
         ui->showWalletButton->setEnabled(true);
         startRefreshTimers();
+        walletUnlocked();
         reportWalletDataDamage();
         return;
     }
@@ -217,8 +238,16 @@ void MainWindow::openSettingsSlot(QObject * /*sender*/)
     // The gear shows the key: before the wallet is there, there is none to show.
     if (!walletOpen)
         return;
+    const QPointer<MainWindow> window(this);
     auto *settingsPage = new Settings;
-    settingsPage->setPrivateKey(storedPrivateKey());
+    // The key only once the password has been typed again on the page; the page keeps none of it.
+    settingsPage->setPrivateKeySource([window] { return window ? window->storedPrivateKey() : QString(); });
+    settingsPage->setPasswordCheck(
+        [window](const QString &password) { return window && window->passwordMatches(password); });
+    settingsPage->setPasswordChanger([window](const QString &current, const QString &next) {
+        return window ? window->changePassword(current, next) : PasswordChange::Result::WriteFailed;
+    });
+    connect(settingsPage, &Settings::lockRequested, this, &MainWindow::lockWallet);
     pages.push(settingsPage);
 }
 

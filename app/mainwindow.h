@@ -1,23 +1,32 @@
 #pragma once
 
+#include "app/autolock.h"
 #include "app/incomingnotifier.h"
 #include "app/offlinemark.h"
 #include "app/pagestack.h"
 #include "app/settingsnotice.h"
+#include "app/transfernotes.h"
 #include "service/accountsnapshot.h"
 #include "service/paymentlink.h"
 #include "service/request.h"
+#include "store/passwordchange.h"
 
 #include <QByteArray>
 #include <QMainWindow>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSqlDatabase>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
+class HistoryFilter;
+struct HistoryRow;
+class QLabel;
 struct PreparedSnapshot;
+class QLabel;
 class QMovie;
 class QStandardItemModel;
 class Settings;
@@ -67,11 +76,16 @@ private slots:
     void openTokensSlot(QObject *sender);
     void errorPasswordEnteredSlot();
     void txRecordClickSlot();
+    void closeTxShowSlot();
     void closeFirstRunSlot();
     void closeStartFailureSlot();
     void closeRefusalSlot();
+    void openStoredWalletSlot();
     void saveHistorySlot();
     void openTokenLinkSlot(const PaymentLink::Link &link);
+    // Ctrl+L, the settings page's lockButton and the auto-lock: the pages close, the secrets held
+    // in memory go, and the unlock page covers the window until the password is typed again.
+    void lockWallet();
 
 private:
     // The main page is shown with the wallet open and its account known: what waited for that
@@ -88,11 +102,27 @@ private:
     void openFirstRunPage();
     QString storedPrivateKey();
 
+    // Locking and what comes back at the unlock.
+    void prepareLocking();
+    void forgetSecrets();
+    void closeLockedPages();
+    void walletUnlocked();
+    void startAutoLock();
+    // The digest a typed password is checked against: the stored one, or, for a wallet whose row
+    // could not be written, the one kept in memory.
+    QString walletDigest();
+    bool passwordMatches(const QString &password);
+    PasswordChange::Result changePassword(const QString &current, const QString &next);
+    // The figures of the main page as the amount mask wants them now.
+    void showAmounts();
+
     // Key and address conversions of the first run.
     void requestNewAddress();
     void requestPrivToMnemonic(const QString &privateKey);
     void requestMnemonicToPriv(const QString &mnemonic);
     void storeImportedWallet();
+    // Storing found the wallet of another run already in the file.
+    void walletMadeElsewhere();
     // The service said no to the new wallet, or to the phrase or key typed at first run: asking
     // again would only be refused again, so the user is told and gets an empty first-run page to
     // try once more.
@@ -111,6 +141,16 @@ private:
     // The history table's context menu and Ctrl+S on the main page.
     void prepareHistoryActions();
     void writeHistory(const QString &path);
+    // «Сохранение истории: N %» under the table while a file is written.
+    QLabel *exportProgressLabel = nullptr;
+    // The search field and the choice of kind above the history, Ctrl+F, and the line that says
+    // nothing matches.
+    void prepareHistorySearch();
+    void showWhetherNothingMatches();
+    // The transfers the table shows, in its order.
+    QList<TxRecord> shownTransfers() const;
+    // The details page of `row`, with the keyboard in its note when `toNote`.
+    void openTransaction(const HistoryRow &row, bool toNote);
 
     void requestSnapshot(const QString &address);
     void handleSnapshotReply(const Request::Reply &reply, const QString &address);
@@ -133,6 +173,13 @@ private:
     // The model txTableView shows. The view owns neither it nor the selection model it makes for it,
     // so each rebuild deletes the pair it replaces; the last model goes with the window.
     std::unique_ptr<QStandardItemModel> historyModel;
+    // The notes on transfers, and txTableView's own model over historyModel: the rows the search
+    // and the kind let through. It stays for the run, so a new history keeps what the user chose.
+    TransferNotes notes{this};
+    HistoryFilter *historyFilter = nullptr;
+    QLabel *nothingFoundLabel = nullptr;
+    // The last note given to the file by the details page could not be written.
+    bool noteNotKept = false;
     // The body snapshot.lastReply was parsed from: equal bytes make the parse needless.
     QByteArray lastReplyBody;
     // Parses changed replies and builds their history away from the GUI thread; made with the
@@ -157,6 +204,9 @@ private:
     // A new wallet the service would not make sends the user back to the first run, from where the
     // password page starts the timers again.
     bool refreshTimersStarted = false;
+    // The balance and its dollar value as figures, without their units.
+    QString balanceFigure;
+    QString dollarFigure;
     // The last bid price taken, in dollars per MVK; 0 before one.
     double dollarRate = 0;
     // The coin page that a token link closed, for the token page it opened in its place: its going
@@ -166,6 +216,19 @@ private:
     QString waitingLink;
     // The token list while it is open, to be given each accepted snapshot.
     QPointer<Tokens> tokensPage;
+
+    // Locked by the user or the auto-lock, until the right password is typed.
+    bool locked = false;
+    // The pages that were open when the wallet locked; they close once no send of theirs is still
+    // waiting for its answer.
+    QList<QPointer<QWidget>> pagesToClose;
+    // What sends that ended while the wallet was locked said, told once it is unlocked.
+    QStringList outcomesAfterUnlock;
+    // A wallet whose row could not be written exists only in memory: while locked, its key is kept
+    // sealed under its password, with the digest to check that password against.
+    QString unstoredSealedKey;
+    QString unstoredDigest;
+    AutoLock autoLock{this};
 
     OfflineMark offlineMark{this};
     IncomingNotifier incomingNotifier{this};

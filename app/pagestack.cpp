@@ -113,6 +113,10 @@ void PageStack::addMessage(Message *message)
 
 void PageStack::showMainPage()
 {
+    // A page that is still over the main one (an unlock page over the pages a lock closes, a
+    // message over the page that went) keeps it covered.
+    if (m_stack->currentIndex() > 0 && !m_stack->currentWidget()->isHidden())
+        return;
     QWidget *mainPage = m_stack->widget(0);
     mainPage->show();
     if (m_stack->currentWidget() != mainPage)

@@ -51,7 +51,26 @@ QString SettingsNotice::text(const Request::SettingProblem &problem)
 
 Message *SettingsNotice::show(const Request::SettingProblem &problem)
 {
-    const QString message = text(problem);
+    return showOnce(text(problem));
+}
+
+QString SettingsNotice::lockMinutesText()
+{
+    return tr("Время до автоблокировки (lockAfterMinutes) должно быть целым числом минут от 0 до %1; "
+              "пока кошелек блокируется через %2 минут без действий. Исправьте его в файле "
+              "настроек: %3.")
+        .arg(ServiceSettings::longestLockAfterMinutes)
+        .arg(ServiceSettings::defaultLockAfterMinutes)
+        .arg(QDir::toNativeSeparators(ServiceSettings::filePath()));
+}
+
+Message *SettingsNotice::showLockMinutesProblem()
+{
+    return showOnce(lockMinutesText());
+}
+
+Message *SettingsNotice::showOnce(const QString &message)
+{
     if (message.isEmpty() || m_shown.contains(message))
         return nullptr;
     m_shown.insert(message);

@@ -27,7 +27,14 @@ public:
     // Shows the message of `problem` unless this run has shown it already; null when it has.
     Message *show(const Request::SettingProblem &problem);
 
+    // lockAfterMinutes is no whole number of minutes from 0 to 1440: named, with the file and the
+    // minutes the wallet waits instead; once per run, as the others.
+    static QString lockMinutesText();
+    Message *showLockMinutesProblem();
+
 private:
+    Message *showOnce(const QString &message);
+
     PageStack *m_pages;
     QSet<QString> m_shown;
 };

@@ -3,7 +3,6 @@
 
 #include "app/keyboardnavigation.h"
 #include "app/message.h"
-#include "service/walletrules.h"
 
 Password::Password(QWidget *parent)
     : QDialog(parent)
@@ -27,7 +26,7 @@ void Password::on_makeWalletButton_pressed()
     QString problem;
     if (password != confirmation)
         problem = tr("Введенные пароли не совпадают!");
-    else if (password.length() < WalletRules::minimumPasswordLength)
+    else if (password.length() < shortestLength)
         problem = tr("Пароль слишком короткий, минимально 6 символов!");
 
     if (problem.isEmpty()) {

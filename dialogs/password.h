@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/walletrules.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -16,6 +18,9 @@ class Password : public QDialog
 public:
     explicit Password(QWidget *parent = nullptr);
     ~Password() override;
+
+    // The first-run rule for every new password, kept by each page that sets one.
+    static constexpr int shortestLength = WalletRules::minimumPasswordLength;
 
     QString enteredPassword;
 

@@ -5,6 +5,7 @@
 #include "app/keyhold.h"
 #include "app/loadingmovie.h"
 #include "app/message.h"
+#include "app/pendingsends.h"
 #include "service/payment.h"
 
 #include <QFocusEvent>
@@ -75,6 +76,7 @@ void SendPage::validateAndSend(const QString &failure, const QString &recipient,
         return;
     }
     setSending(true);
+    PendingSends::instance()->started(this);
     sendRequest(recipient, amount);
 }
 
@@ -98,13 +100,18 @@ void SendPage::handleSendReply(const Request::Reply &reply, const QString &recip
         // Dropped with the page, should it go meanwhile.
         if (retries.repeat(this, [this, recipient, amount] { sendRequest(recipient, amount); }))
             return;
-        showResult(Payment::refusedText(verdict.reason), KeepForm);
+        showResult(Payment::refusedText(verdict.reason, failureText()), KeepForm);
         return;
     case Payment::Outcome::Unknown:
         // Asking again could pay twice; the user has to look at the history first.
         showResult(Payment::unknownText());
         return;
     }
+}
+
+QString SendPage::failureText() const
+{
+    return Payment::failedText();
 }
 
 void SendPage::showResult(const QString &text, AfterResult after)
@@ -114,6 +121,8 @@ void SendPage::showResult(const QString &text, AfterResult after)
     messagePage = after == ClosePage ? pages.showMessage(text, this, &SendPage::closeMessageSlot)
                                      : pages.showMessage(text, this, &SendPage::refusalClosed);
     KeyHold::hold(messagePage);
+    // Last: a lock that waited for this send may close the page now.
+    PendingSends::instance()->ended(this, text);
 }
 
 void SendPage::refusalClosed()

@@ -90,6 +90,9 @@ protected:
     const QString &fromAddress() const { return sender; }
     const QString &privateKey() const { return key; }
 
+    // What a refusal says went wrong; the coins' text unless the page sends something else.
+    virtual QString failureText() const;
+
     Message *messagePage = nullptr;
     // Repetitions made so far for the send under way.
     qint32 retryCount() const { return retries.count(); }

@@ -79,3 +79,8 @@ void ShowSendToken::sendRequest(const QString &recipient, double amount)
 {
     requestSendToken(recipient, amount);
 }
+
+QString ShowSendToken::failureText() const
+{
+    return Payment::tokenFailedText();
+}

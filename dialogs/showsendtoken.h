@@ -28,6 +28,7 @@ private slots:
 
 private:
     void sendRequest(const QString &recipient, double amount) override;
+    QString failureText() const override;
 
     friend struct SendTestAccess;
 

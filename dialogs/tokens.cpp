@@ -1,11 +1,13 @@
 #include "dialogs/tokens.h"
 #include "ui_tokens.h"
 
+#include "app/amountmask.h"
 #include "app/keyboardnavigation.h"
 #include "app/elidedtooltip.h"
 
 #include "dialogs/shownftform.h"
 #include "dialogs/showtokenform.h"
+#include "service/snapshotreading.h"
 #include "service/walletrules.h"
 
 #include <QHeaderView>
@@ -57,6 +59,7 @@ Tokens::Tokens(QWidget *parent, const QList<TokenRecord> &tokenList)
 
     fillModel();
 
+    connect(AmountMask::instance(), &AmountMask::changed, this, &Tokens::showAmounts);
     connect(view, &QAbstractItemView::doubleClicked, this, &Tokens::tokenRecordClickSlot);
     KeyboardNavigation::openRowsWithKeys(view, [this] { tokenRecordClickSlot(); });
 }
@@ -115,6 +118,15 @@ void Tokens::followAccount(const QList<TokenRecord> &tokenList, const QList<NftR
         gallery->followNfts(this->nftList);
 }
 
+void Tokens::showAmounts()
+{
+    for (int row = 0; row < tokenList.size() && row < model->rowCount(); ++row) {
+        const double balance = tokenList.at(row).balance;
+        model->item(row, BalanceColumn)
+            ->setData(AmountMask::hidden() ? QVariant(AmountMask::mask()) : QVariant(balance), Qt::DisplayRole);
+    }
+}
+
 void Tokens::fillModel()
 {
     std::sort(tokenList.begin(), tokenList.end(), [](const TokenRecord &a, const TokenRecord &b) {
@@ -125,15 +137,18 @@ void Tokens::fillModel()
     const QIcon nftIcon(QStringLiteral(":/resources/images/nft.png"));
     for (int row = 0; row < tokenList.size(); ++row) {
         const TokenRecord &token = tokenList.at(row);
-        QStandardItem *symbol = cell(token.symbol);
+        // A token named like the coin is shown with its contract, never as the coin.
+        const QString unit = unitText(token);
+        QStandardItem *symbol = cell(unit);
         if (WalletRules::tokenKind(token.type) == WalletRules::TokenKind::Yrc721) {
             symbol->setData(nftIcon, Qt::DecorationRole);
             // The icon says what the row is; a screen reader says it in words.
-            symbol->setData(tr("%1, коллекция NFT").arg(token.symbol), Qt::AccessibleTextRole);
+            symbol->setData(tr("%1, коллекция NFT").arg(unit), Qt::AccessibleTextRole);
         }
         model->setItem(row, SymbolColumn, symbol);
-        // A number, not a text: the view formats it.
-        model->setItem(row, BalanceColumn, cell(token.balance));
+        // A number, not a text: the view formats it; «•••» instead while the figures are hidden.
+        model->setItem(row, BalanceColumn,
+                       cell(AmountMask::hidden() ? QVariant(AmountMask::mask()) : QVariant(token.balance)));
     }
 
     if (ui->tokenView->model() != model) {
@@ -172,7 +187,7 @@ void Tokens::tokenRecordClickSlot()
         auto *page = new ShowTokenForm(nullptr);
         page->setBalance(token.balance);
         page->setDescription(token.description);
-        page->setSymbol(token.symbol);
+        page->setSymbol(unitText(token));
         page->setContract(token.contract);
         page->setPrivateKeySource(privateKeySource);
         page->setOwnerAddress(token.ownerAddress);

@@ -4,6 +4,7 @@
 #include "app/guiconstants.h"
 #include "service/payment.h"
 #include "service/paymentlink.h"
+#include "service/plaintext.h"
 #include "service/walletrules.h"
 
 #include <QByteArray>
@@ -13,6 +14,9 @@
 #include <QPixmap>
 
 #include <qrcodegen.hpp>
+
+#include <exception>
+#include <optional>
 
 namespace {
 
@@ -79,7 +83,8 @@ void WalletForm::renderQrCode()
     ui->requestUriEdit->setText(link);
     // Its start says what it is; the rest is in the tooltip, and in whatever the copy hands over.
     ui->requestUriEdit->setCursorPosition(0);
-    ui->requestUriEdit->setToolTip(link);
+    // The address in it is what the file holds: a tooltip is read as markup unless made plain.
+    ui->requestUriEdit->setToolTip(toolTipText(link));
     ui->copyRequestButton->setEnabled(!link.isEmpty());
 
     if (link.isEmpty()) {
@@ -87,20 +92,31 @@ void WalletForm::renderQrCode()
         ui->qrLabel->setPixmap(QPixmap());
         ui->qrLabel->setText(Payment::unreadableAmountText());
         ui->qrLabel->setAccessibleName(Payment::unreadableAmountText());
-    } else {
+    } else if (drawSymbol(request ? link : receiveAddress)) {
         // Without a request the code is the bare address, which every wallet reads.
-        drawSymbol(request ? link : receiveAddress);
         ui->qrLabel->setAccessibleName(request ? tr("QR-код ссылки на оплату") : tr("QR-код адреса"));
+    } else {
+        ui->qrLabel->setPixmap(QPixmap());
+        ui->qrLabel->setWordWrap(true);
+        ui->qrLabel->setText(tr("QR-код для этого адреса построить нельзя."));
+        ui->qrLabel->setAccessibleName(ui->qrLabel->text());
     }
 
     ui->addressEdit->setText(receiveAddress);
 }
 
-void WalletForm::drawSymbol(const QString &text)
+bool WalletForm::drawSymbol(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
-    const qrcodegen::QrCode code =
-        qrcodegen::QrCode::encodeText(bytes.constData(), qrcodegen::QrCode::Ecc::MEDIUM);
+    // The stored address is what an earlier run was given: one that no symbol holds must still
+    // leave the page, and the address under it, to be read.
+    std::optional<qrcodegen::QrCode> made;
+    try {
+        made = qrcodegen::QrCode::encodeText(bytes.constData(), qrcodegen::QrCode::Ecc::MEDIUM);
+    } catch (const std::exception &) {
+        return false;
+    }
+    const qrcodegen::QrCode &code = *made;
     const int n = code.getSize();
 
     QImage image(n, n, QImage::Format_RGB32);
@@ -113,6 +129,7 @@ void WalletForm::drawSymbol(const QString &text)
     // zone around it.
     const QImage scaled = image.scaled(GuiConstants::qrCodeSide, GuiConstants::qrCodeSide, Qt::KeepAspectRatio, Qt::FastTransformation);
     ui->qrLabel->setPixmap(QPixmap::fromImage(scaled, Qt::MonoOnly));
+    return true;
 }
 
 void WalletForm::on_pushButton_clicked()

@@ -27,7 +27,8 @@ private slots:
 private:
     // The link of the request as typed; empty while the amount is one the send page would refuse.
     QString requestLink() const;
-    void drawSymbol(const QString &text);
+    // False when no QR symbol holds the text; the label is then left as it was.
+    bool drawSymbol(const QString &text);
 
     QString receiveAddress;
     Ui::WalletForm *ui;

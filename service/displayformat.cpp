@@ -53,11 +53,18 @@ QString dateTime(int year, int month, int day, int hour, int minute, int second)
     return QString(reinterpret_cast<const QChar *>(text), 19);
 }
 
-QString dollars(double value)
+QString dollarFigure(double value)
 {
     if (style() == Style::English)
-        return QLatin1Char('$') + QLocale(QLocale::English, QLocale::UnitedStates).toString(value, 'f', 2);
-    return QString::number(value, 'f', 2) + QStringLiteral(" $");
+        return QLocale(QLocale::English, QLocale::UnitedStates).toString(value, 'f', 2);
+    return QString::number(value, 'f', 2);
+}
+
+QString dollarText(const QString &figure)
+{
+    if (style() == Style::English)
+        return QLatin1Char('$') + figure;
+    return figure + QStringLiteral(" $");
 }
 
 } // namespace DisplayFormat

@@ -23,7 +23,9 @@ QString dateTime(const QDateTime &dateTime);
 // The digits of a date and time, day, month and year given, in the style's order; 19 characters.
 QString dateTime(int year, int month, int day, int hour, int minute, int second);
 
-// A dollar value with two decimals.
-QString dollars(double value);
+// A dollar value's figure with two decimals, and a figure (or what stands for it) with its dollar
+// sign where the style puts it.
+QString dollarFigure(double value);
+QString dollarText(const QString &figure);
 
 } // namespace DisplayFormat

@@ -3,7 +3,6 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "app/elidedlabel.h"
 #include "service/displayformat.h"
 
 #include <QJsonObject>
@@ -20,8 +19,6 @@ void MainWindow::requestRate()
                   [this](const Request::Reply &reply) { handleRateReply(reply); });
 }
 
-// The bid is kept, so that a new balance is shown in dollars at once. The request builder closes
-// the reply and releases its manager once this returns.
 double readRate(const Request::Reply &reply)
 {
     if (!reply.success || !reply.successStatus())
@@ -31,6 +28,8 @@ double readRate(const Request::Reply &reply)
     return std::isfinite(rate) && rate > 0 ? rate : 0;
 }
 
+// The bid is kept, so that a new balance is shown in dollars at once. The request builder closes
+// the reply and releases its manager once this returns.
 void MainWindow::handleRateReply(const Request::Reply &reply)
 {
     // Nor is a price one that turns the balance into no number. The label then keeps what it
@@ -52,5 +51,6 @@ void MainWindow::showDollarValue()
     const double value = snapshot.coinBalance * dollarRate;
     if (!std::isfinite(value))
         return;
-    ElidedLabel::setText(ui->dollarsLable, DisplayFormat::dollars(value));
+    dollarFigure = DisplayFormat::dollarFigure(value);
+    showAmounts();
 }

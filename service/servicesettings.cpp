@@ -30,10 +30,19 @@ QByteArray settingsTemplate()
                                        "Адрес шлюза IPFS для картинок NFT, https://…, оканчивается на /ipfs/."))
            + "ipfsGatewayUrl=\n"
            + comment(QT_TRANSLATE_NOOP("ServiceSettings", "Уведомлять о входящих переводах: true или false."))
-           + "notifyIncoming=true\n";
+           + "notifyIncoming=true\n"
+           + comment(QT_TRANSLATE_NOOP("ServiceSettings",
+                                       "Через сколько минут без действий кошелек блокируется: от 0 до 1440, "
+                                       "0 — никогда."))
+           + "lockAfterMinutes=" + QByteArray::number(ServiceSettings::defaultLockAfterMinutes) + '\n'
+           + comment(QT_TRANSLATE_NOOP("ServiceSettings", "Скрывать суммы: true или false."))
+           + "hideAmounts=false\n";
 }
 
 int currentRetryPauseMs = ServiceSettings::defaultRetryPauseMs;
+int currentLockMinuteMs = ServiceSettings::defaultLockMinuteMs;
+
+const QString hideAmountsKey = QStringLiteral("hideAmounts");
 
 } // namespace
 
@@ -45,6 +54,16 @@ int ServiceSettings::retryPauseMs()
 void ServiceSettings::setRetryPauseMs(int ms)
 {
     currentRetryPauseMs = ms;
+}
+
+int ServiceSettings::lockMinuteMs()
+{
+    return currentLockMinuteMs;
+}
+
+void ServiceSettings::setLockMinuteMs(int ms)
+{
+    currentLockMinuteMs = ms;
 }
 
 QString ServiceSettings::filePath()
@@ -64,6 +83,16 @@ ServiceSettings ServiceSettings::load()
     settings.ratesUrl = file.value(QStringLiteral("ratesUrl")).toString();
     settings.ipfsGatewayUrl = file.value(QStringLiteral("ipfsGatewayUrl")).toString();
     settings.notifyIncoming = file.value(QStringLiteral("notifyIncoming")).toString() != QLatin1String("false");
+    // Absent or empty is the default as it stands; anything else must be whole minutes in range.
+    const QString minutes = file.value(QStringLiteral("lockAfterMinutes")).toString().trimmed();
+    if (!minutes.isEmpty()) {
+        bool whole = false;
+        const int value = minutes.toInt(&whole);
+        settings.lockAfterMinutesValid = whole && value >= 0 && value <= longestLockAfterMinutes;
+        if (settings.lockAfterMinutesValid)
+            settings.lockAfterMinutes = value;
+    }
+    settings.hideAmounts = file.value(hideAmountsKey).toString() == QLatin1String("true");
     return settings;
 }
 
@@ -82,4 +111,15 @@ bool ServiceSettings::writeTemplateIfMissing()
         return false;
     const QByteArray text = settingsTemplate();
     return file.write(text) == text.size();
+}
+
+bool ServiceSettings::saveHideAmounts(bool hide)
+{
+    // The file holds the API token: when it is missing it is made private first, as at the start,
+    // and the value written into it.
+    writeTemplateIfMissing();
+    QSettings file(filePath(), QSettings::IniFormat);
+    file.setValue(hideAmountsKey, hide ? QStringLiteral("true") : QStringLiteral("false"));
+    file.sync();
+    return file.status() == QSettings::NoError;
 }

@@ -83,9 +83,9 @@ void MainWindow::installSnapshot(PreparedSnapshot &prepared)
     replaced.snapshot.nftList = std::exchange(snapshot.nftList, std::move(next.nftList));
 
     snapshot.coinBalance = next.coinBalance;
-    ElidedLabel::setText(ui->balanceLabel,
-                         QString::number(snapshot.coinBalance, 'f', 8) + QStringLiteral(" MVK"));
+    balanceFigure = QString::number(snapshot.coinBalance, 'f', 8);
     showDollarValue();
+    showAmounts();
     ElidedLabel::setText(ui->tokensLablel, tr("%n токен(ов)", nullptr, int(snapshot.tokenList.size())));
     if (tokensPage)
         tokensPage->followAccount(snapshot.tokenList, snapshot.nftList);

@@ -2,6 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru_RU">
 <context>
+    <name>ChangePassword</name>
+    <message>
+        <source>Смена пароля</source>
+        <translation>Change password</translation>
+    </message>
+    <message>
+        <source>Смена пароля кошелька</source>
+        <translation>Change the wallet password</translation>
+    </message>
+    <message>
+        <source>Текущий пароль</source>
+        <translation>Current password</translation>
+    </message>
+    <message>
+        <source>Новый пароль, минимально 6 символов</source>
+        <translation>New password, at least 6 characters</translation>
+    </message>
+    <message>
+        <source>Новый пароль еще раз</source>
+        <translation>New password again</translation>
+    </message>
+    <message>
+        <source>Сменить</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Текущий пароль введен не верно!</source>
+        <translation>The current password is wrong.</translation>
+    </message>
+    <message>
+        <source>Введенные пароли не совпадают!</source>
+        <translation>The passwords do not match.</translation>
+    </message>
+    <message>
+        <source>Пароль слишком короткий, минимально 6 символов!</source>
+        <translation>The password is too short: use at least 6 characters.</translation>
+    </message>
+    <message>
+        <source>Пароль изменен. Теперь кошелек открывается только новым паролем.</source>
+        <translation>Password changed. From now on only the new password opens the wallet.</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить новый пароль. Пароль не изменен: кошелек открывается прежним паролем.</source>
+        <translation>The new password could not be saved. The password is unchanged: the wallet opens with the old one.</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Morvek Light: лёгкий кошелёк для монеты MVK, её токенов и NFT.</source>
@@ -74,16 +125,23 @@
 <context>
     <name>HistoryExport</name>
     <message>
-        <source>Дата и время,Сумма,Единица,Тип,ID NFT,ID транзакции</source>
-        <translation>Date and time,Amount,Unit,Kind,NFT ID,Transaction ID</translation>
-    </message>
-    <message>
         <source>Сохранить историю</source>
         <translation>Save history</translation>
     </message>
     <message>
         <source>Файлы CSV (*.csv)</source>
         <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>Дата и время,Сумма,Единица,Тип,ID NFT,ID транзакции,Заметка</source>
+        <translation>Date and time,Amount,Unit,Kind,NFT ID,Transaction ID,Note</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryFilter</name>
+    <message>
+        <source>%1, заметка: %2</source>
+        <translation>%1, note: %2</translation>
     </message>
 </context>
 <context>
@@ -99,6 +157,10 @@
     <message>
         <source>Копировать сумму</source>
         <translation>Copy amount</translation>
+    </message>
+    <message>
+        <source>Изменить заметку…</source>
+        <translation>Edit note…</translation>
     </message>
 </context>
 <context>
@@ -129,6 +191,10 @@
     <message>
         <source>и ещё: %1</source>
         <translation>and %1 more</translation>
+    </message>
+    <message>
+        <source>Получен перевод</source>
+        <translation>Transfer received</translation>
     </message>
 </context>
 <context>
@@ -199,6 +265,42 @@
     <message>
         <source>Сервис не смог создать кошелек. Попробуйте еще раз позже.</source>
         <translation>The service could not create a wallet. Please try again later.</translation>
+    </message>
+    <message>
+        <source>В файле кошелька %1 больше одного кошелька. Открывается первый из них; остальные не изменены.</source>
+        <translation>The wallet file %1 holds more than one wallet. The first of them opens; the others are left as they are.</translation>
+    </message>
+    <message>
+        <source>Сохранение истории: %1 %</source>
+        <translation>Saving the history: %1 %</translation>
+    </message>
+    <message>
+        <source>Пока создавался этот кошелек, другой запуск программы сохранил в файле %1 свой кошелек %2. В файле может быть только один кошелек: открывается сохраненный, введите его пароль. Этот кошелек не сохранен.</source>
+        <translation>While this wallet was being made, another run of the program stored its own wallet %2 in the file %1. The file can hold only one wallet: the stored one opens, enter its password. This wallet was not stored.</translation>
+    </message>
+    <message>
+        <source>Поиск в истории</source>
+        <translation>Search the history</translation>
+    </message>
+    <message>
+        <source>Поиск: ID, сумма, заметка</source>
+        <translation>Search: ID, amount, note</translation>
+    </message>
+    <message>
+        <source>Какие переводы показать</source>
+        <translation>Which transfers to show</translation>
+    </message>
+    <message>
+        <source>Все</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Токены</source>
+        <translation>Tokens</translation>
+    </message>
+    <message>
+        <source>Ничего не найдено</source>
+        <translation>Nothing found</translation>
     </message>
 </context>
 <context>
@@ -321,6 +423,10 @@
         <source>Адрес указан не верно!</source>
         <translation>This address is not valid.</translation>
     </message>
+    <message>
+        <source>Ошибка отправки токена! Попробуйте еще раз!</source>
+        <translation>The token could not be sent. Please try again.</translation>
+    </message>
 </context>
 <context>
     <name>PaymentLink</name>
@@ -374,6 +480,25 @@
     </message>
 </context>
 <context>
+    <name>SecretPassword</name>
+    <message>
+        <source>Пароль кошелька</source>
+        <translation>Wallet password</translation>
+    </message>
+    <message>
+        <source>Чтобы показать секрет кошелька, введите его пароль</source>
+        <translation>Enter the wallet password to show its secret</translation>
+    </message>
+    <message>
+        <source>Показать</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>SendPage</name>
     <message>
         <source>ссылка на оплату другого токена</source>
@@ -418,6 +543,14 @@
         <source>Уведомлять о входящих переводах: true или false.</source>
         <translation>Notify about incoming transfers: true or false.</translation>
     </message>
+    <message>
+        <source>Через сколько минут без действий кошелек блокируется: от 0 до 1440, 0 — никогда.</source>
+        <translation>Minutes without input after which the wallet locks: 0 to 1440, 0 for never.</translation>
+    </message>
+    <message>
+        <source>Скрывать суммы: true или false.</source>
+        <translation>Hide amounts: true or false.</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -457,6 +590,26 @@
         <source>Сервис не смог показать мнемоническую фразу. Попробуйте еще раз позже.</source>
         <translation>The service could not show the recovery phrase. Please try again later.</translation>
     </message>
+    <message>
+        <source>Скрывать суммы</source>
+        <translation>Hide amounts</translation>
+    </message>
+    <message>
+        <source>Скрыть</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>Сменить пароль</source>
+        <translation>Change password</translation>
+    </message>
+    <message>
+        <source>Заблокировать кошелек</source>
+        <translation>Lock wallet</translation>
+    </message>
+    <message>
+        <source>Пароль введен не верно!</source>
+        <translation>Wrong password.</translation>
+    </message>
 </context>
 <context>
     <name>SettingsNotice</name>
@@ -479,6 +632,10 @@
     <message>
         <source>%1 (%2) должен начинаться с https:// (http:// допускается только для этого компьютера). Исправьте его в файле настроек: %3 и перезапустите программу.</source>
         <translation>%1 (%2) must start with https:// (http:// is allowed only for this computer). Correct it in the settings file, %3, and restart the program.</translation>
+    </message>
+    <message>
+        <source>Время до автоблокировки (lockAfterMinutes) должно быть целым числом минут от 0 до %1; пока кошелек блокируется через %2 минут без действий. Исправьте его в файле настроек: %3.</source>
+        <translation>The time before the wallet locks itself (lockAfterMinutes) must be a whole number of minutes from 0 to %1; until then the wallet locks after %2 minutes without input. Correct it in the settings file: %3.</translation>
     </message>
 </context>
 <context>
@@ -654,6 +811,33 @@
         <source>Закрыть</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>Заметка</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Заметки недоступны: файл данных кошелька не читается</source>
+        <translation>Notes are unavailable: the wallet&apos;s data file cannot be read</translation>
+    </message>
+    <message>
+        <source>Заметка не сохранена: файл данных кошелька недоступен для записи. Проверьте, что на диске есть место.</source>
+        <translation>The note was not saved: the wallet&apos;s data file cannot be written. Check that there is space on the disk.</translation>
+    </message>
+    <message>
+        <source>Для чего был этот перевод</source>
+        <translation>What this transfer was for</translation>
+    </message>
+</context>
+<context>
+    <name>Unit</name>
+    <message>
+        <source>%1 (токен)</source>
+        <translation>%1 (token)</translation>
+    </message>
+    <message>
+        <source>%1 (токен %2)</source>
+        <translation>%1 (token %2)</translation>
+    </message>
 </context>
 <context>
     <name>UnlockWallet</name>
@@ -726,6 +910,10 @@
     <message>
         <source>QR-код ссылки на оплату</source>
         <translation>QR code of the payment link</translation>
+    </message>
+    <message>
+        <source>QR-код для этого адреса построить нельзя.</source>
+        <translation>No QR code can be made for this address.</translation>
     </message>
 </context>
 </TS>

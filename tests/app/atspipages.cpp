@@ -7,6 +7,7 @@
 #include "app/message.h"
 #include "app/pagestack.h"
 #include "app/qexlabel.h"
+#include "dialogs/changepassword.h"
 #include "dialogs/firstrun.h"
 #include "dialogs/nftshowform.h"
 #include "dialogs/settings.h"
@@ -169,8 +170,10 @@ int main(int argc, char *argv[])
         host = std::make_unique<Host>(page);
     } else if (which == QLatin1String("settings")) {
         auto *page = new Settings;
-        page->setPrivateKey(walletKey);
+        page->setPrivateKeySource([] { return walletKey; });
         host = std::make_unique<Host>(page);
+    } else if (which == QLatin1String("change password")) {
+        host = std::make_unique<Host>(new ChangePassword);
     } else if (which == QLatin1String("token list")) {
         auto *page = new Tokens(nullptr, fixture.tokens);
         page->setNftList(fixture.nfts);

@@ -47,7 +47,12 @@ PAGES = {
     "send token": ("Отправить", [("key", RETURN), ("appears", "Сообщение"), ("key", ESCAPE),
                                   ("gone", "Сообщение"), ("key", ESCAPE), ("closed",)]),
     "receive": ("Кошелек", [("tab to", "Закрыть"), ("key", RETURN), ("closed",)]),
-    "settings": ("Настройки", [("tab to", "Закрыть"), ("key", RETURN), ("closed",)]),
+    # A secret asks for the password first, on the page's own stack.
+    "settings": ("Настройки", [("tab to", "Показать приватный ключ"), ("key", RETURN),
+                                ("appears", "Пароль кошелька"), ("key", ESCAPE), ("gone", "Пароль кошелька"),
+                                ("tab to", "Закрыть"), ("key", RETURN), ("closed",)]),
+    "change password": ("Смена пароля", [("key", RETURN), ("appears", "Сообщение"), ("key", ESCAPE),
+                                         ("gone", "Сообщение"), ("key", ESCAPE), ("closed",)]),
     "token list": ("Токены", [("tab to", "Токены"), ("key", RETURN), ("appears", "Токен"),
                                ("key", ESCAPE), ("gone", "Токен"), ("tab to", "Закрыть"), ("key", RETURN),
                                ("closed",)]),

@@ -1,11 +1,15 @@
+#include "app/amountmask.h"
 #include "app/historyexport.h"
 #include "app/mainwindow.h"
 #include "service/decimalamount.h"
+#include "store/notes.h"
+#include "store/walletdata.h"
 #include "support/testmain.h"
 #include "support/uitest.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -15,12 +19,16 @@
 #include <QLineEdit>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <ctime>
 #ifdef Q_OS_UNIX
@@ -53,6 +61,18 @@ const QByteArray threeTransfers = withTransfers(
        {"timestamp":1679000000,"hash":"newer","value":"-25000000"})",
     R"({"timestamp":1678500000,"hash":"nfthash","value":"3","symbol":"DPIX","type":"yrc721",
         "contract":"c","uri":"u","name":"n"})");
+
+// The rows of a file as Python's csv module reads it.
+QJsonArray readBack(const QString &path)
+{
+    QProcess read;
+    read.start(QStringLiteral("/usr/bin/python3"), {QFINDTESTDATA("readcsv.py"), path});
+    if (!read.waitForFinished(60000) || read.exitCode() != 0) {
+        qWarning() << read.readAllStandardError();
+        return {};
+    }
+    return QJsonDocument::fromJson(read.readAllStandardOutput()).object().value("rows").toArray();
+}
 
 QByteArray contents(const QString &path)
 {
@@ -144,9 +164,12 @@ private slots:
 
     void cleanup()
     {
+        AmountMask::setHidden(false);
         QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
         QFile::remove(TestEnvironment::instance()->documents() + "/wallets.db");
         QGuiApplication::clipboard()->clear();
+        WalletData::reset();
+        QFile::remove(WalletData::filePath());
     }
 
     // The text itself
@@ -234,15 +257,15 @@ private slots:
             record(1, "odd", "1e3", "TK", "yrc20", 2),
         };
         const QList<QStringList> expected{
-            {"Дата и время", "Сумма", "Единица", "Тип", "ID NFT", "ID транзакции"},
-            {"2100-01-01T01:00:00+01:00", "1.50000000", "MVK", "coin", "", "coinhash"},
-            {"2039-09-19T01:06:40+02:00", "-1234.567890123456789012", "A,\"B", "yrc20", "", "t18"},
-            {"2038-01-19T04:14:08+01:00", "42", "ZERO", "yrc20", "", "zero places"},
-            {"2024-07-01T02:00:00+02:00", "1", "DPIX", "yrc721", "3", "n3"},
-            {"2023-03-05T12:07:09+01:00", "-1", "'=SUM(A1)", "yrc721", "17", "line\nbreak"},
-            {"1970-01-01T01:00:00+01:00", "-0.25000000", "MVK", "coin", "", "old"},
+            {"Дата и время", "Сумма", "Единица", "Тип", "ID NFT", "ID транзакции", "Заметка"},
+            {"2100-01-01T01:00:00+01:00", "1.50000000", "MVK", "coin", "", "coinhash", ""},
+            {"2039-09-19T01:06:40+02:00", "-1234.567890123456789012", "A,\"B", "yrc20", "", "t18", ""},
+            {"2038-01-19T04:14:08+01:00", "42", "ZERO", "yrc20", "", "zero places", ""},
+            {"2024-07-01T02:00:00+02:00", "1", "DPIX", "yrc721", "3", "n3", ""},
+            {"2023-03-05T12:07:09+01:00", "-1", "'=SUM(A1)", "yrc721", "17", "line\nbreak", ""},
+            {"1970-01-01T01:00:00+01:00", "-0.25000000", "MVK", "coin", "", "old", ""},
             // Not digits: what the table shows for it, without its sign and unit.
-            {"1970-01-01T01:00:01+01:00", "10.00", "TK", "yrc20", "", "odd"},
+            {"1970-01-01T01:00:01+01:00", "10.00", "TK", "yrc20", "", "odd", ""},
         };
 
         QTemporaryDir folder;
@@ -279,10 +302,166 @@ private slots:
             QCOMPARE(qint64(epochs.at(i).toDouble()), records.at(i).timestamp);
     }
 
+    // Every cell a spreadsheet would run as a formula, in every column the service fills, gets a "'"
+    // in front; read back by an independent reader it is the text with that mark, nothing else.
+    void formulasAreNeutralisedInEveryColumn_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<bool>("runs");
+        const QList<QPair<const char *, QString>> starts{
+            {"=", "=HYPERLINK(\"https://evil.example/\",\"x\")"},
+            {"+", "+1+1"},
+            {"-", "-2+3"},
+            {"@", "@SUM(A1)"},
+            {"blanks before", "   =1+1"},
+            {"a tab before", "\t=1+1"},
+            {"a carriage return before", "\r=1+1"},
+            {"a line break before", "\n=1+1"},
+            {"all of them before", " \t\r\n +1"},
+            {"full-width =", QStringLiteral("＝1+1")},
+            {"full-width +", QStringLiteral("＋1")},
+            {"full-width -", QStringLiteral("－1")},
+            {"full-width @", QStringLiteral("＠SUM(A1)")},
+            {"an ideographic space before", QStringLiteral("\u3000=1")},
+        };
+        for (const auto &[name, cell] : starts)
+            QTest::newRow(name) << cell << true;
+        QTest::newRow("a formula sign inside") << "a=1" << false;
+        QTest::newRow("blanks only") << "   " << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void formulasAreNeutralisedInEveryColumn()
+    {
+        QFETCH(QString, cell);
+        QFETCH(bool, runs);
+        QCOMPARE(HistoryExport::neutralisedCell(cell), runs ? QLatin1Char('\'') + cell : cell);
+
+        // The unit, the kind, the NFT id and the transaction id, each the service's text.
+        const QList<TxRecord> records{
+            record(1, "symbol", "5", cell, "yrc20", 0),
+            record(2, "kind", "5", "TK", cell, 0),
+            // Sent, so the id is what follows its minus sign.
+            record(3, "id", QLatin1Char('-') + cell, "PIX", "yrc721", 1),
+            record(4, cell, "-25000000", "MVK", "MVK", 8),
+        };
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("history.csv"));
+        QVERIFY(HistoryExport::write(path, records));
+        const QJsonArray rows = readBack(path);
+        QCOMPARE(rows.size(), records.size() + 1);
+        const QString expected = runs ? QLatin1Char('\'') + cell : cell;
+        const auto field = [&rows](int row, int column) { return rows.at(row).toArray().at(column).toString(); };
+        QCOMPARE(field(1, 2), expected);
+        QCOMPARE(field(2, 3), expected);
+        QCOMPARE(field(3, 4), expected);
+        QCOMPARE(field(4, 5), expected);
+        // The amount the wallet writes itself stays a number, its minus sign and all.
+        QCOMPARE(field(4, 1), QStringLiteral("-0.25000000"));
+    }
+
+    // The file tells every payment made: it is its owner's alone, as the wallet's own file is,
+    // also when it takes the place of one that others could read.
+    void theFileIsItsOwnersAlone_data()
+    {
+        QTest::addColumn<int>("existing");   // the mode of a file there before, -1 for none
+        QTest::newRow("a new file") << -1;
+        QTest::newRow("in place of one readable by all") << 0644;
+        QTest::newRow("in place of one writable by the group") << 0664;
+    }
+
+    void theFileIsItsOwnersAlone()
+    {
+        QFETCH(int, existing);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("history.csv"));
+        if (existing >= 0) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+            old.close();
+            QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                         | QFileDevice::ReadGroup | QFileDevice::ReadOther)
+                                                    | (existing == 0664 ? QFileDevice::WriteGroup : QFileDevice::Permissions())));
+        }
+        QVERIFY(HistoryExport::write(path, {record(1, "h", "1", "MVK", "MVK", 8)}));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(path) & others, QFileDevice::Permissions());
+        QVERIFY(QFile::permissions(path) & QFileDevice::ReadOwner);
+        QVERIFY(QFile::permissions(path) & QFileDevice::WriteOwner);
+    }
+
+    // A million transfers are written while the window goes on: no pause between two turns of its
+    // event loop is longer than a tenth of a second, and the page says how far the file has come.
+    void aLongHistoryIsWrittenWithTheWindowResponsive()
+    {
+        MainWindow window;
+        prepare(window);
+        QList<TxRecord> &txList = MainWindowTestAccess::snapshot(window).txList;
+        txList.clear();
+        constexpr int rows = 1000000;
+        txList.reserve(rows);
+        const QString coin = QStringLiteral("MVK");
+        for (int i = 0; i < rows; ++i) {
+            TxRecord tx = record(1600000000 + i, QString::number(i, 16), QStringLiteral("150000000"), coin, coin, 8);
+            txList.append(std::move(tx));
+        }
+
+        QTest::keyClick(table(window), Qt::Key_S, Qt::ControlModifier);
+        QFileDialog *dialog = saveDialog(window);
+        QVERIFY(dialog);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("history.csv"));
+        auto *progress = UiTest::find<QLabel>(&window, QStringLiteral("exportProgressLabel"));
+        QStringList shown;
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 longestStall = 0;
+        QTimer beat;
+        beat.setInterval(5);
+        connect(&beat, &QTimer::timeout, this, [&] {
+            const qint64 now = clock.elapsed();
+            longestStall = std::max(longestStall, now - last);
+            last = now;
+            if (!progress->isHidden() && (shown.isEmpty() || shown.last() != progress->text()))
+                shown << progress->text();
+        });
+        clock.start();
+        beat.start();
+        choose(dialog, path);
+        // Shown on the main page, hidden or not under a message meanwhile.
+        QVERIFY(!progress->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(progress->isHidden(), 240000);
+        beat.stop();
+        QVERIFY2(longestStall <= 100, qPrintable(QStringLiteral("%1 ms").arg(longestStall)));
+        QVERIFY2(shown.size() >= 3, qPrintable(shown.join(QStringLiteral(" | "))));
+        QCOMPARE(shown.first(), QStringLiteral("Сохранение истории: 0 %"));
+        for (const QString &line : std::as_const(shown))
+            QVERIFY(line.startsWith(QStringLiteral("Сохранение истории: ")));
+        // The refresh may have said meanwhile that it has no service to ask; the file said nothing.
+        for (const Message *message : window.findChildren<Message *>())
+            QVERIFY2(!UiTest::text(message).startsWith(QStringLiteral("Не удалось сохранить")), qPrintable(UiTest::text(message)));
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        qint64 lines = 0;
+        QByteArray lastLine;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine();
+            ++lines;
+            if (!line.isEmpty())
+                lastLine = line;
+        }
+        QCOMPARE(lines, qint64(rows) + 1);
+        // The transaction id, then the empty note.
+        QVERIFY(lastLine.endsWith(",f423f,\r\n"));
+    }
+
     void emptyHistoryIsTheHeaderOnly()
     {
         QCOMPARE(HistoryExport::csv({}),
-                 QStringLiteral("Дата и время,Сумма,Единица,Тип,ID NFT,ID транзакции\r\n").toUtf8());
+                 QStringLiteral("Дата и время,Сумма,Единица,Тип,ID NFT,ID транзакции,Заметка\r\n").toUtf8());
     }
 
     // Saving from the window
@@ -308,6 +487,8 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("history.csv"));
         choose(dialog, path);
         QTRY_VERIFY(!saveDialog(window));
+        // Written on a worker; the line under the table is there until it is done.
+        QTRY_VERIFY(UiTest::find<QLabel>(&window, QStringLiteral("exportProgressLabel"))->isHidden());
         const QByteArray written = contents(path);
         QCOMPARE(written, HistoryExport::csv(MainWindowTestAccess::snapshot(window).txList));
         // Newest first, as the table shows them.
@@ -316,9 +497,71 @@ private slots:
         QCOMPARE(lines.size(), model->rowCount() + 2);   // the header, and nothing after the last CR LF
         for (int row = 0; row < model->rowCount(); ++row) {
             const QByteArray txId = model->index(row, 1).data().toString().toUtf8();
-            QVERIFY(lines.at(row + 1).trimmed().endsWith("," + txId));
+            QVERIFY(lines.at(row + 1).trimmed().endsWith("," + txId + ","));
         }
         QCOMPARE(UiTest::mainStack(window)->currentIndex(), 0);
+    }
+
+    // What the search and the kind show is what is written, with the notes, read back by Python's
+    // csv module; a note that a spreadsheet would run is written as text, as the other cells are.
+    void exportWritesTheShownRowsWithTheirNotes_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("kind");   // all, MVK, tokens, NFT
+        QTest::addColumn<QList<QStringList>>("rows");   // transaction id and note of each row
+        const QStringList newer{"newer", "'@evil"};
+        const QStringList nft{"nfthash", "подарок, \"кот\""};
+        const QStringList coin{"a1b2c3", "'=HYPERLINK(\"http://x\";\"y\")"};
+        QTest::newRow("everything") << "" << 0 << QList<QStringList>{newer, nft, coin};
+        QTest::newRow("MVK") << "" << 1 << QList<QStringList>{newer, coin};
+        QTest::newRow("a note's word") << "ПОДАРОК" << 0 << QList<QStringList>{nft};
+        QTest::newRow("an id and MVK") << "a1b" << 1 << QList<QStringList>{coin};
+        QTest::newRow("nothing") << "zzz" << 0 << QList<QStringList>{};
+    }
+
+    void exportWritesTheShownRowsWithTheirNotes()
+    {
+        QFETCH(QString, search);
+        QFETCH(int, kind);
+        QFETCH(QList<QStringList>, rows);
+        QVERIFY(Notes::write({"a1b2c3", "MVK"}, "=HYPERLINK(\"http://x\";\"y\")"));
+        QVERIFY(Notes::write({"newer", "MVK"}, "@evil"));
+        QVERIFY(Notes::write({"nfthash", "DPIX"}, "подарок, \"кот\""));
+        // The same id in another unit is another transfer: its note is not this row's.
+        QVERIFY(Notes::write({"a1b2c3", "DPIX"}, "чужая"));
+        MainWindow window;
+        prepare(window);
+        UiTest::type(UiTest::find<QLineEdit>(&window, QStringLiteral("historySearchEdit")), search);
+        UiTest::find<QComboBox>(&window, QStringLiteral("historyKindCombo"))->setCurrentIndex(kind);
+
+        QTest::keyClick(table(window), Qt::Key_S, Qt::ControlModifier);
+        QFileDialog *dialog = saveDialog(window);
+        QVERIFY(dialog);
+        const bool filtered = !search.isEmpty() || kind != 0;
+        QCOMPARE(dialog->selectedFiles(), QStringList(HistoryExport::suggestedPath(QDate::currentDate(), filtered)));
+        QCOMPARE(QFileInfo(HistoryExport::suggestedPath(QDate(2027, 1, 4), filtered)).fileName(),
+                 filtered ? QStringLiteral("morvek-history-2027-01-04-filtered.csv")
+                          : QStringLiteral("morvek-history-2027-01-04.csv"));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("shown.csv"));
+        choose(dialog, path);
+        QTRY_VERIFY(!saveDialog(window));
+
+        QProcess read;
+        read.start(QStringLiteral("/usr/bin/python3"), {QFINDTESTDATA("readcsv.py"), path});
+        QVERIFY(read.waitForFinished(60000));
+        QCOMPARE(read.readAllStandardError(), QByteArray());
+        QCOMPARE(read.exitCode(), 0);
+        const QJsonArray parsed = QJsonDocument::fromJson(read.readAllStandardOutput()).object().value("rows").toArray();
+        QCOMPARE(parsed.size(), rows.size() + 1);
+        QCOMPARE(parsed.at(0).toArray().at(5).toString(), QStringLiteral("ID транзакции"));
+        QCOMPARE(parsed.at(0).toArray().at(6).toString(), QStringLiteral("Заметка"));
+        for (int row = 0; row < rows.size(); ++row) {
+            const QJsonArray fields = parsed.at(row + 1).toArray();
+            QCOMPARE(fields.size(), 7);
+            QCOMPARE(fields.at(5).toString(), rows.at(row).at(0));
+            QCOMPARE(fields.at(6).toString(), rows.at(row).at(1));
+        }
     }
 
     void ctrlSIsOnlyTheMainPages()
@@ -363,8 +606,8 @@ private slots:
         QCOMPARE(selected.size(), 1);
         QCOMPARE(selected.at(0).at(0).toString(), path);
 
-        auto *message = UiTest::currentPage<Message>(UiTest::mainStack(window));
-        QVERIFY(message);
+        Message *message = nullptr;
+        QTRY_VERIFY((message = UiTest::currentPage<Message>(UiTest::mainStack(window))));
         QCOMPARE(UiTest::text(message),
                  QStringLiteral("Не удалось сохранить историю в файл %1. Проверьте, что папка доступна для "
                                 "записи и на диске есть место.")
@@ -401,10 +644,11 @@ private slots:
         for (QAction *action : menu->actions())
             texts << action->text();
         QCOMPARE(texts, QStringList({"Сохранить историю в файл CSV…", "Копировать ID транзакции",
-                                     "Копировать сумму"}));
+                                     "Копировать сумму", "Изменить заметку…"}));
         QVERIFY(menu->actions().at(0)->isEnabled());
         QCOMPARE(menu->actions().at(1)->isEnabled(), copies);
         QCOMPARE(menu->actions().at(2)->isEnabled(), copies);
+        QCOMPARE(menu->actions().at(3)->isEnabled(), copies);
         menu->close();
     }
 
@@ -442,6 +686,36 @@ private slots:
         clickAction(menu, action);
         QCOMPARE(QGuiApplication::clipboard()->text(), copied);
         QTRY_VERIFY(!open);
+    }
+
+    // Hidden amounts are for the screen: the file and the copy, each the user's own act, carry the
+    // figures as they are.
+    void hiddenAmountsStillGoOutWithTheirFigures()
+    {
+        MainWindow window;
+        prepare(window);
+        AmountMask::setHidden(true);
+        QCOMPARE(table(window)->model()->index(2, 2).data().toString(), QStringLiteral("•••"));
+
+        QMenu *menu = openMenu(window, 2, QContextMenuEvent::Mouse);
+        QVERIFY(menu);
+        QPointer<QMenu> open = menu;
+        clickAction(menu, QStringLiteral("copyAmountAction"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("+1.50000000 MVK"));
+        QTRY_VERIFY(!open);
+
+        QTest::keyClick(table(window), Qt::Key_S, Qt::ControlModifier);
+        QFileDialog *dialog = saveDialog(window);
+        QVERIFY(dialog);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("history.csv"));
+        choose(dialog, path);
+        QTRY_VERIFY(!saveDialog(window));
+        const QByteArray written = contents(path);
+        QVERIFY(!written.contains("•••"));
+        AmountMask::setHidden(false);
+        QCOMPARE(written, HistoryExport::csv(MainWindowTestAccess::snapshot(window).txList));
+        QVERIFY(written.contains(",1.5,") || written.contains(",1.50000000,"));
     }
 
     void saveActionOpensTheSaveDialog()

@@ -290,7 +290,7 @@ private slots:
         }) << QStringList{"Неверно указана сумма!"} << QStringList{"The amount is not valid."};
         QTest::newRow("settings") << PageMaker([] {
             auto *page = new Settings;
-            page->setPrivateKey(walletKey);
+            page->setPrivateKeySource([] { return walletKey; });
             return page;
         }) << QStringList{"Показать мнемоническую фразу", "Показать приватный ключ"}
            << QStringList{"Show recovery phrase", "Show private key"};

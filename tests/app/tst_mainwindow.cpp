@@ -209,8 +209,9 @@ private slots:
         QVERIFY(!window.findChild<FirstRun *>());
 
         if (settings.isNull()) {
-            // The template: the four endpoint keys, empty, and the notification switched on, each
-            // under a comment saying what it is.
+            // The template: the four endpoint keys, empty, the notification switched on, the
+            // auto-lock at its ten minutes and the amounts shown, each under a comment saying what
+            // it is.
             const QStringList lines = QString::fromUtf8(contents(settingsFile())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             QStringList keys;
             for (int i = 0; i < lines.size(); ++i) {
@@ -220,11 +221,14 @@ private slots:
                 keys << lines.at(i);
             }
             QCOMPARE(keys, QStringList({"walletApiBaseUrl=", "apiToken=", "ratesUrl=", "ipfsGatewayUrl=",
-                                        "notifyIncoming=true"}));
+                                        "notifyIncoming=true", "lockAfterMinutes=10", "hideAmounts=false"}));
             const ServiceSettings read = ServiceSettings::load();
             QVERIFY(read.walletApiBaseUrl.isEmpty() && read.apiToken.isEmpty() && read.ratesUrl.isEmpty()
                     && read.ipfsGatewayUrl.isEmpty());
             QVERIFY(read.notifyIncoming);
+            QCOMPARE(read.lockAfterMinutes, 10);
+            QVERIFY(read.lockAfterMinutesValid);
+            QVERIFY(!read.hideAmounts);
 #ifdef Q_OS_UNIX
             struct stat status {};
             QVERIFY(::stat(QFile::encodeName(settingsFile()).constData(), &status) == 0);

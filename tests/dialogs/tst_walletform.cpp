@@ -17,6 +17,7 @@
 #include <QSqlDatabase>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <qrcodegen.hpp>
@@ -199,6 +200,45 @@ private slots:
                 QCOMPARE(picture.pixel(corner + QPoint(0, i)), 0xff000000u);
             }
         }
+    }
+
+    // Whatever text was stored, the page opens: one that no QR symbol holds shows a line in the
+    // picture's place, and the text itself under it.
+    void aTextNoSymbolHoldsShowsALine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("4001 characters") << QLatin1Char('Z') + QString(4000, QLatin1Char('a'));
+        // As long as the field takes.
+        QTest::newRow("32767 characters") << QString(32767, QLatin1Char('Z'));
+    }
+
+    void aTextNoSymbolHoldsShowsALine()
+    {
+        QFETCH(QString, text);
+        Fixture f(new WalletForm);
+        f.page->setAddress(text);
+        auto *picture = f.widget<QLabel>("qrLabel");
+        QCOMPARE(picture->text(), QStringLiteral("QR-код для этого адреса построить нельзя."));
+        QVERIFY(picture->pixmap().isNull());
+        QCOMPARE(f.widget<QLineEdit>("addressEdit")->text(), text);
+        // A good address after it has its picture again.
+        f.page->setAddress(address);
+        QCOMPARE(firstMismatch(qrPicture(f.page), address), QString());
+    }
+
+    // A stored text with markup in it is shown as its characters, in the link's tooltip too.
+    void markupInTheStoredTextStaysText()
+    {
+        const QString text = QStringLiteral("Z<img src=\"file:///dev/zero\"><b>x</b>");
+        Fixture f(new WalletForm);
+        f.page->setAddress(text);
+        QCOMPARE(f.widget<QLineEdit>("addressEdit")->text(), text);
+        const QString tip = f.widget<QLineEdit>("requestUriEdit")->toolTip();
+        QTextDocument shown;
+        shown.setHtml(tip);
+        QVERIFY2(!Qt::mightBeRichText(tip) || shown.toPlainText() == f.widget<QLineEdit>("requestUriEdit")->text(),
+                 qPrintable(tip));
+        QVERIFY(!shown.toHtml().contains(QStringLiteral("<img")));
     }
 
     void secondAddressReplacesPictureAndText()

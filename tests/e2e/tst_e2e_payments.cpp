@@ -26,6 +26,7 @@ namespace {
 using Fixtures::password;
 const QString createdPrefix = QStringLiteral("Создана транзакция:\n");
 const QString failedText = QStringLiteral("Ошибка отправки монет! Попробуйте еще раз!");
+const QString tokenFailedText = QStringLiteral("Ошибка отправки токена! Попробуйте еще раз!");
 
 // The address with one character swapped for another of the Base58 alphabet: the shape holds, the
 // checksum does not.
@@ -274,7 +275,7 @@ private slots:
         fillAndSend(page, recipient, QStringLiteral("1.555"));
         QString text;
         E2E_STEP(WalletUser::closeRefusalMessage(page, &text));
-        QCOMPARE(text, failedText + QStringLiteral("\nthe amount is not a positive number of DGLD with at most 2 decimals"));
+        QCOMPARE(text, tokenFailedText + QStringLiteral("\nthe amount is not a positive number of DGLD with at most 2 decimals"));
         QCOMPARE(UiTest::find<QLineEdit>(page.data(), QStringLiteral("amountEdit"))->text(), QStringLiteral("1.555"));
 
         QCOMPARE(devnet.tokenBalance(address, QStringLiteral("DGLD")), 1000.0);

@@ -12,6 +12,7 @@
 #include "dialogs/firstrun.h"
 #include "dialogs/nftshowform.h"
 #include "dialogs/password.h"
+#include "dialogs/secretpassword.h"
 #include "dialogs/settings.h"
 #include "dialogs/shownftform.h"
 #include "dialogs/showsend.h"
@@ -248,8 +249,30 @@ private:
             return false;
         UiTest::doubleClick(history->viewport(), history->visualRect(history->model()->index(0, 1)).center());
         auto *page = waitForPage<Transaction>(stack(), QStringLiteral("transaction page"));
-        return page && shoot(QStringLiteral("transaction")) && press(widget<QPushButton>(page, "closeButton"))
+        auto *note = page ? widget<QLineEdit>(page, "noteEdit") : nullptr;
+        if (!note)
+            return false;
+        // A note as a user writes one.
+        note->setFocus();
+        UiTest::type(note, QStringLiteral("Оплата аренды за январь"));
+        return shoot(QStringLiteral("transaction")) && press(widget<QPushButton>(page, "closeButton"))
                && backToMainPage(QStringLiteral("transaction"));
+    }
+
+    // A secret of the settings page, shown once the password is typed again.
+    bool reveal(QWidget *page, const char *button)
+    {
+        if (!press(widget<QPushButton>(page, button)))
+            return false;
+        auto *ask = waitForPage<SecretPassword>(widget<QStackedWidget>(page, "stackedWidget"),
+                                                QStringLiteral("password of a secret"));
+        auto *input = ask ? widget<QLineEdit>(ask, "secretPasswordEdit") : nullptr;
+        if (!input)
+            return false;
+        UiTest::type(input, QStringLiteral("demo-password"));
+        auto *settingsStack = widget<QStackedWidget>(page, "stackedWidget");
+        return press(widget<QPushButton>(ask, "secretPasswordButton"))
+               && waitFor([&] { return settingsStack->currentIndex() == 0; }, QStringLiteral("the settings page again"));
     }
 
     bool settings()
@@ -259,8 +282,7 @@ private:
             return false;
         QTest::mouseClick(gear, Qt::LeftButton);
         auto *page = waitForPage<Settings>(stack(), QStringLiteral("settings page"));
-        if (!page || !press(widget<QPushButton>(page, "showPrivateButton"))
-            || !press(widget<QPushButton>(page, "showMnemoicButton")))
+        if (!page || !reveal(page, "showPrivateButton") || !reveal(page, "showMnemoicButton"))
             return false;
         auto *phrase = widget<QTextEdit>(page, "mnemonicEdit");
         auto *key = widget<QTextEdit>(page, "privateEdit");

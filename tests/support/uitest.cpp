@@ -1,5 +1,7 @@
 #include "support/uitest.h"
 
+#include "dialogs/secretpassword.h"
+
 #include "app/appearance.h"
 #include "app/message.h"
 #include "app/refresh.h"
@@ -12,10 +14,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QEventLoop>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTableView>
@@ -135,7 +139,15 @@ void storeWallet(const QString &address, const QString &sealedKey, const QString
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         database.setDatabaseName(file);
         openWalletDatabase(database);
-        QVERIFY(insertWallet(database, address, sealedKey, digest));
+        // Row 1 as a run leaves it, whatever an earlier test left there.
+        QSqlQuery query(database);
+        query.prepare(QStringLiteral("INSERT OR REPLACE INTO WALLETS (ID, WALLET, ENC_PRIV_KEY, ENC_PASSWORD) "
+                                     "VALUES (1, ?, ?, ?)"));
+        query.addBindValue(address);
+        query.addBindValue(sealedKey);
+        query.addBindValue(digest);
+        QVERIFY(query.exec());
+        query.finish();
         database.close();
     }
     QSqlDatabase::removeDatabase(connection);
@@ -229,4 +241,16 @@ void MainWindowTestAccess::WorkerHold::release()
 bool MainWindowTestAccess::WorkerHold::waitUntilReached()
 {
     return m_reached->tryAcquire(1, 10000);
+}
+
+void UiTest::revealSecret(QWidget *settingsPage, const char *button, const QString &password)
+{
+    press(find<QPushButton>(settingsPage, QLatin1String(button)));
+    auto *stack = find<QStackedWidget>(settingsPage, QStringLiteral("stackedWidget"));
+    QVERIFY(stack);
+    QTRY_VERIFY(currentPage<SecretPassword>(stack));
+    SecretPassword *ask = currentPage<SecretPassword>(stack);
+    type(find<QLineEdit>(ask, QStringLiteral("secretPasswordEdit")), password);
+    press(find<QPushButton>(ask, QStringLiteral("secretPasswordButton")));
+    QTRY_VERIFY(!currentPage<SecretPassword>(stack));
 }
