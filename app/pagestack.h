@@ -60,11 +60,11 @@ public:
         return message;
     }
 
-    // Page 0 shown and current, for an owner that takes its pages off by hand.
+    // Page 0 shown and current, unless a page still shown covers it.
     void showMainPage();
 
 signals:
-    // Page 0 is current again; a page going away may still be on the stack as this is said.
+    // Page 0 is current again, once the page that went is off the stack and its handler has run.
     void mainPageShown();
 
 private:
