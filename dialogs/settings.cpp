@@ -6,6 +6,7 @@
 #include "app/loadingmovie.h"
 #include "dialogs/changepassword.h"
 #include "dialogs/secretpassword.h"
+#include "dialogs/preferences.h"
 #include "service/conversion.h"
 #include "service/plaintext.h"
 #include "service/request.h"
@@ -82,6 +83,18 @@ void Settings::setPasswordCheck(PasswordCheck check)
 void Settings::setPasswordChanger(PasswordChanger changer)
 {
     passwordChanger = std::move(changer);
+}
+
+void Settings::setWalletAddress(const QString &address)
+{
+    walletAddress = address;
+}
+
+void Settings::on_preferencesButton_pressed()
+{
+    auto *preferences = new Preferences;
+    preferences->setWalletAddress(walletAddress);
+    pages.push(preferences);
 }
 
 void Settings::on_closeButton_pressed()

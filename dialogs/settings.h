@@ -32,6 +32,8 @@ public:
     void setPrivateKeySource(PrivateKeySource source);
     void setPasswordCheck(PasswordCheck check);
     void setPasswordChanger(PasswordChanger changer);
+    // The wallet's address, for the preferences page's check of the connection.
+    void setWalletAddress(const QString &address);
 
 signals:
     void lockRequested();
@@ -45,6 +47,7 @@ private slots:
     void on_lockButton_pressed();
     void on_hideAmountsBox_toggled(bool hide);
     void closeSecretPasswordSlot();
+    void on_preferencesButton_pressed();
 
 private:
     friend struct SettingsTestAccess;
@@ -61,6 +64,7 @@ private:
     PrivateKeySource privateKeySource;
     PasswordCheck passwordCheck;
     PasswordChanger passwordChanger;
+    QString walletAddress;
     QMovie *loadingMovie = nullptr;
     // The latest privtomnemonic request's; the request builder releases it, so it is only watched.
     QPointer<QNetworkAccessManager> mnemonicManager;
