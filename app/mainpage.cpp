@@ -9,6 +9,7 @@
 #include "app/refresh.h"
 #include "app/transaction.h"
 
+#include "service/displayformat.h"
 #include "service/snapshotreading.h"
 
 #include <QHeaderView>
@@ -103,6 +104,8 @@ void MainWindow::showAccount()
     ElidedLabel::setText(ui->tokensLablel, account.isKnown()
                                                ? tr("%n токен(ов)", nullptr, int(account.tokens().size()))
                                                : unknownFigure());
+    // A dash says nothing to a screen reader: the button says in words what it does not know yet.
+    ui->tokensLablel->setAccessibleName(account.isKnown() ? QString() : tr("Токены: ещё не известно"));
 }
 
 double MainWindow::decimalScale(int n)
@@ -125,7 +128,7 @@ void MainWindow::txRecordClickSlot()
 
 void MainWindow::openTransaction(const HistoryRow &row, bool toNote)
 {
-    transactionPage = new Transaction(this);
+    auto *transactionPage = new Transaction(this);
     noteNotKept = false;
     transactionPage->setTxDate(row.dateText);
     transactionPage->setTxHash(row.hash);
@@ -150,7 +153,6 @@ void MainWindow::openTransaction(const HistoryRow &row, bool toNote)
 
 void MainWindow::closeTxShowSlot()
 {
-    pages.pop(transactionPage);
     // The page said it while it was open; what it could not keep as it went is said here.
     if (std::exchange(noteNotKept, false))
         pages.showMessage(Transaction::noteNotKeptText());
@@ -168,7 +170,7 @@ void MainWindow::showAmounts()
                                                ? AmountMask::shown(balanceFigure) + QStringLiteral(" MVK")
                                                : unknownFigure());
     ElidedLabel::setText(ui->dollarsLable, account.isKnown() && !dollarFigure.isEmpty()
-                                               ? AmountMask::shown(dollarFigure) + QStringLiteral(" $")
+                                               ? DisplayFormat::dollarText(AmountMask::shown(dollarFigure))
                                                : unknownFigure());
     // The cells ask the mask as they are drawn and read; the views have to be told to ask again.
     if (historyModel && historyModel->rowCount() > 0)

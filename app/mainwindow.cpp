@@ -19,6 +19,7 @@
 #include "dialogs/unlockwallet.h"
 #include "dialogs/walletform.h"
 #include "service/servicesettings.h"
+#include "service/walletrules.h"
 #include "store/walletdata.h"
 #include "store/walletdatabase.h"
 
@@ -29,7 +30,6 @@
 #include <QStandardPaths>
 #include <QtDebug>
 
-#include <cstdlib>
 #include <utility>
 
 MainWindow::MainWindow(QWidget *parent)
@@ -174,7 +174,7 @@ void MainWindow::settingsSavedSlot()
 
 void MainWindow::openUnlockPage()
 {
-    unlockWalletPage = new UnlockWallet;
+    auto *unlockWalletPage = new UnlockWallet;
     connect(unlockWalletPage, &UnlockWallet::passwordAccepted, this,
             [this](const QString &password) { acceptedPassword = password; });
     pages.push(unlockWalletPage, this, &MainWindow::closePasswordUnblockSlot, PageStack::KeepMainPage);
@@ -182,7 +182,7 @@ void MainWindow::openUnlockPage()
 
 void MainWindow::openPasswordPage()
 {
-    passwordPage = new Password;
+    auto *passwordPage = new Password;
     connect(passwordPage, &Password::passwordAccepted, this,
             [this](const QString &password) { acceptedPassword = password; });
     pages.push(passwordPage, this, &MainWindow::closePasswordEditSlot, PageStack::KeepMainPage);
@@ -190,7 +190,7 @@ void MainWindow::openPasswordPage()
 
 void MainWindow::openFirstRunPage()
 {
-    firstRunPage = new FirstRun(nullptr, &importMnemonic, &importPrivateKey);
+    auto *firstRunPage = new FirstRun(nullptr, &importMnemonic, &importPrivateKey);
     pages.push(firstRunPage, this, &MainWindow::closeFirstRunSlot, PageStack::KeepMainPage);
 }
 
@@ -207,22 +207,24 @@ void MainWindow::closeFirstRunSlot()
 void MainWindow::closePasswordEditSlot()
 {
     const QString password = std::exchange(acceptedPassword, QString());
-    // Without a password there is nothing to seal the key with, and set-up has no other way on.
-    if (password.isEmpty())
-        std::exit(0);
+    // Without a password there is nothing to seal the key with, and set-up has no other way on: the
+    // window closes, and being the last one it ends the event loop with status 0, so the program
+    // comes down through its own teardown.
+    if (password.isEmpty()) {
+        close();
+        return;
+    }
 
     walletPassword = password;
     if (!walletPrivateKey.isEmpty() && !walletAddress.isEmpty()) {
         storeImportedWallet();
         startRefreshTimers();
-        // The page leaves the stack by itself as its destruction completes.
         return;
     }
 
     // A new wallet: it is stored when the service has made it.
     requestNewAddress();
     startRefreshTimers();
-    pages.pop(passwordPage);
 }
 
 void MainWindow::closePasswordUnblockSlot()
@@ -235,14 +237,12 @@ void MainWindow::closePasswordUnblockSlot()
         ui->showSendButton->setEnabled(true);
         ui->showWalletButton->setEnabled(true);
         startRefreshTimers();
-        pages.pop(unlockWalletPage);
         walletUnlocked();
         reportWalletDataDamage();
         return;
     }
 
-    messagePage = new Message(tr("Пароль введен не верно!"));
-    pages.push(messagePage, this, &MainWindow::errorPasswordEnteredSlot, PageStack::KeepMainPage);
+    pages.showMessage(tr("Пароль введен не верно!"), this, &MainWindow::errorPasswordEnteredSlot);
 }
 
 void MainWindow::reportWalletDataDamage()
@@ -260,21 +260,16 @@ void MainWindow::errorPasswordEnteredSlot()
 
 void MainWindow::on_showWalletButton_pressed()
 {
-    walletFormPage = new WalletForm;
+    auto *walletFormPage = new WalletForm;
     walletFormPage->setAddress(walletAddress);
-    pages.push(walletFormPage, this, &MainWindow::closeShowWalletSlot);
-}
-
-void MainWindow::closeShowWalletSlot()
-{
-    pages.pop(walletFormPage);
+    pages.push(walletFormPage);
 }
 
 QString MainWindow::storedPrivateKey()
 {
-    // The plain key stays in memory only while set-up holds it: an import, and a wallet whose row
-    // could not be written, which has no other copy for this run. Otherwise each page that needs
-    // the key gets a copy of its own, unsealed when it opens.
+    // The plain key stays in memory only while set-up holds it: an import until it is stored, and a
+    // wallet whose row could not be written, which has no other copy for this run. Otherwise each
+    // page that needs the key gets a copy of its own, unsealed when it opens.
     if (!walletPrivateKey.isEmpty())
         return walletPrivateKey;
     return unsealPrivateKey(readSealedPrivateKey(database), walletPassword);
@@ -286,7 +281,7 @@ void MainWindow::openSettingsSlot(QObject * /*sender*/)
     if (!walletOpen)
         return;
     const QPointer<MainWindow> window(this);
-    settingsPage = new Settings;
+    auto *settingsPage = new Settings;
     // The key only once the password has been typed again on the page; the page keeps none of it.
     settingsPage->setPrivateKeySource([window] { return window ? window->storedPrivateKey() : QString(); });
     settingsPage->setPasswordCheck(
@@ -296,12 +291,7 @@ void MainWindow::openSettingsSlot(QObject * /*sender*/)
     });
     connect(settingsPage, &Settings::lockRequested, this, &MainWindow::lockWallet);
     settingsPage->setWalletAddress(walletAddress);
-    pages.push(settingsPage, this, &MainWindow::closeSettingsSlot);
-}
-
-void MainWindow::closeSettingsSlot()
-{
-    pages.pop(settingsPage);
+    pages.push(settingsPage);
 }
 
 void MainWindow::openTokensSlot(QObject * /*sender*/)
@@ -316,13 +306,7 @@ void MainWindow::openTokensSlot(QObject * /*sender*/)
         return window ? window->storedPrivateKey() : QString();
     });
     tokensPage = tokens;
-    pages.push(tokens, this, &MainWindow::closeTokensSlot);
-}
-
-void MainWindow::closeTokensSlot()
-{
-    // The page leaves the stack by itself as its destruction completes.
-    pages.showMainPage();
+    pages.push(tokens);
 }
 
 void MainWindow::on_showSendButton_pressed()
@@ -332,13 +316,13 @@ void MainWindow::on_showSendButton_pressed()
 
 ShowSend *MainWindow::openSendPage()
 {
-    showSendPage = new ShowSend;
+    auto *showSendPage = new ShowSend;
     showSendPage->setAvailableBalance(account.snapshot().coinBalance);
     showSendPage->setPrivateKey(storedPrivateKey());
     showSendPage->setFromAddress(walletAddress);
     QStringList tokens;
     for (const TokenRecord &token : account.tokens()) {
-        if (token.type == QLatin1String("yrc20"))
+        if (WalletRules::tokenKind(token.type) == WalletRules::TokenKind::Yrc20)
             tokens << token.contract;
     }
     showSendPage->setLinkTokens(tokens);
@@ -353,7 +337,7 @@ ShowSend *MainWindow::openSendPage()
 
 ShowSendToken *MainWindow::openTokenSendPage(const QString &contract)
 {
-    const TokenRecord *token = account.token(contract, QStringLiteral("yrc20"));
+    const TokenRecord *token = account.token(contract, WalletRules::yrc20Type);
     const double balance = token ? token->balance : 0;
     auto *page = new ShowSendToken(nullptr, false);
     page->setAvailableBalance(balance);

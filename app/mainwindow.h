@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 #include <QMainWindow>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QList>
@@ -22,25 +23,18 @@
 
 #include <memory>
 
-class FirstRun;
 class HistoryFilter;
 class HistoryModel;
 class QLabel;
-class Message;
-class Password;
 struct PreparedSnapshot;
 class QLabel;
 class QMovie;
-class QNetworkAccessManager;
 class Settings;
 class SendPage;
 class ShowSend;
 class ShowSendToken;
 class SnapshotPreparer;
 class Tokens;
-class Transaction;
-class UnlockWallet;
-class WalletForm;
 
 namespace Ui {
 class MainWindow;
@@ -81,12 +75,9 @@ private slots:
     void openSettingsSlot(QObject *sender);
     void openTokensSlot(QObject *sender);
     void errorPasswordEnteredSlot();
-    void closeShowWalletSlot();
     void txRecordClickSlot();
     void closeTxShowSlot();
     void closeFirstRunSlot();
-    void closeSettingsSlot();
-    void closeTokensSlot();
     void closeStartFailureSlot();
     void closeStartSettingsSlot();
     void closeStartPreferencesSlot();
@@ -189,15 +180,6 @@ private:
 
     QSqlDatabase database;
 
-    FirstRun *firstRunPage = nullptr;
-    UnlockWallet *unlockWalletPage = nullptr;
-    Password *passwordPage = nullptr;
-    ShowSend *showSendPage = nullptr;
-    Message *messagePage = nullptr;
-    Transaction *transactionPage = nullptr;
-    Settings *settingsPage = nullptr;
-    WalletForm *walletFormPage = nullptr;
-
     // The last accepted snapshot, which the pages showing the account follow.
     Account account;
     // The last accepted reply's body: equal bytes make the parse needless.
@@ -230,9 +212,10 @@ private:
     // its close handler takes it, since the page is already destroyed by then.
     QString acceptedPassword;
 
-    QNetworkAccessManager *conversionManager = nullptr;
-    QNetworkAccessManager *snapshotManager = nullptr;
-    QNetworkAccessManager *rateManager = nullptr;
+    // The managers of the latest conversion and snapshot requests. The request layer releases each
+    // once its reply is handled, so they are watched, never owned: null once gone.
+    QPointer<QNetworkAccessManager> conversionManager;
+    QPointer<QNetworkAccessManager> snapshotManager;
     // A new wallet the service would not make sends the user back to the first run, from where the
     // password page starts the timers again.
     bool refreshTimersStarted = false;

@@ -21,16 +21,11 @@ public:
                            const QString &nftId = QString());
     ~ShowSendToken() override;
 
-    void setAvailableBalance(double balance);
     void setContract(const QString &contract);
-    void setFromAddress(const QString &address);
-    void setPrivateKey(const QString &key);
 
     void requestSendToken(const QString &recipient, double amount);
 
 private slots:
-    void on_cancelButton_pressed();
-    void closeMessageSlot() override;
     void on_sendButton_pressed();
 
 private:
@@ -39,13 +34,9 @@ private:
 
     friend struct SendTestAccess;
 
-    // retryCount and messagePage are the shared flow's (SendPage).
     bool nftMode = false;
-    double availableBalance = 0;
     // In NFT mode: the id the request carries, as its digits.
     QString nftId;
     QString contractAddress;
-    QString fromAddress;
-    QString privateKey;
     Ui::ShowSendToken *ui;
 };

@@ -41,7 +41,6 @@ public:
 
 private slots:
     void on_closeButton_pressed();
-    void closeSendTokenSlot();
     void on_sendButton_pressed();
 
 private:

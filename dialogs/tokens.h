@@ -36,8 +36,6 @@ private slots:
     void followAccount();
     void on_pushButton_pressed();
     void tokenRecordClickSlot();
-    void closeNftFormSlot();
-    void closeTokenFormSlot();
 
 private:
     void fillModel();

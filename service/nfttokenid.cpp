@@ -1,22 +1,21 @@
 #include "service/nfttokenid.h"
 
+#include "service/digits.h"
+
 QString nftTokenId(const QString &value)
 {
     const bool negative = value.startsWith(QLatin1Char('-'));
-    const qsizetype first = negative ? 1 : 0;
-    qsizetype significant = -1;
-    for (qsizetype i = first; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return QString();
-        if (significant < 0 && c != QLatin1Char('0'))
-            significant = i;
-    }
-    // No digits, or only zeros: no NFT has the id 0.
-    if (significant < 0)
+    const QStringView digits = QStringView(value).mid(negative ? 1 : 0);
+    if (!Digits::only(digits))
         return QString();
-    const QString digits = value.mid(significant);
-    return negative ? QLatin1Char('-') + digits : digits;
+    // Without the zeros in front; only zeros is no id: no NFT has the id 0.
+    qsizetype significant = 0;
+    while (significant < digits.size() && digits.at(significant) == QLatin1Char('0'))
+        ++significant;
+    if (significant == digits.size())
+        return QString();
+    const QString id = digits.mid(significant).toString();
+    return negative ? QLatin1Char('-') + id : id;
 }
 
 QString nftIdDigits(const QString &tokenId)
