@@ -11,9 +11,10 @@ constexpr SendPage::RetryRule tokenRetries{6, Retry::AtOnce};
 
 } // namespace
 
-ShowSendToken::ShowSendToken(QWidget *parent, bool nftMode, double nftId)
+ShowSendToken::ShowSendToken(QWidget *parent, bool nftMode, const QString &nftId)
     : SendPage(tokenRetries, parent)
     , nftMode(nftMode)
+    , nftId(nftMode ? nftId : QString())
     , ui(new Ui::ShowSendToken)
 {
     ui->setupUi(this);
@@ -26,7 +27,7 @@ ShowSendToken::ShowSendToken(QWidget *parent, bool nftMode, double nftId)
         // An NFT goes whole: its id is the amount, and it is not the user's to change.
         ui->amountEdit->setReadOnly(true);
         ui->labelSum->setText(QStringLiteral("NFT ID:"));
-        ui->amountEdit->setText(QString::number(nftId, 'f', 0));
+        ui->amountEdit->setText(nftId);
     }
 }
 
@@ -70,7 +71,8 @@ void ShowSendToken::requestSendToken(const QString &recipient, double amount)
          {{QStringLiteral("contract"), contractAddress},
           {QStringLiteral("from_address"), fromAddress()},
           {QStringLiteral("to_address"), recipient},
-          {QStringLiteral("amount_or_id"), QString::number(amount, 'f', WalletRules::tokenSendDecimals)},
+          {QStringLiteral("amount_or_id"), nftId.isEmpty() ? QString::number(amount, 'f', WalletRules::tokenSendDecimals)
+                                                           : nftId + QStringLiteral(".000000")},
           {QStringLiteral("priv_key"), privateKey()}},
          recipient, amount);
 }

@@ -490,7 +490,7 @@ private slots:
         QVERIFY(details);
         QCOMPARE(ElidedLabel::text(UiTest::find<QLabel>(details.data(), QStringLiteral("shortName"))), unit);
         QCOMPARE(ElidedLabel::text(UiTest::find<QLabel>(details.data(), QStringLiteral("balance"))),
-                 QStringLiteral("1000.00000000 ") + unit);
+                 QStringLiteral("1000 ") + unit);
     }
 
     // A refresh with ten megabytes in every text costs the window no more than a refresh of short
