@@ -305,15 +305,32 @@ bool readsAsCoin(const QString &symbol)
     return plain == QLatin1String("mvk");
 }
 
-QString unitText(const QString &symbol, const QString &type, const QString &contract)
+namespace {
+
+QString unitText(const QString &symbol, const QString &type, const QString &contract, bool translated)
 {
     if (type == QLatin1String("MVK") || !readsAsCoin(symbol))
         return symbol;
     constexpr int shownContract = 6;
+    const auto words = [translated](const char *text) {
+        return translated ? QCoreApplication::translate("Unit", text) : QString::fromUtf8(text);
+    };
     if (contract.isEmpty())
-        return QCoreApplication::translate("Unit", "%1 (токен)").arg(symbol);
+        return words(QT_TRANSLATE_NOOP("Unit", "%1 (токен)")).arg(symbol);
     const QString start = contract.size() > shownContract ? contract.left(shownContract) + QChar(0x2026) : contract;
-    return QCoreApplication::translate("Unit", "%1 (токен %2)").arg(symbol, start);
+    return words(QT_TRANSLATE_NOOP("Unit", "%1 (токен %2)")).arg(symbol, start);
+}
+
+} // namespace
+
+QString unitText(const QString &symbol, const QString &type, const QString &contract)
+{
+    return unitText(symbol, type, contract, true);
+}
+
+QString noteUnit(const TxRecord &tx)
+{
+    return unitText(tx.symbol, tx.type, tx.contract, false);
 }
 
 QString unitText(const TxRecord &tx)
@@ -477,7 +494,7 @@ SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastRe
 
     reading.history.reserve(snapshot.txList.size());
     for (const TxRecord &tx : std::as_const(snapshot.txList))
-        reading.history.append({tx.dateText, tx.hash, amountText(tx), unitText(tx), tx.type});
+        reading.history.append({tx.dateText, tx.hash, amountText(tx), noteUnit(tx), tx.type});
 
     snapshot.lastReply = reply.document;
     return reading;
