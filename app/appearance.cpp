@@ -40,6 +40,10 @@ QString styleSheet()
         "}\n"
         "QTextEdit:focus {\n"
         "    border: %1px solid %2;\n"
+        "}\n"
+        // A field whose value cannot be saved, until it is put right.
+        "QLineEdit[invalid=\"true\"] {\n"
+        "    border: 2px solid #c62828;\n"
         "}\n")
         .arg(FocusMark::width)
         .arg(FocusMark::colour.name());

@@ -10,6 +10,7 @@
 #include "app/transaction.h"
 #include "dialogs/firstrun.h"
 #include "dialogs/password.h"
+#include "dialogs/preferences.h"
 #include "dialogs/settings.h"
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"
@@ -80,6 +81,10 @@ MainWindow::MainWindow(QWidget *parent)
     database.setDatabaseName(walletFilePath());
 
     ServiceSettings::writeTemplateIfMissing();
+    ServiceSettings::keepPrivate();
+    judgedService = ServiceSettings::load().walletApiBaseUrl;
+    judgedProxy = ServiceSettings::load().proxy;
+    connect(ServiceSettings::changes(), &ServiceSettingsChanges::saved, this, &MainWindow::settingsSavedSlot);
 
     // The file may be the only copy of a wallet: no set-up may write over it, so the run ends here.
     if (openWalletDatabase(database) == WalletFileState::Damaged) {
@@ -103,7 +108,7 @@ MainWindow::MainWindow(QWidget *parent)
             openUnlockPage();
     } else if (const Request::SettingProblem problem = Request::settingProblem(Request::ServiceGet)) {
         // Nobody is to make a password for a wallet that the service cannot create.
-        showStartFailure(SettingsNotice::text(problem));
+        showStartSettingsProblem(problem);
     } else {
         openFirstRunPage();
     }
@@ -128,6 +133,44 @@ void MainWindow::closeStartFailureSlot()
 {
     // The window is the last one, so the event loop returns with status 0.
     close();
+}
+
+void MainWindow::showStartSettingsProblem(const Request::SettingProblem &problem)
+{
+    const QString text = SettingsNotice::text(problem);
+    qWarning().noquote() << text;
+    Message *message = pages.showMessage(text, this, &MainWindow::closeStartSettingsSlot);
+    // A first start can be finished here, without finding the file.
+    message->offerAction(tr("Параметры"));
+    connect(message, &Message::actionChosen, this, [this] { preferencesAtStart = true; });
+}
+
+void MainWindow::closeStartSettingsSlot()
+{
+    if (!std::exchange(preferencesAtStart, false)) {
+        closeStartFailureSlot();
+        return;
+    }
+    pages.push(new Preferences, this, &MainWindow::closeStartPreferencesSlot, PageStack::KeepMainPage);
+}
+
+void MainWindow::closeStartPreferencesSlot()
+{
+    // Saved or not, the start goes on from what the file holds now.
+    if (const Request::SettingProblem problem = Request::settingProblem(Request::ServiceGet))
+        showStartSettingsProblem(problem);
+    else
+        openFirstRunPage();
+}
+
+void MainWindow::settingsSavedSlot()
+{
+    const ServiceSettings saved = ServiceSettings::load();
+    if (saved.walletApiBaseUrl == judgedService && saved.proxy == judgedProxy)
+        return;
+    judgedService = saved.walletApiBaseUrl;
+    judgedProxy = saved.proxy;
+    offlineMark.serviceChanged();
 }
 
 void MainWindow::openUnlockPage()
@@ -253,6 +296,7 @@ void MainWindow::openSettingsSlot(QObject * /*sender*/)
         return window ? window->changePassword(current, next) : PasswordChange::Result::WriteFailed;
     });
     connect(settingsPage, &Settings::lockRequested, this, &MainWindow::lockWallet);
+    settingsPage->setWalletAddress(walletAddress);
     pages.push(settingsPage, this, &MainWindow::closeSettingsSlot);
 }
 

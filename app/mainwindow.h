@@ -88,6 +88,9 @@ private slots:
     void closeSettingsSlot();
     void closeTokensSlot();
     void closeStartFailureSlot();
+    void closeStartSettingsSlot();
+    void closeStartPreferencesSlot();
+    void settingsSavedSlot();
     void closeRefusalSlot();
     void openStoredWalletSlot();
     void saveHistorySlot();
@@ -108,6 +111,9 @@ private:
     // What keeps the wallet from starting, told in the window (and on stderr, for a terminal start);
     // closing the message ends the run.
     void showStartFailure(const QString &text);
+    // A first start whose wallet service is not set, or not usable: the message says which setting
+    // and where, and offers the preferences page; closing it ends the run.
+    void showStartSettingsProblem(const Request::SettingProblem &problem);
     void openFirstRunPage();
     QString storedPrivateKey();
 
@@ -166,7 +172,7 @@ private:
     void installSnapshot(PreparedSnapshot &prepared);
     // A reply that is not the account: the page keeps the last one, and the failure counts
     // towards the offline mark.
-    void refuseSnapshot(bool historyTooLong);
+    void refuseSnapshot(bool historyTooLong, bool atProxy = false);
     void requestRate();
     void handleRateReply(const Request::Reply &reply);
     // The balance in dollars at the last good rate; without one, or when the product is no
@@ -224,6 +230,11 @@ private:
     // The balance and its dollar value as figures, without their units.
     QString balanceFigure;
     QString dollarFigure;
+    // The start-up notice's «Параметры» was pressed: the page opens as the notice goes.
+    bool preferencesAtStart = false;
+    // The service and proxy the offline mark judges; another one saved starts its count afresh.
+    QString judgedService;
+    QString judgedProxy;
     // The last bid price taken, in dollars per MVK; 0 before one.
     double dollarRate = 0;
     // The coin page that a token link closed, for the token page it opened in its place: its going

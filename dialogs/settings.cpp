@@ -6,6 +6,7 @@
 #include "app/loadingmovie.h"
 #include "dialogs/changepassword.h"
 #include "dialogs/secretpassword.h"
+#include "dialogs/preferences.h"
 #include "service/plaintext.h"
 #include "service/request.h"
 
@@ -81,6 +82,24 @@ void Settings::setPasswordCheck(PasswordCheck check)
 void Settings::setPasswordChanger(PasswordChanger changer)
 {
     passwordChanger = std::move(changer);
+}
+
+void Settings::setWalletAddress(const QString &address)
+{
+    walletAddress = address;
+}
+
+void Settings::on_preferencesButton_pressed()
+{
+    auto *preferences = new Preferences;
+    preferences->setWalletAddress(walletAddress);
+    pages.push(preferences, this, &Settings::closePreferencesSlot);
+}
+
+void Settings::closePreferencesSlot()
+{
+    // The page leaves the stack by itself as its destruction completes.
+    pages.showMainPage();
 }
 
 void Settings::on_closeButton_pressed()

@@ -31,6 +31,8 @@ public:
     void setPrivateKeySource(PrivateKeySource source);
     void setPasswordCheck(PasswordCheck check);
     void setPasswordChanger(PasswordChanger changer);
+    // The wallet's address, for the preferences page's check of the connection.
+    void setWalletAddress(const QString &address);
 
 signals:
     void lockRequested();
@@ -45,6 +47,7 @@ private slots:
     void on_hideAmountsBox_toggled(bool hide);
     void closeSecretPasswordSlot();
     void closeChangePasswordSlot();
+    void on_preferencesButton_pressed();
 
 private:
     friend struct SettingsTestAccess;
@@ -57,10 +60,12 @@ private:
     void requestMnemonic(const QString &key);
     // The service answered, but with nothing to show: the user is told, and may ask again.
     void mnemonicRefused();
+    void closePreferencesSlot();
 
     PrivateKeySource privateKeySource;
     PasswordCheck passwordCheck;
     PasswordChanger passwordChanger;
+    QString walletAddress;
     QMovie *loadingMovie = nullptr;
     // The latest privtomnemonic request's; the request builder releases it.
     QNetworkAccessManager *mnemonicManager = nullptr;

@@ -24,7 +24,7 @@ void repeatLater(MainWindow *window, OfflineMark &mark, const Request::Reply &re
                  std::function<void()> repeat)
 {
     if (!reply.readable)
-        mark.conversionRepeating();
+        mark.conversionRepeating(reply.atProxy);
     Retry(Retry::unlimited).repeat(window, std::move(repeat));
 }
 

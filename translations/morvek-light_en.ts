@@ -302,6 +302,10 @@
         <source>Ничего не найдено</source>
         <translation>Nothing found</translation>
     </message>
+    <message>
+        <source>Параметры</source>
+        <translation>Preferences</translation>
+    </message>
 </context>
 <context>
     <name>Message</name>
@@ -354,6 +358,10 @@
     <message>
         <source>Баланс на %1</source>
         <translation>Balance as of %1</translation>
+    </message>
+    <message>
+        <source> — нет связи с прокси</source>
+        <translation> — no connection to the proxy</translation>
     </message>
 </context>
 <context>
@@ -480,6 +488,161 @@
     </message>
 </context>
 <context>
+    <name>Preferences</name>
+    <message>
+        <source>Параметры</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>Адрес сервиса кошелька</source>
+        <translation>Wallet service address</translation>
+    </message>
+    <message>
+        <source>Ключ доступа к сервису</source>
+        <translation>Service access token</translation>
+    </message>
+    <message>
+        <source>Показать</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Адрес сервиса курса</source>
+        <translation>Rate service address</translation>
+    </message>
+    <message>
+        <source>Адрес шлюза IPFS</source>
+        <translation>IPFS gateway address</translation>
+    </message>
+    <message>
+        <source>Прокси</source>
+        <translation>Proxy</translation>
+    </message>
+    <message>
+        <source>Пусто — как в системе, none — напрямую, socks5://127.0.0.1:9050 — через Tor.</source>
+        <translation>Empty: as the system has it; none: direct; socks5://127.0.0.1:9050: through Tor.</translation>
+    </message>
+    <message>
+        <source>Уведомлять о поступлениях</source>
+        <translation>Notify of incoming payments</translation>
+    </message>
+    <message>
+        <source>Язык</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Как в системе</source>
+        <translation>As in the system</translation>
+    </message>
+    <message>
+        <source>Язык сменится при следующем запуске программы.</source>
+        <translation>The language changes the next time the program starts.</translation>
+    </message>
+    <message>
+        <source>Проверить соединение</source>
+        <translation>Check connection</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>нет связи с прокси</source>
+        <translation>no connection to the proxy</translation>
+    </message>
+    <message>
+        <source>сертификат сервера не заслуживает доверия системы</source>
+        <translation>the server certificate is not trusted by the system</translation>
+    </message>
+    <message>
+        <source>нет ответа за %1 с</source>
+        <translation>no answer within %1 s</translation>
+    </message>
+    <message>
+        <source>нет связи</source>
+        <translation>no connection</translation>
+    </message>
+    <message>
+        <source>отказ (HTTP %1)</source>
+        <translation>refused (HTTP %1)</translation>
+    </message>
+    <message>
+        <source>ответ не читается (HTTP %1)</source>
+        <translation>unreadable answer (HTTP %1)</translation>
+    </message>
+    <message>
+        <source>отвечает</source>
+        <translation>answers</translation>
+    </message>
+    <message>
+        <source>ответ не похож на счет</source>
+        <translation>the answer is not an account</translation>
+    </message>
+    <message>
+        <source>счет получен, баланс %1 MVK</source>
+        <translation>account received, balance %1 MVK</translation>
+    </message>
+    <message>
+        <source>ответ не похож на курс</source>
+        <translation>the answer is not a rate</translation>
+    </message>
+    <message>
+        <source>%1 $ за MVK</source>
+        <translation>%1 $ per MVK</translation>
+    </message>
+    <message>
+        <source>Показать ключ доступа</source>
+        <translation>Show access token</translation>
+    </message>
+    <message>
+        <source>нужен адрес https://узел… (http:// — только для этого компьютера), без «?» и «#»</source>
+        <translation>an address https://host… is needed (http:// only for this computer), without &quot;?&quot; and &quot;#&quot;</translation>
+    </message>
+    <message>
+        <source>Адрес сервиса кошелька: %1.</source>
+        <translation>Wallet service address: %1.</translation>
+    </message>
+    <message>
+        <source>Ключ доступа к сервису: без пробелов и управляющих знаков.</source>
+        <translation>Service access token: no spaces or control characters.</translation>
+    </message>
+    <message>
+        <source>Адрес сервиса курса: %1.</source>
+        <translation>Rate service address: %1.</translation>
+    </message>
+    <message>
+        <source>Адрес шлюза IPFS: %1.</source>
+        <translation>IPFS gateway address: %1.</translation>
+    </message>
+    <message>
+        <source>Прокси: пусто (как в системе), none (напрямую), socks5://узел:порт или http://узел:порт.</source>
+        <translation>Proxy: empty (as the system has it), none (direct), socks5://host:port or http://host:port.</translation>
+    </message>
+    <message>
+        <source>Скрыть</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>Скрыть ключ доступа</source>
+        <translation>Hide access token</translation>
+    </message>
+    <message>
+        <source>Проверка…</source>
+        <translation>Checking…</translation>
+    </message>
+    <message>
+        <source>Сервис кошелька: %1. Курс: %2.</source>
+        <translation>Wallet service: %1. Rate: %2.</translation>
+    </message>
+    <message>
+        <source>Параметры сохранены. Следующий запрос уйдет уже с ними.</source>
+        <translation>Preferences saved. The next request goes out with them.</translation>
+    </message>
+</context>
+<context>
     <name>SecretPassword</name>
     <message>
         <source>Пароль кошелька</source>
@@ -520,10 +683,6 @@
 <context>
     <name>ServiceSettings</name>
     <message>
-        <source>Настройки Morvek Light. Впишите значения после «=», сохраните файл и перезапустите программу.</source>
-        <translation>Morvek Light settings. Fill in the values after “=”, save the file and restart the program.</translation>
-    </message>
-    <message>
         <source>Адрес сервиса кошелька, https://…, без «/» в конце.</source>
         <translation>Wallet service address, https://…, without a “/” at the end.</translation>
     </message>
@@ -550,6 +709,26 @@
     <message>
         <source>Скрывать суммы: true или false.</source>
         <translation>Hide amounts: true or false.</translation>
+    </message>
+    <message>
+        <source>Настройки Morvek Light. Их можно задать в программе: «Настройки», «Параметры», или вписать здесь после «=».</source>
+        <translation>Morvek Light settings. Set them in the program (Settings, Preferences), or write them here after &quot;=&quot;.</translation>
+    </message>
+    <message>
+        <source>Прокси: пусто — как в системе, none — напрямую, socks5://127.0.0.1:9050 — через Tor, или http://узел:порт.</source>
+        <translation>Proxy: empty for the system&apos;s, none for direct, socks5://127.0.0.1:9050 for Tor, or http://host:port.</translation>
+    </message>
+    <message>
+        <source>Значение нельзя записать в файл настроек.</source>
+        <translation>The value cannot be written to the settings file.</translation>
+    </message>
+    <message>
+        <source>Файл настроек не читается: %1.</source>
+        <translation>The settings file cannot be read: %1.</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл настроек %1: %2.</source>
+        <translation>Could not write the settings file %1: %2.</translation>
     </message>
 </context>
 <context>
@@ -610,6 +789,10 @@
         <source>Пароль введен не верно!</source>
         <translation>Wrong password.</translation>
     </message>
+    <message>
+        <source>Параметры</source>
+        <translation>Preferences</translation>
+    </message>
 </context>
 <context>
     <name>SettingsNotice</name>
@@ -626,16 +809,24 @@
         <translation>IPFS gateway address</translation>
     </message>
     <message>
-        <source>Не задан %1 (%2). Укажите его в файле настроек: %3 и перезапустите программу.</source>
-        <translation>The %1 (%2) is not set. Set it in the settings file, %3, and restart the program.</translation>
-    </message>
-    <message>
-        <source>%1 (%2) должен начинаться с https:// (http:// допускается только для этого компьютера). Исправьте его в файле настроек: %3 и перезапустите программу.</source>
-        <translation>%1 (%2) must start with https:// (http:// is allowed only for this computer). Correct it in the settings file, %3, and restart the program.</translation>
-    </message>
-    <message>
         <source>Время до автоблокировки (lockAfterMinutes) должно быть целым числом минут от 0 до %1; пока кошелек блокируется через %2 минут без действий. Исправьте его в файле настроек: %3.</source>
         <translation>The time before the wallet locks itself (lockAfterMinutes) must be a whole number of minutes from 0 to %1; until then the wallet locks after %2 minutes without input. Correct it in the settings file: %3.</translation>
+    </message>
+    <message>
+        <source>Не задан %1 (%2). Укажите его в параметрах программы или в файле настроек: %3.</source>
+        <translation>The %1 (%2) is not set. Set it in the program&apos;s preferences or in the settings file: %3.</translation>
+    </message>
+    <message>
+        <source>%1 (%2) должен начинаться с https:// (http:// допускается только для этого компьютера). Исправьте его в параметрах программы или в файле настроек: %3.</source>
+        <translation>The %1 (%2) must begin with https:// (http:// is accepted only for this computer). Correct it in the program&apos;s preferences or in the settings file: %3.</translation>
+    </message>
+    <message>
+        <source>Прокси (proxy) задан неверно: нужно пусто (как в системе), none (напрямую), socks5://узел:порт или http://узел:порт. Пока он не исправлен, программа ничего не отправляет. Исправьте его в параметрах программы или в файле настроек: %1.</source>
+        <translation>The proxy (proxy) is set wrong: it must be empty (as the system has it), none (direct), socks5://host:port or http://host:port. Until it is corrected the program sends nothing. Correct it in the program&apos;s preferences or in the settings file: %1.</translation>
+    </message>
+    <message>
+        <source>Параметры</source>
+        <translation>Preferences</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include "dialogs/changepassword.h"
 #include "dialogs/firstrun.h"
 #include "dialogs/nftshowform.h"
+#include "dialogs/preferences.h"
 #include "dialogs/settings.h"
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"
@@ -173,6 +174,8 @@ int main(int argc, char *argv[])
         host = std::make_unique<Host>(page);
     } else if (which == QLatin1String("change password")) {
         host = std::make_unique<Host>(new ChangePassword);
+    } else if (which == QLatin1String("preferences")) {
+        host = std::make_unique<Host>(new Preferences);
     } else if (which == QLatin1String("token list")) {
         auto *page = new Tokens(nullptr, fixture.tokens);
         page->setNftList(fixture.nfts);

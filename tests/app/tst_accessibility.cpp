@@ -8,6 +8,7 @@
 #include "dialogs/nftshowform.h"
 #include "dialogs/password.h"
 #include "dialogs/secretpassword.h"
+#include "dialogs/preferences.h"
 #include "dialogs/settings.h"
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"

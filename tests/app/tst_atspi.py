@@ -53,6 +53,7 @@ PAGES = {
                                 ("tab to", "Закрыть"), ("key", RETURN), ("closed",)]),
     "change password": ("Смена пароля", [("key", RETURN), ("appears", "Сообщение"), ("key", ESCAPE),
                                          ("gone", "Сообщение"), ("key", ESCAPE), ("closed",)]),
+    "preferences": ("Параметры", [("tab to", "Закрыть"), ("key", RETURN), ("closed",)]),
     "token list": ("Токены", [("tab to", "Токены"), ("key", RETURN), ("appears", "Токен"),
                                ("key", ESCAPE), ("gone", "Токен"), ("tab to", "Закрыть"), ("key", RETURN),
                                ("closed",)]),

@@ -8,6 +8,7 @@
 #include "dialogs/nftshowform.h"
 #include "dialogs/password.h"
 #include "dialogs/secretpassword.h"
+#include "dialogs/preferences.h"
 #include "dialogs/settings.h"
 #include "dialogs/shownftform.h"
 #include "dialogs/showtokenform.h"
@@ -113,6 +114,8 @@ QDialog *pageWithFields(const QString &page)
 {
     if (page == QLatin1String("first run"))
         return new FirstRun;
+    if (page == QLatin1String("preferences"))
+        return new Preferences;
     if (page == QLatin1String("password"))
         return new Password;
     if (page == QLatin1String("unlock"))
@@ -309,6 +312,11 @@ private slots:
         // The choices are one stop, whose arrows choose; with nothing chosen yet the fields and the
         // button are off, so Tab has nowhere else to go.
         QTest::newRow("first run") << "first run" << QStringList{"newWallet"};
+        QTest::newRow("preferences") << "preferences"
+                                     << QStringList{"serviceUrlEdit", "apiTokenEdit", "showTokenButton",
+                                                    "ratesUrlEdit", "gatewayUrlEdit", "proxyEdit",
+                                                    "notifyIncomingBox", "languageCombo",
+                                                    "checkConnectionButton", "saveButton", "closeButton"};
     }
 
     // Shift+Tab runs the same way back, from the first field round to the last.

@@ -622,6 +622,35 @@ private slots:
         QCOMPARE(balanceLabel->toolTip(), QString());
     }
 
+    // The mark counts the failures of the service the settings name now, and says where the last
+    // one happened: failures of a service the user has replaced say nothing of the new one.
+    void theMarkJudgesTheServiceNamedNow_data()
+    {
+        QTest::addColumn<QString>("steps");   // f: failed, p: failed at the proxy, c: service changed
+        QTest::addColumn<QString>("suffix");  // "": no mark
+        QTest::newRow("three failures") << "fff" << OfflineMark::titleSuffix();
+        QTest::newRow("three at the proxy") << "ppp" << OfflineMark::proxyTitleSuffix();
+        QTest::newRow("the last one decides") << "ppf" << OfflineMark::titleSuffix();
+        QTest::newRow("a new service counts afresh") << "ffcf" << QString();
+        QTest::newRow("and is marked in its turn") << "ffcfff" << OfflineMark::titleSuffix();
+    }
+
+    void theMarkJudgesTheServiceNamedNow()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, suffix);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Кошелёк"));
+        OfflineMark mark(&window);
+        for (const QChar step : steps) {
+            if (step == QLatin1Char('c'))
+                mark.serviceChanged();
+            else
+                mark.snapshotReplied(false, step == QLatin1Char('p'));
+        }
+        QCOMPARE(window.windowTitle(), QStringLiteral("Кошелёк") + suffix);
+    }
+
     // Transaction details
 
     void detailsFormHasItsNamesAndTexts()

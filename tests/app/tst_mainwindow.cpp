@@ -58,13 +58,13 @@ private:
     // A stand-in for the window's own refusal messages: the one users read, word for word.
     static QString missingText(const QString &words, const QString &setting)
     {
-        return QStringLiteral("Не задан %1 (%2). Укажите его в файле настроек: %3 и перезапустите программу.")
+        return QStringLiteral("Не задан %1 (%2). Укажите его в параметрах программы или в файле настроек: %3.")
             .arg(words, setting, settingsFile());
     }
     static QString notHttpsText(const QString &words, const QString &setting)
     {
         return QStringLiteral("%1 (%2) должен начинаться с https:// (http:// допускается только для этого "
-                              "компьютера). Исправьте его в файле настроек: %3 и перезапустите программу.")
+                              "компьютера). Исправьте его в параметрах программы или в файле настроек: %3.")
             .arg(words, setting, settingsFile());
     }
 
@@ -189,6 +189,13 @@ private slots:
                                                << notHttpsText(walletCapital, key);
         QTest::newRow("no scheme") << QByteArray("walletApiBaseUrl=wallet.example.com\n")
                                    << notHttpsText(walletCapital, key);
+        // A proxy of no form keeps every request back, the new wallet's first.
+        QTest::newRow("a proxy of no form")
+            << QByteArray("walletApiBaseUrl=https://wallet.example.com\nproxy=tor\n")
+            << QStringLiteral("Прокси (proxy) задан неверно: нужно пусто (как в системе), none (напрямую), "
+                              "socks5://узел:порт или http://узел:порт. Пока он не исправлен, программа ничего "
+                              "не отправляет. Исправьте его в параметрах программы или в файле настроек: %1.")
+                   .arg(settingsFile());
     }
 
     void withoutAUsableWalletServiceTheFirstStartSaysWhatToWriteWhere()
@@ -221,7 +228,7 @@ private slots:
                 keys << lines.at(i);
             }
             QCOMPARE(keys, QStringList({"walletApiBaseUrl=", "apiToken=", "ratesUrl=", "ipfsGatewayUrl=",
-                                        "notifyIncoming=true", "lockAfterMinutes=10", "hideAmounts=false"}));
+                                        "proxy=", "notifyIncoming=true", "lockAfterMinutes=10", "hideAmounts=false"}));
             const ServiceSettings read = ServiceSettings::load();
             QVERIFY(read.walletApiBaseUrl.isEmpty() && read.apiToken.isEmpty() && read.ratesUrl.isEmpty()
                     && read.ipfsGatewayUrl.isEmpty());

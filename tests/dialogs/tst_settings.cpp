@@ -140,13 +140,18 @@ private slots:
         QCOMPARE(inner->itemAtPosition(0, 0)->layout(), column);
 
         // From top to bottom; an empty name is a spacer.
+        // The rows of the lock and of the preferences button are layouts of their own; a null name
+        // is a layout.
         const QStringList order = {"label", "hideAmountsBox", "showMnemoicButton", "loadingLabel",
                                    "mnemonicLabel", "mnemonicEdit", "showPrivateButton", "privateLabel",
-                                   "privateEdit", "hideSecretButton", "", "", "lockLayout", "closeButton"};
+                                   "privateEdit", "hideSecretButton", QString(), "", "", "lockLayout", "closeButton"};
         QCOMPARE(column->count(), order.size());
         for (int i = 0; i < order.size(); ++i) {
             QLayoutItem *item = column->itemAt(i);
-            if (order.at(i).isEmpty()) {
+            if (order.at(i).isNull()) {
+                QVERIFY(item->layout());
+                QCOMPARE(item->layout()->objectName(), QStringLiteral("preferencesLayout"));
+            } else if (order.at(i).isEmpty()) {
                 QSpacerItem *spacer = item->spacerItem();
                 QVERIFY(spacer);
                 QCOMPARE(spacer->sizeHint(), QSize(20, 40));
@@ -206,7 +211,7 @@ private slots:
         shown.sort();
         // The stack and its form page hold the rest.
         QCOMPARE(shown, QStringList({"changePasswordButton", "closeButton", "hideAmountsBox", "label",
-                                     "lockButton", "settingsPage", "showMnemoicButton",
+                                     "lockButton", "preferencesButton", "settingsPage", "showMnemoicButton",
                                      "showPrivateButton", "stackedWidget"}));
         QCOMPARE(f.widget<QCheckBox>("hideAmountsBox")->text(), QStringLiteral("Скрывать суммы"));
         // Not even asked for until the password is typed.

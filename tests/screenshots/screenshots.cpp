@@ -13,6 +13,7 @@
 #include "dialogs/nftshowform.h"
 #include "dialogs/password.h"
 #include "dialogs/secretpassword.h"
+#include "dialogs/preferences.h"
 #include "dialogs/settings.h"
 #include "dialogs/shownftform.h"
 #include "dialogs/showsend.h"
@@ -282,8 +283,25 @@ private:
         return phrase && key
                && waitFor([&] { return !phrase->toPlainText().isEmpty() && !key->toPlainText().isEmpty(); },
                           QStringLiteral("key and phrase on the settings page"))
-               && shoot(QStringLiteral("settings")) && press(widget<QPushButton>(page, "closeButton"))
-               && backToMainPage(QStringLiteral("settings"));
+               && shoot(QStringLiteral("settings")) && preferences(page)
+               && press(widget<QPushButton>(page, "closeButton")) && backToMainPage(QStringLiteral("settings"));
+    }
+
+    // The preferences page over the settings page, after a check of the connection.
+    bool preferences(Settings *settings)
+    {
+        auto *pages = widget<QStackedWidget>(settings, "stackedWidget");
+        if (!press(widget<QPushButton>(settings, "preferencesButton")))
+            return false;
+        auto *page = waitForPage<Preferences>(pages, QStringLiteral("preferences page"));
+        if (!page || !press(widget<QPushButton>(page, "checkConnectionButton")))
+            return false;
+        auto *result = widget<QLabel>(page, "checkResultLabel");
+        return result
+               && waitFor([&] { return result->text().contains(QLatin1String("MVK.")); },
+                          QStringLiteral("the outcome of the check"))
+               && shoot(QStringLiteral("preferences")) && press(widget<QPushButton>(page, "closeButton"))
+               && waitFor([&] { return pages->currentIndex() == 0; }, QStringLiteral("settings page again"));
     }
 
     // The first row of the token list whose type column says `type`.
