@@ -294,7 +294,8 @@ private slots:
         auto *note = UiTest::find<QLineEdit>(page, QStringLiteral("noteEdit"));
         note->setFocus();
         UiTest::type(note, QStringLiteral("за обед"));
-        QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);
+        // Pressed where the user types, not to the window.
+        QTest::keyClick(note, Qt::Key_L, Qt::ControlModifier);
         verifyLocked(window);
         QTRY_VERIFY(page.isNull());
         QCOMPARE(Notes::readAll().value({QStringLiteral("h1"), QStringLiteral("MVK")}), QStringLiteral("за обед"));
