@@ -14,13 +14,31 @@
 #include <QMovie>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QtDebug>
 
 SendPage::SendPage(const RetryRule &rule, QWidget *parent)
     : QDialog(parent)
-    , retryRule(rule)
     , retries(rule.maxRetries, rule.pause)
 {
+}
+
+void SendPage::setAvailableBalance(double available)
+{
+    balance = available;
+}
+
+void SendPage::setFromAddress(const QString &address)
+{
+    sender = address;
+}
+
+void SendPage::setPrivateKey(const QString &privateKey)
+{
+    key = privateKey;
+}
+
+void SendPage::on_cancelButton_pressed()
+{
+    close();
 }
 
 void SendPage::setForm(QStackedWidget *stack, QLineEdit *addressEdit, QLineEdit *amountEdit,
@@ -62,20 +80,17 @@ void SendPage::validateAndSend(const QString &failure, const QString &recipient,
     sendRequest(recipient, amount);
 }
 
-QNetworkAccessManager *SendPage::post(const QString &method, const Request::Fields &fields,
-                                      const QString &recipient, double amount)
+void SendPage::post(const QString &method, const Request::Fields &fields, const QString &recipient,
+                    double amount)
 {
-    return Request::send(Request::ServicePost, method, fields, this, nullptr,
-                         [this, recipient, amount](const Request::Reply &reply) {
-                             handleSendReply(reply, recipient, amount);
-                         });
+    Request::send(Request::ServicePost, method, fields, this, nullptr,
+                  [this, recipient, amount](const Request::Reply &reply) {
+                      handleSendReply(reply, recipient, amount);
+                  });
 }
 
 void SendPage::handleSendReply(const Request::Reply &reply, const QString &recipient, double amount)
 {
-    if (retryRule.logRetryCount)
-        qDebug() << retryCount();
-
     const Payment::Verdict verdict = Payment::judge(reply);
     switch (verdict.outcome) {
     case Payment::Outcome::Created:
@@ -133,7 +148,7 @@ void SendPage::setSending(bool on)
         loadingMovie->stop();
 }
 
-void SendPage::finishSend()
+void SendPage::closeMessageSlot()
 {
     sendControl->setEnabled(true);
     cancelControl->setEnabled(true);

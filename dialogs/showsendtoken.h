@@ -19,16 +19,11 @@ public:
     explicit ShowSendToken(QWidget *parent = nullptr, bool nftMode = false, double nftId = 0);
     ~ShowSendToken() override;
 
-    void setAvailableBalance(double balance);
     void setContract(const QString &contract);
-    void setFromAddress(const QString &address);
-    void setPrivateKey(const QString &key);
 
     void requestSendToken(const QString &recipient, double amount);
 
 private slots:
-    void on_cancelButton_pressed();
-    void closeMessageSlot() override;
     void on_sendButton_pressed();
 
 private:
@@ -37,11 +32,7 @@ private:
 
     friend struct SendTestAccess;
 
-    // retryCount and messagePage are the shared flow's (SendPage).
     bool nftMode = false;
-    double availableBalance = 0;
     QString contractAddress;
-    QString fromAddress;
-    QString privateKey;
     Ui::ShowSendToken *ui;
 };

@@ -4,7 +4,10 @@
 
 #include "app/appearance.h"
 #include "app/message.h"
+#include "app/refresh.h"
 #include "app/snapshotpreparer.h"
+#include "service/request.h"
+#include "service/servicesettings.h"
 #include "store/walletdatabase.h"
 #include "support/testmain.h"
 #include "ui_mainwindow.h"
@@ -148,6 +151,13 @@ void storeWallet(const QString &address, const QString &sealedKey, const QString
         database.close();
     }
     QSqlDatabase::removeDatabase(connection);
+}
+
+void restoreTimings()
+{
+    Refresh::setIntervalMs(Refresh::defaultIntervalMs);
+    Request::setLimits(Request::Limits());
+    ServiceSettings::setRetryPauseMs(retryPauseMs);
 }
 
 QStackedWidget *mainStack(MainWindow &window)
