@@ -14,7 +14,7 @@ class QModelIndex;
 namespace HistoryRole {
 enum : int {
     TxHash = Qt::UserRole + 1,   // the transaction id, as column 1 shows it
-    Unit,                        // the unit as the amount names it (unitText)
+    Unit,                        // the unit the transfer's note is kept under (noteUnit)
     Kind,                        // the transfer's type: "MVK", "yrc20", "yrc721" or another
     // The amount as column 2 writes it while the figures are shown, also while the amount mask
     // hides them: for what the user does with a row (its details, a copy).

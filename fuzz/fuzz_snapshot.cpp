@@ -164,7 +164,7 @@ void checkChanged(const SnapshotReading &reading, const Request::Reply &reply)
     for (qsizetype i = 0; i < reading.history.size(); ++i) {
         const HistoryRow &row = reading.history.at(i);
         const TxRecord &tx = snapshot.txList.at(i);
-        expect(row.hash == tx.hash && row.dateText == tx.dateText && row.unit == unitText(tx) && row.kind == tx.type,
+        expect(row.hash == tx.hash && row.dateText == tx.dateText && row.unit == noteUnit(tx) && row.kind == tx.type,
                "a row is not its transfer");
         expect(!row.amount.isEmpty(), "an amount is empty");
         // Bounded whatever "decimals" claims: at most 255 places, a sign, the digits sent (or those

@@ -310,15 +310,32 @@ bool readsAsCoin(const QString &symbol)
     return plain == QLatin1String("mvk");
 }
 
-QString unitText(const QString &symbol, const QString &type, const QString &contract)
+namespace {
+
+QString unitText(const QString &symbol, const QString &type, const QString &contract, bool translated)
 {
     if (type == QLatin1String("MVK") || !readsAsCoin(symbol))
         return symbol;
     constexpr int shownContract = 6;
+    const auto words = [translated](const char *text) {
+        return translated ? QCoreApplication::translate("Unit", text) : QString::fromUtf8(text);
+    };
     if (contract.isEmpty())
-        return QCoreApplication::translate("Unit", "%1 (токен)").arg(symbol);
+        return words(QT_TRANSLATE_NOOP("Unit", "%1 (токен)")).arg(symbol);
     const QString start = contract.size() > shownContract ? contract.left(shownContract) + QChar(0x2026) : contract;
-    return QCoreApplication::translate("Unit", "%1 (токен %2)").arg(symbol, start);
+    return words(QT_TRANSLATE_NOOP("Unit", "%1 (токен %2)")).arg(symbol, start);
+}
+
+} // namespace
+
+QString unitText(const QString &symbol, const QString &type, const QString &contract)
+{
+    return unitText(symbol, type, contract, true);
+}
+
+QString noteUnit(const TxRecord &tx)
+{
+    return unitText(tx.symbol, tx.type, tx.contract, false);
 }
 
 QString unitText(const TxRecord &tx)
@@ -510,11 +527,13 @@ SnapshotReading readSnapshot(const QByteArray &body, const AccountSnapshot *last
     reading.history.reserve(snapshot.txList.size());
     for (const TxRecord &tx : std::as_const(snapshot.txList))
     {
-        const QString unit = unitText(tx);
         const QString amount = amountText(tx);
-        // What a search looks in, folded here on the worker once, not at each keystroke.
-        const QString searchText = (tx.hash + QLatin1Char('\n') + amount + QLatin1Char('\n') + unit).toCaseFolded();
-        reading.history.append({tx.dateText, tx.hash, amount, unit, tx.type, searchText});
+        // What a search looks in, folded here on the worker once, not at each keystroke: the unit as
+        // the table writes it. The row's unit is the one notes are kept under, the same in every
+        // language.
+        const QString searchText =
+            (tx.hash + QLatin1Char('\n') + amount + QLatin1Char('\n') + unitText(tx)).toCaseFolded();
+        reading.history.append({tx.dateText, tx.hash, amount, noteUnit(tx), tx.type, searchText});
     }
     return reading;
 }

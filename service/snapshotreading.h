@@ -17,7 +17,7 @@ struct HistoryRow
     QString dateText;
     QString hash;
     QString amount;
-    QString unit;   // as unitText gives it: MVK, the token's symbol, or a look-alike with its contract
+    QString unit;   // as noteUnit gives it: MVK, the token's symbol, or a look-alike with its contract
     QString kind;   // the transfer's type: "MVK", "yrc20", "yrc721", or what else the service named
     // The transaction id, the amount text and the unit, case-folded and joined by line feeds: what
     // a search looks in.
@@ -67,6 +67,9 @@ QString amountText(const TxRecord &tx);
 QString unitText(const QString &symbol, const QString &type, const QString &contract);
 QString unitText(const TxRecord &tx);
 QString unitText(const TokenRecord &token);
+// The unit as unitText gives it in the wallet's own words, whatever the language of the start: what
+// a transfer's note is kept under, so that a look-alike's note does not go when the language does.
+QString noteUnit(const TxRecord &tx);
 // Whether a symbol reads as the coin's.
 bool readsAsCoin(const QString &symbol);
 
