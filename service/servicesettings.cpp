@@ -30,7 +30,10 @@ QByteArray settingsTemplate()
                                        "Адрес шлюза IPFS для картинок NFT, https://…, оканчивается на /ipfs/."))
            + "ipfsGatewayUrl=\n"
            + comment(QT_TRANSLATE_NOOP("ServiceSettings", "Уведомлять о входящих переводах: true или false."))
-           + "notifyIncoming=true\n";
+           + "notifyIncoming=true\n"
+           + comment(QT_TRANSLATE_NOOP("ServiceSettings",
+                                       "Показывать перевод для проверки перед каждой отправкой: true или false."))
+           + "reviewSends=true\n";
 }
 
 int currentRetryPauseMs = ServiceSettings::defaultRetryPauseMs;
@@ -64,6 +67,7 @@ ServiceSettings ServiceSettings::load()
     settings.ratesUrl = file.value(QStringLiteral("ratesUrl")).toString();
     settings.ipfsGatewayUrl = file.value(QStringLiteral("ipfsGatewayUrl")).toString();
     settings.notifyIncoming = file.value(QStringLiteral("notifyIncoming")).toString() != QLatin1String("false");
+    settings.reviewSends = file.value(QStringLiteral("reviewSends")).toString() != QLatin1String("false");
     return settings;
 }
 

@@ -209,7 +209,8 @@ private slots:
         QVERIFY(!window.findChild<FirstRun *>());
 
         if (settings.isNull()) {
-            // The template: the four endpoint keys, empty, and the notification switched on, each
+            // The template: the four endpoint keys, empty, the notification and the review before a
+            // send switched on, each
             // under a comment saying what it is.
             const QStringList lines = QString::fromUtf8(contents(settingsFile())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             QStringList keys;
@@ -220,11 +221,12 @@ private slots:
                 keys << lines.at(i);
             }
             QCOMPARE(keys, QStringList({"walletApiBaseUrl=", "apiToken=", "ratesUrl=", "ipfsGatewayUrl=",
-                                        "notifyIncoming=true"}));
+                                        "notifyIncoming=true", "reviewSends=true"}));
             const ServiceSettings read = ServiceSettings::load();
             QVERIFY(read.walletApiBaseUrl.isEmpty() && read.apiToken.isEmpty() && read.ratesUrl.isEmpty()
                     && read.ipfsGatewayUrl.isEmpty());
             QVERIFY(read.notifyIncoming);
+            QVERIFY(read.reviewSends);
 #ifdef Q_OS_UNIX
             struct stat status {};
             QVERIFY(::stat(QFile::encodeName(settingsFile()).constData(), &status) == 0);

@@ -321,6 +321,8 @@ void TestService::writeSettingsFile(const ServiceSettings &settings)
     file.setValue(QStringLiteral("ipfsGatewayUrl"), settings.ipfsGatewayUrl);
     if (!settings.notifyIncoming)
         file.setValue(QStringLiteral("notifyIncoming"), QStringLiteral("false"));
+    if (!settings.reviewSends)
+        file.setValue(QStringLiteral("reviewSends"), QStringLiteral("false"));
     file.sync();
     if (file.status() != QSettings::NoError)
         qFatal("TestService: cannot write %s", qPrintable(ServiceSettings::filePath()));
