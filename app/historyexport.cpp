@@ -76,6 +76,16 @@ QString nftId(const TxRecord &tx)
 
 namespace HistoryExport {
 
+QString quotedCell(const QString &field)
+{
+    return quoted(field);
+}
+
+QString formulaSafeCell(const QString &field)
+{
+    return asText(field);
+}
+
 QByteArray csv(const QList<TxRecord> &txList)
 {
     const QLatin1String end("\r\n");

@@ -22,6 +22,12 @@ namespace HistoryExport {
 // "'" in front, as spreadsheets write such text themselves.
 QByteArray csv(const QList<TxRecord> &txList);
 
+// The two rules every CSV file of the wallet writes its cells by: a cell quoted when it holds a
+// comma, a quote or a line break, and a text cell that a spreadsheet would take for a formula
+// given a "'" in front.
+QString quotedCell(const QString &field);
+QString formulaSafeCell(const QString &field);
+
 // Writes the file whole or not at all: on failure whatever was at `path` stays as it was.
 bool write(const QString &path, const QList<TxRecord> &txList);
 

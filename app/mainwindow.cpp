@@ -221,6 +221,7 @@ void MainWindow::openSettingsSlot(QObject * /*sender*/)
         return;
     settingsPage = new Settings;
     settingsPage->setPrivateKey(storedPrivateKey());
+    settingsPage->setWalletAddress(walletAddress);
     pages.push(settingsPage, this, &MainWindow::closeSettingsSlot);
 }
 

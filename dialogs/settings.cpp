@@ -3,6 +3,7 @@
 
 #include "app/keyboardnavigation.h"
 #include "app/loadingmovie.h"
+#include "dialogs/contacts.h"
 #include "service/request.h"
 
 #include <QGridLayout>
@@ -52,6 +53,18 @@ Settings::~Settings()
 void Settings::setPrivateKey(const QString &key)
 {
     privateKey = key;
+}
+
+void Settings::setWalletAddress(const QString &address)
+{
+    walletAddress = address;
+}
+
+void Settings::on_contactsButton_pressed()
+{
+    auto *contacts = new Contacts;
+    contacts->setWalletAddress(walletAddress);
+    pages.push(contacts, &pages, &PageStack::showMainPage);
 }
 
 void Settings::on_closeButton_pressed()

@@ -14,7 +14,8 @@ class Settings;
 }
 
 // The program's name and version, and the wallet's two secrets behind a button each: the private
-// key its opener hands over and the mnemonic phrase the wallet service derives from it.
+// key its opener hands over and the mnemonic phrase the wallet service derives from it; and the way
+// to the contacts.
 class Settings : public QDialog
 {
     Q_OBJECT
@@ -24,11 +25,14 @@ public:
     ~Settings() override;
 
     void setPrivateKey(const QString &key);
+    // The wallet's own address, which the contacts page refuses as a contact.
+    void setWalletAddress(const QString &address);
 
 private slots:
     void on_closeButton_pressed();
     void on_showMnemoicButton_pressed();
     void on_showPrivateButton_pressed();
+    void on_contactsButton_pressed();
 
 private:
     friend struct SettingsTestAccess;
@@ -38,6 +42,7 @@ private:
     void mnemonicRefused();
 
     QString privateKey;
+    QString walletAddress;
     QMovie *loadingMovie = nullptr;
     // The latest privtomnemonic request's; the request builder releases it.
     QNetworkAccessManager *mnemonicManager = nullptr;

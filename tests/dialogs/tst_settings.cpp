@@ -124,7 +124,7 @@ private slots:
         // From top to bottom; an empty name is a spacer.
         const QStringList order = {"label", "showMnemoicButton", "loadingLabel", "mnemonicLabel",
                                    "mnemonicEdit", "showPrivateButton", "privateLabel", "privateEdit",
-                                   "", "", "closeButton"};
+                                   "contactsButton", "", "", "closeButton"};
         QCOMPARE(column->count(), order.size());
         for (int i = 0; i < order.size(); ++i) {
             QLayoutItem *item = column->itemAt(i);
@@ -156,6 +156,7 @@ private slots:
         const QList<QPair<const char *, QString>> buttons = {
             {"showMnemoicButton", QStringLiteral("Показать мнемоническую фразу")},
             {"showPrivateButton", QStringLiteral("Показать приватный ключ")},
+            {"contactsButton", QStringLiteral("Контакты")},
             {"closeButton", QStringLiteral("Закрыть")},
         };
         for (const auto &[name, text] : buttons) {
@@ -177,7 +178,7 @@ private slots:
         }
         shown.sort();
         // The stack and its form page hold the rest.
-        QCOMPARE(shown, QStringList({"closeButton", "label", "settingsPage", "showMnemoicButton",
+        QCOMPARE(shown, QStringList({"closeButton", "contactsButton", "label", "settingsPage", "showMnemoicButton",
                                      "showPrivateButton", "stackedWidget"}));
 
         // Hidden is not enough: the key is in no widget until its button is pressed.
