@@ -278,6 +278,7 @@ void NftShowForm::on_sendButton_pressed()
     auto *page = new ShowSendToken(nullptr, true, double(r->tokenId));
     page->setAvailableBalance(double(r->tokenId));
     page->setContract(r->contract);
+    page->setTokenName(nftCaption(*r));
     page->setFromAddress(ownerAddress);
     page->setPrivateKey(privateKeySource ? privateKeySource() : QString());
     pages.push(page, this, &NftShowForm::closeSendSlot);

@@ -3,8 +3,15 @@
 #include "app/keyboardnavigation.h"
 #include "app/keyhold.h"
 #include "app/loadingmovie.h"
+#include "app/elidedlabel.h"
 #include "app/message.h"
+#include "dialogs/contacts.h"
+#include "dialogs/sendreview.h"
 #include "service/payment.h"
+#include "service/servicesettings.h"
+#include "store/addressbook.h"
+
+#include <QDateTime>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +38,50 @@ void SendPage::setForm(QStackedWidget *stack, QLineEdit *addressEdit, QLineEdit 
     KeyboardNavigation::pressOnReturn(stack->widget(0), sendButton);
 }
 
+void SendPage::setRecipientTools(QPushButton *pickContact, QLabel *recipientInfo, QPushButton *maxAmount)
+{
+    pickContactControl = pickContact;
+    recipientInfoLine = recipientInfo;
+    maxAmountControl = maxAmount;
+    recipientInfoLine->setTextFormat(Qt::PlainText);
+    recipientInfoLine->hide();
+    connect(addressField, &QLineEdit::textChanged, this, &SendPage::updateRecipientInfo);
+}
+
+void SendPage::updateRecipientInfo()
+{
+    const QString address = addressField->text();
+    const QString info = Payment::isAddress(address) ? SendReview::recipientInfo(address) : QString();
+    ElidedLabel::setText(recipientInfoLine, info);
+    recipientInfoLine->setVisible(!info.isEmpty());
+}
+
+void SendPage::on_pickContactButton_pressed()
+{
+    auto *picker = new Contacts;
+    picker->setWalletAddress(walletAddress());
+    picker->setPicker(true);
+    connect(picker, &Contacts::addressPicked, this, [this](const QString &address) {
+        addressField->setText(address);
+        addressPicked = true;
+    });
+    pages.push(picker, this, &SendPage::pickerClosed);
+}
+
+void SendPage::pickerClosed()
+{
+    pages.showMainPage();
+    // A contact may have been added or renamed meanwhile.
+    updateRecipientInfo();
+    if (std::exchange(addressPicked, false))
+        (amountField->isReadOnly() ? static_cast<QWidget *>(sendControl) : amountField)->setFocus(Qt::OtherFocusReason);
+}
+
+void SendPage::on_maxAmountButton_pressed()
+{
+    amountField->setText(wholeBalance());
+}
+
 void SendPage::setBusySign(QLabel *animation, QLabel *line)
 {
     busyAnimation = animation;
@@ -54,6 +105,33 @@ void SendPage::validateAndSend(const QString &failure, const QString &recipient,
         messagePage = pages.showMessage(failure);
         return;
     }
+    const std::optional<AddressBook::LookAlike> lookAlike = AddressBook::lookAlikeOf(recipient);
+    if (!lookAlike && !ServiceSettings::load().reviewSends) {
+        startSend(recipient, amount);
+        return;
+    }
+    auto *review = new SendReview;
+    review->setRecipient(recipient);
+    review->setAmount(reviewedAmount(amount));
+    review->setLookAlike(lookAlike);
+    connect(review, &SendReview::confirmed, this, [this, review, recipient, amount] {
+        // The form shows at once, sending; the review goes when its deletion comes.
+        pages.pop(review);
+        startSend(recipient, amount);
+    });
+    pages.push(review, this, &SendPage::reviewClosed);
+    // A Return held down, or pressed twice, to send would otherwise confirm unread.
+    KeyHold::hold(review);
+}
+
+void SendPage::reviewClosed()
+{
+    // Confirmed or not, the form shows again: sending, or as it was typed.
+    pages.showMainPage();
+}
+
+void SendPage::startSend(const QString &recipient, double amount)
+{
     setSending(true);
     sendRequest(recipient, amount);
 }
@@ -73,6 +151,9 @@ void SendPage::handleSendReply(const Request::Reply &reply, const QString &recip
         qDebug() << retryCount();
 
     const Payment::Verdict verdict = Payment::judge(reply);
+    // A send that went out, or may have, makes the recipient one paid before.
+    if (verdict.outcome != Payment::Outcome::Refused)
+        AddressBook::recordPayment(recipient, QDateTime::currentSecsSinceEpoch());
     switch (verdict.outcome) {
     case Payment::Outcome::Created:
         showResult(Payment::createdText(verdict.txId));
@@ -102,8 +183,19 @@ void SendPage::showResult(const QString &text, AfterResult after)
 void SendPage::refusalClosed()
 {
     // The stack shows the form again by itself, with what was typed still in it.
+    formBack();
+}
+
+void SendPage::formBack()
+{
     sendControl->setEnabled(true);
     cancelControl->setEnabled(true);
+    if (pickContactControl)
+        pickContactControl->setEnabled(true);
+    if (maxAmountControl)
+        maxAmountControl->setEnabled(true);
+    addressField->setReadOnly(false);
+    amountField->setReadOnly(amountFixed);
 }
 
 void SendPage::setSending(bool on)
@@ -112,6 +204,14 @@ void SendPage::setSending(bool on)
     if (on) {
         sendControl->setEnabled(false);
         cancelControl->setEnabled(false);
+        if (pickContactControl)
+            pickContactControl->setEnabled(false);
+        if (maxAmountControl)
+            maxAmountControl->setEnabled(false);
+        // What is on screen is what is being sent.
+        amountFixed = amountField->isReadOnly();
+        addressField->setReadOnly(true);
+        amountField->setReadOnly(true);
     }
     // The buttons come back only when the result is closed: until then the message covers them.
     busyAnimation->setVisible(on);
@@ -124,8 +224,7 @@ void SendPage::setSending(bool on)
 
 void SendPage::finishSend()
 {
-    sendControl->setEnabled(true);
-    cancelControl->setEnabled(true);
+    formBack();
     addressField->clear();
     amountField->clear();
     close();

@@ -19,8 +19,12 @@ class QStackedWidget;
 // answer and the message that ends it. A page adds its form, its checks in their order, its request
 // and the rule by which a refused request is asked again.
 //
-// While a send is out the form shows the loading animation and «Отправка…», its buttons off. A
-// refusal hands the form back as it was typed, to be corrected or sent again; a created or unknown
+// A form that passes the checks is shown once more on a review page before anything goes out,
+// unless the settings turn the review off; an address that looks like a known one is reviewed
+// always. Under the address field the page says who the recipient is.
+//
+// While a send is out the form shows the loading animation and «Отправка…», its buttons off and its
+// fields read-only. A refusal hands the form back as it was typed, to be corrected or sent again; a created or unknown
 // outcome closes the page once its message is closed.
 class SendPage : public QDialog
 {
@@ -45,6 +49,9 @@ protected:
     // The form's parts, once the page's setupUi has made them.
     void setForm(QStackedWidget *stack, QLineEdit *addressEdit, QLineEdit *amountEdit,
                  QPushButton *sendButton, QPushButton *cancelButton);
+    // The tools beside the fields: the picker of contacts, the line that says who the recipient is,
+    // and «Все», which `maxAmount` (null where the amount is not the user's, as for an NFT) fills.
+    void setRecipientTools(QPushButton *pickContact, QLabel *recipientInfo, QPushButton *maxAmount);
     // The form's sign that a send is out, hidden until one is: the animation's label and the line.
     void setBusySign(QLabel *animation, QLabel *line);
 
@@ -52,6 +59,13 @@ protected:
     // form until it is closed, with the typed values kept. Otherwise the buttons go off and the send
     // starts.
     void validateAndSend(const QString &failure, const QString &recipient, double amount);
+
+    // What the review shows as the amount: the number with its unit, or the NFT.
+    virtual QString reviewedAmount(double amount) const = 0;
+    // The whole balance of what the page sends, as «Все» puts it into the amount field.
+    virtual QString wholeBalance() const = 0;
+    // The wallet's address, which is no contact.
+    virtual QString walletAddress() const = 0;
 
     // One request of the send: the page's own method and fields, sent through post().
     virtual void sendRequest(const QString &recipient, double amount) = 0;
@@ -67,7 +81,15 @@ protected:
     // Repetitions made so far for the send under way.
     qint32 retryCount() const { return retries.count(); }
 
+private slots:
+    void on_pickContactButton_pressed();
+    void on_maxAmountButton_pressed();
+
 private:
+    void startSend(const QString &recipient, double amount);
+    void reviewClosed();
+    void pickerClosed();
+    void updateRecipientInfo();
     void handleSendReply(const Request::Reply &reply, const QString &recipient, double amount);
     // What closing a result's message leads to: a send that went out, or may have, ends the page; a
     // refusal moved nothing and gives the form back.
@@ -75,6 +97,8 @@ private:
     void showResult(const QString &text, AfterResult after = ClosePage);
     void refusalClosed();
     void setSending(bool on);
+    // The buttons and tools back, the fields editable again.
+    void formBack();
 
     RetryRule retryRule;
     Retry retries;
@@ -83,6 +107,13 @@ private:
     QLineEdit *amountField = nullptr;
     QPushButton *sendControl = nullptr;
     QPushButton *cancelControl = nullptr;
+    QPushButton *pickContactControl = nullptr;
+    QLabel *recipientInfoLine = nullptr;
+    QPushButton *maxAmountControl = nullptr;
+    // The amount is not the user's to change, sending or not (an NFT's id).
+    bool amountFixed = false;
+    // A picker put an address in the field, so the keyboard goes on to the next one.
+    bool addressPicked = false;
     QLabel *busyAnimation = nullptr;
     QLabel *busyLine = nullptr;
     QMovie *loadingMovie = nullptr;

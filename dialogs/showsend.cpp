@@ -20,6 +20,7 @@ ShowSend::ShowSend(QWidget *parent)
     ui->setupUi(this);
     setForm(ui->stackedWidget, ui->addressEdit, ui->amountEdit, ui->sendButton, ui->cancelButton);
     setBusySign(ui->loadingLabel, ui->sendingLabel);
+    setRecipientTools(ui->pickContactButton, ui->recipientInfoLabel, ui->maxAmountButton);
     ui->addressEdit->clear();
     ui->amountEdit->clear();
 }
@@ -86,4 +87,19 @@ void ShowSend::requestSendToAddress(const QString &recipient, double amount)
 void ShowSend::sendRequest(const QString &recipient, double amount)
 {
     requestSendToAddress(recipient, amount);
+}
+
+QString ShowSend::reviewedAmount(double amount) const
+{
+    return tr("%1 MVK").arg(Payment::shownAmount(amount, coinDecimals));
+}
+
+QString ShowSend::wholeBalance() const
+{
+    return Payment::wholeBalanceText(availableBalance, coinDecimals);
+}
+
+QString ShowSend::walletAddress() const
+{
+    return fromAddress;
 }

@@ -32,6 +32,9 @@ private slots:
 
 private:
     void sendRequest(const QString &recipient, double amount) override;
+    QString reviewedAmount(double amount) const override;
+    QString wholeBalance() const override;
+    QString walletAddress() const override;
 
     friend struct SendTestAccess;
 

@@ -1,12 +1,17 @@
 #include "dialogs/showsendtoken.h"
 #include "ui_showsendtoken.h"
 
+#include "app/elidedlabel.h"
 #include "service/payment.h"
+#include "service/plaintext.h"
 
 namespace {
 
 // Token quantities and NFT ids travel with six decimals.
 constexpr int tokenDecimals = 6;
+
+// The most of a token's name its heading shows; the rest is in the tooltip.
+constexpr int maxTokenNameLength = 100;
 
 // A refused send is asked again six times, at once, without a log line.
 constexpr SendPage::RetryRule tokenRetries{6, Retry::AtOnce, false};
@@ -15,6 +20,7 @@ constexpr SendPage::RetryRule tokenRetries{6, Retry::AtOnce, false};
 
 ShowSendToken::ShowSendToken(QWidget *parent, bool nftMode, double nftId)
     : SendPage(tokenRetries, parent)
+    , nftMode(nftMode)
     , ui(new Ui::ShowSendToken)
 {
     ui->setupUi(this);
@@ -27,7 +33,9 @@ ShowSendToken::ShowSendToken(QWidget *parent, bool nftMode, double nftId)
         ui->amountEdit->setReadOnly(true);
         ui->labelSum->setText(QStringLiteral("NFT ID:"));
         ui->amountEdit->setText(QString::number(nftId, 'f', 0));
+        ui->maxAmountButton->hide();
     }
+    setRecipientTools(ui->pickContactButton, ui->recipientInfoLabel, nftMode ? nullptr : ui->maxAmountButton);
 }
 
 ShowSendToken::~ShowSendToken()
@@ -53,6 +61,14 @@ void ShowSendToken::setFromAddress(const QString &address)
 void ShowSendToken::setPrivateKey(const QString &key)
 {
     privateKey = key;
+}
+
+void ShowSendToken::setTokenName(const QString &name)
+{
+    // The issuer's text: one line, plain, and elided within the heading's width.
+    tokenName = oneLineText(name, maxTokenNameLength);
+    ui->label->setTextFormat(Qt::PlainText);
+    ElidedLabel::setText(ui->label, tr("Отправить %1").arg(tokenName));
 }
 
 void ShowSendToken::on_cancelButton_pressed()
@@ -98,4 +114,22 @@ void ShowSendToken::requestSendToken(const QString &recipient, double amount)
 void ShowSendToken::sendRequest(const QString &recipient, double amount)
 {
     requestSendToken(recipient, amount);
+}
+
+QString ShowSendToken::reviewedAmount(double amount) const
+{
+    // An NFT's name holds its id already.
+    if (nftMode)
+        return tokenName;
+    return QStringLiteral("%1 %2").arg(Payment::shownAmount(amount, tokenDecimals), tokenName);
+}
+
+QString ShowSendToken::wholeBalance() const
+{
+    return Payment::wholeBalanceText(availableBalance, tokenDecimals);
+}
+
+QString ShowSendToken::walletAddress() const
+{
+    return fromAddress;
 }

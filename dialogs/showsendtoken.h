@@ -23,6 +23,9 @@ public:
     void setContract(const QString &contract);
     void setFromAddress(const QString &address);
     void setPrivateKey(const QString &key);
+    // What the page sends, named in its heading and review: the token's symbol, or the NFT's
+    // collection and id.
+    void setTokenName(const QString &name);
 
     void requestSendToken(const QString &recipient, double amount);
 
@@ -33,6 +36,9 @@ private slots:
 
 private:
     void sendRequest(const QString &recipient, double amount) override;
+    QString reviewedAmount(double amount) const override;
+    QString wholeBalance() const override;
+    QString walletAddress() const override;
 
     friend struct SendTestAccess;
 
@@ -41,5 +47,7 @@ private:
     QString contractAddress;
     QString fromAddress;
     QString privateKey;
+    bool nftMode = false;
+    QString tokenName;
     Ui::ShowSendToken *ui;
 };

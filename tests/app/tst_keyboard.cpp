@@ -6,6 +6,7 @@
 #include "dialogs/firstrun.h"
 #include "dialogs/nftshowform.h"
 #include "dialogs/password.h"
+#include "dialogs/sendreview.h"
 #include "dialogs/settings.h"
 #include "dialogs/shownftform.h"
 #include "dialogs/showtokenform.h"
@@ -50,6 +51,22 @@ QString focusName()
 {
     QWidget *focus = QApplication::focusWidget();
     return focus ? focus->objectName() : QString();
+}
+
+// The review a Return on a send form brings up has the keyboard on «Подтвердить»; nothing has gone
+// out yet. Return again, once the review no longer holds its keys, confirms it.
+void confirmReviewWithReturn(QWidget *sendPage, TestService &service, const QString &path)
+{
+    QTRY_VERIFY(UiTest::sendReview(sendPage));
+    QPointer<SendReview> review = UiTest::sendReview(sendPage);
+    QCOMPARE(focusName(), QStringLiteral("confirmSendButton"));
+    QVERIFY(service.requestsTo(path).isEmpty());
+    const auto pressReturn = [&] {
+        if (review && review->isVisible())
+            keyToFocus(Qt::Key_Return);
+        return review.isNull() || !review->isVisible();
+    };
+    QTRY_VERIFY(pressReturn());
 }
 
 // A page as the wallet shows it: pushed on a stack in a window that has the keyboard, not a window
@@ -263,6 +280,7 @@ private slots:
         auto *amount = f.widget<QLineEdit>("amountEdit");
         UiTest::type(amount, QStringLiteral("1.5"));
         QTest::keyClick(amount, Qt::Key_Return);
+        confirmReviewWithReturn(made, *service, path);
 
         auto *stack = f.widget<QStackedWidget>("stackedWidget");
         QTRY_VERIFY(UiTest::currentPage<Message>(stack));
@@ -277,7 +295,8 @@ private slots:
         QTest::addColumn<QStringList>("order");
         QTest::newRow("password") << "password" << QStringList{"passwordInput", "passwordInputConfirm", "makeWalletButton"};
         QTest::newRow("unlock") << "unlock" << QStringList{"unlockEdit", "unlockButton"};
-        const QStringList send{"addressEdit", "amountEdit", "sendButton", "cancelButton"};
+        const QStringList send{"addressEdit", "pickContactButton", "amountEdit", "maxAmountButton",
+                               "sendButton", "cancelButton"};
         QTest::newRow("send coins") << "coins" << send;
         QTest::newRow("send token") << "token" << send;
         // The choices are one stop, whose arrows choose; with nothing chosen yet the fields and the
@@ -456,6 +475,7 @@ private slots:
         keyToFocus(Qt::Key_Return);
 
         if (sends) {
+            confirmReviewWithReturn(made, *service, path);
             auto *stack = f.widget<QStackedWidget>("stackedWidget");
             QTRY_VERIFY(UiTest::currentPage<Message>(stack));
             QCOMPARE(UiTest::text(UiTest::currentPage<Message>(stack)), QStringLiteral("Создана транзакция:\n9f8e7d"));

@@ -85,15 +85,29 @@ struct SendFixture : UiTest::PageFixture<Page>
     QLineEdit *address() const { return this->template widget<QLineEdit>("addressEdit"); }
     QLineEdit *amount() const { return this->template widget<QLineEdit>("amountEdit"); }
     QPushButton *sendButton() const { return this->template widget<QPushButton>("sendButton"); }
-    QPushButton *cancelButton() const { return this->template widget<QPushButton>("cancelButton"); }
+    // The form's own: the review beside it has a cancelButton too.
+    QPushButton *cancelButton() const
+    {
+        return UiTest::find<QPushButton>(stack()->widget(0), QStringLiteral("cancelButton"));
+    }
     Message *message() const { return UiTest::currentPage<Message>(stack()); }
 
-    void send(const QString &typedAddress, const QString &typedAmount)
+    // Types the form and presses «Отправить», leaving the review, if one comes, on screen.
+    void fillAndPress(const QString &typedAddress, const QString &typedAmount)
     {
         UiTest::type(address(), typedAddress);
         if (!amount()->isReadOnly())
             UiTest::type(amount(), typedAmount);
         UiTest::press(sendButton());
+    }
+
+    // The whole send as a user makes it: the form, «Отправить», and «Подтвердить» on the review
+    // when the form passed its checks.
+    void send(const QString &typedAddress, const QString &typedAmount)
+    {
+        fillAndPress(typedAddress, typedAmount);
+        if (UiTest::sendReview(this->page))
+            UiTest::confirmSend(this->page);
     }
 };
 
@@ -685,6 +699,7 @@ private slots:
 
         service->setDefault(path, created);
         UiTest::press(sendButton);
+        UiTest::confirmSend(f.page);
         QTRY_VERIFY_WITH_TIMEOUT((shown = f.message()), 10000);
         QCOMPARE(UiTest::text(shown), QStringLiteral("Создана транзакция:\n9f8e7d"));
         const QList<TestService::Request> all = service->requestsTo(path);

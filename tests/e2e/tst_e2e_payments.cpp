@@ -41,6 +41,8 @@ void fillAndSend(QWidget *page, const QString &recipient, const QString &amount)
     if (!amount.isEmpty())
         UiTest::type(UiTest::find<QLineEdit>(page, QStringLiteral("amountEdit")), amount);
     UiTest::press(UiTest::find<QPushButton>(page, QStringLiteral("sendButton")));
+    if (UiTest::sendReview(page))
+        UiTest::confirmSend(page);
 }
 
 // The transaction id of a result message that reports a created transfer.
