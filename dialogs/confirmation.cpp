@@ -22,11 +22,6 @@ Confirmation::~Confirmation()
     delete ui;
 }
 
-void Confirmation::reject()
-{
-    close();
-}
-
 void Confirmation::on_confirmButton_pressed()
 {
     if (std::exchange(answered, true))

@@ -18,7 +18,6 @@ public:
     Confirmation(const QString &question, const QString &confirmText, QWidget *parent = nullptr);
     ~Confirmation() override;
 
-    void reject() override;
 
 signals:
     void confirmed();

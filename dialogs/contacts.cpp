@@ -89,11 +89,6 @@ void Contacts::setPicker(bool on)
         picker ? tr("Enter или двойной щелчок подставляет адрес контакта в перевод") : QString());
 }
 
-void Contacts::reject()
-{
-    close();
-}
-
 void Contacts::reload(const QString &address)
 {
     contactsModel->setContacts(AddressBook::contacts());

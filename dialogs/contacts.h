@@ -29,8 +29,6 @@ public:
     void setWalletAddress(const QString &address);
     void setPicker(bool picker);
 
-    // Escape closes the page as closeButton does.
-    void reject() override;
 
 signals:
     // In a picker: the address of the row chosen, just before the page closes.

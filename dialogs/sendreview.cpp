@@ -90,11 +90,6 @@ void SendReview::setLookAlike(const std::optional<AddressBook::LookAlike> &lookA
     setFocusProxy(ui->cancelButton);
 }
 
-void SendReview::reject()
-{
-    close();
-}
-
 QString SendReview::recipientInfo(const QString &address)
 {
     const AddressBook::Acquaintance known = AddressBook::acquaintance(address);

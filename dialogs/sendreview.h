@@ -28,8 +28,6 @@ public:
     void setAmount(const QString &amountWithUnit);
     void setLookAlike(const std::optional<AddressBook::LookAlike> &lookAlike);
 
-    // Escape and any other rejection close the page, as «Изменить» does.
-    void reject() override;
 
     // Who an address is, as a send page and its review say it; empty when nothing can be said.
     static QString recipientInfo(const QString &address);

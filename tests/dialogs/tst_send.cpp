@@ -6,11 +6,13 @@
 #include "service/payment.h"
 #include "service/request.h"
 #include "service/servicesettings.h"
+#include "store/walletdata.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -277,6 +279,9 @@ private slots:
         Request::setLimits(Request::Limits());
         ServiceSettings::setRetryPauseMs(UiTest::retryPauseMs);
         service.reset();
+        // Who was paid in one test is nobody the next one knows.
+        WalletData::reset();
+        QFile::remove(WalletData::filePath());
     }
 
     void formsHaveTheirNamesAndTexts_data()
@@ -737,7 +742,8 @@ private slots:
         QElapsedTimer sinceShown;
         bool earlyKeyIgnored = false;
         connect(f.stack(), &QStackedWidget::currentChanged, this, [&](int index) {
-            if (index == 0 || shown)
+            // The review comes first; the result is the message after it.
+            if (index == 0 || shown || !f.message())
                 return;
             sinceShown.start();
             shown = f.message();
@@ -1069,6 +1075,7 @@ private slots:
             UiTest::type(UiTest::find<QLineEdit>(page.data(), QStringLiteral("addressEdit")), recipient);
             UiTest::type(UiTest::find<QLineEdit>(page.data(), QStringLiteral("amountEdit")), QStringLiteral("1"));
             UiTest::press(UiTest::find<QPushButton>(page.data(), QStringLiteral("sendButton")));
+            UiTest::confirmSend(page);
             QTRY_COMPARE(service->requestsTo(coinPath).size(), 1);
             QTest::keyClick(page.data(), Qt::Key_Escape);
             page->reject();
@@ -1118,6 +1125,7 @@ private slots:
             amount->clear();
             UiTest::type(amount, QStringLiteral("3"));
             UiTest::press(UiTest::find<QPushButton>(page.data(), QStringLiteral("sendButton")));
+            UiTest::confirmSend(page);
 
             QTRY_VERIFY(UiTest::currentPage<Message>(own));
             QCOMPARE(service->requestsTo(coinPath).at(0).body, coinBody(recipient, "3.00000000"));
