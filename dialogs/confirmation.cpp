@@ -26,8 +26,9 @@ void Confirmation::on_confirmButton_pressed()
 {
     if (std::exchange(answered, true))
         return;
-    emit confirmed();
+    // Closed first, so that what the answer leads to, a message, shows above the page beneath.
     close();
+    emit confirmed();
 }
 
 void Confirmation::on_cancelButton_pressed()

@@ -20,11 +20,13 @@
 
 namespace {
 
-void setUpTable(QTableView *view, QAbstractItemModel *model)
+// `widest` takes the room the others leave; the others are as wide as their contents.
+void setUpTable(QTableView *view, QAbstractItemModel *model, int widest)
 {
     view->setModel(model);
     view->verticalHeader()->setVisible(false);
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view->horizontalHeader()->setSectionResizeMode(widest, QHeaderView::Stretch);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     // An address or a long name may be wider than its column; the whole text shows on hover.
@@ -52,8 +54,8 @@ Contacts::Contacts(QWidget *parent)
         },
         this);
     recentModel = new RecentRecipientsModel(this);
-    setUpTable(ui->contactsView, contactsModel);
-    setUpTable(ui->recentView, recentModel);
+    setUpTable(ui->contactsView, contactsModel, ContactsModel::NameColumn);
+    setUpTable(ui->recentView, recentModel, RecentRecipientsModel::AddressColumn);
     ui->contactsView->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
     ui->recentView->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
@@ -177,15 +179,21 @@ void Contacts::on_removeContactButton_pressed()
     const AddressBook::Contact contact = *selected;
     auto *question = new Confirmation(tr("Удалить контакт «%1»?\n%2").arg(contact.name, contact.address),
                                       tr("Удалить"));
+    // Off the stack as soon as it is answered, before a message the answer may bring.
+    connect(question, &QDialog::finished, this, [this, question] { pages.pop(question); });
     connect(question, &Confirmation::confirmed, this, [this, contact] {
         if (!AddressBook::removeContact(contact.id)) {
-            // After the question has gone, so the message is what shows.
-            QTimer::singleShot(0, this, [this] { pages.showMessage(notStoredText()); });
+            pages.showMessage(notStoredText());
             return;
         }
         reload();
     });
-    pages.push(question, &pages, &PageStack::showMainPage);
+    pages.push(question, this, &Contacts::questionGone);
+}
+
+void Contacts::questionGone()
+{
+    // Off the stack already, when it was answered.
 }
 
 void Contacts::on_addRecentButton_pressed()

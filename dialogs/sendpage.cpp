@@ -65,12 +65,20 @@ void SendPage::on_pickContactButton_pressed()
         addressField->setText(address);
         addressPicked = true;
     });
-    pages.push(picker, this, &SendPage::pickerClosed);
+    connect(picker, &QDialog::finished, this, [this, picker] {
+        pages.pop(picker);
+        pickerClosed();
+    });
+    pages.push(picker, this, &SendPage::pickerGone);
+}
+
+void SendPage::pickerGone()
+{
+    // Off the stack already, when it was closed.
 }
 
 void SendPage::pickerClosed()
 {
-    pages.showMainPage();
     // A contact may have been added or renamed meanwhile.
     updateRecipientInfo();
     if (std::exchange(addressPicked, false))
@@ -114,11 +122,10 @@ void SendPage::validateAndSend(const QString &failure, const QString &recipient,
     review->setRecipient(recipient);
     review->setAmount(reviewedAmount(amount));
     review->setLookAlike(lookAlike);
-    connect(review, &SendReview::confirmed, this, [this, review, recipient, amount] {
-        // The form shows at once, sending; the review goes when its deletion comes.
-        pages.pop(review);
-        startSend(recipient, amount);
-    });
+    // Off the stack as soon as it is answered, not when its deletion comes: by then another page
+    // may be on top, which showing the form would cover.
+    connect(review, &QDialog::finished, this, [this, review] { pages.pop(review); });
+    connect(review, &SendReview::confirmed, this, [this, recipient, amount] { startSend(recipient, amount); });
     pages.push(review, this, &SendPage::reviewClosed);
     // A Return held down, or pressed twice, to send would otherwise confirm unread.
     KeyHold::hold(review);
@@ -126,8 +133,8 @@ void SendPage::validateAndSend(const QString &failure, const QString &recipient,
 
 void SendPage::reviewClosed()
 {
-    // Confirmed or not, the form shows again: sending, or as it was typed.
-    pages.showMainPage();
+    // Off the stack already (see validateAndSend): confirmed or not, the form shows, sending or as
+    // it was typed.
 }
 
 void SendPage::startSend(const QString &recipient, double amount)

@@ -89,6 +89,7 @@ private:
     void startSend(const QString &recipient, double amount);
     void reviewClosed();
     void pickerClosed();
+    void pickerGone();
     void updateRecipientInfo();
     void handleSendReply(const Request::Reply &reply, const QString &recipient, double amount);
     // What closing a result's message leads to: a send that went out, or may have, ends the page; a

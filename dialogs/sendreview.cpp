@@ -77,7 +77,9 @@ void SendReview::setLookAlike(const std::optional<AddressBook::LookAlike> &lookA
         thisLine += mark + a + markEnd;
         otherLine += mark + b + markEnd;
     }
-    ui->comparisonLabel->setText(QStringLiteral("<p style=\"white-space:pre\">%1<br>%2<br>%3<br>%4</p>")
+    // Each address a paragraph of its own: at any width both break after the same group and stay
+    // one above the other.
+    ui->comparisonLabel->setText(QStringLiteral("<p>%1</p><p>%2</p><p>%3</p><p>%4</p>")
                                      .arg(tr("Этот адрес:"), thisLine, tr("Известный адрес:").toHtmlEscaped(), otherLine));
     // Colour and underline reach no screen reader: it is told where the addresses differ.
     ui->comparisonLabel->setAccessibleName(tr("Сравнение адресов"));
