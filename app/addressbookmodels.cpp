@@ -67,7 +67,7 @@ Qt::ItemFlags ContactsModel::flags(const QModelIndex &index) const
 bool ContactsModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     const AddressBook::Contact *c = contact(index.row());
-    if (!c || role != Qt::EditRole || index.column() != NameColumn)
+    if (!c || !rename || role != Qt::EditRole || index.column() != NameColumn)
         return false;
     // A copy: the page may show the book again, records and all, before this returns.
     const AddressBook::Contact edited = *c;

@@ -23,6 +23,8 @@ public:
     explicit ContactsModel(Rename rename, QObject *parent = nullptr);
 
     void setContacts(const QList<AddressBook::Contact> &contacts);
+    // No name is taken any more: its page is going, and an editor still open commits as it goes.
+    void stopRenaming() { rename = nullptr; }
     const AddressBook::Contact *contact(int row) const;
     // The row of the contact with that address, or -1.
     int rowOf(const QString &address) const;

@@ -73,6 +73,7 @@ Contacts::Contacts(QWidget *parent)
 
 Contacts::~Contacts()
 {
+    contactsModel->stopRenaming();
     delete ui;
 }
 

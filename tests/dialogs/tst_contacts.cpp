@@ -228,6 +228,38 @@ private slots:
         QCOMPARE(AddressBook::contactWithAddress(boris)->name, QStringLiteral("Борис"));
     }
 
+    // In a picker a double click takes the row, a contact's or a recent recipient's; on the book's
+    // own page a double click on a name edits it.
+    void pickerTakesARowOnDoubleClick_data()
+    {
+        QTest::addColumn<bool>("picker");
+        QTest::addColumn<QString>("view");
+        QTest::newRow("picker, a contact") << true << "contactsView";
+        QTest::newRow("picker, a recent recipient") << true << "recentView";
+        QTest::newRow("the book, a contact") << false << "contactsView";
+    }
+
+    void pickerTakesARowOnDoubleClick()
+    {
+        QFETCH(bool, picker);
+        QFETCH(QString, view);
+        QVERIFY(AddressBook::addContact(QStringLiteral("Анна"), anna));
+        QVERIFY(AddressBook::recordPayment(boris, 1700000000));
+        ContactsFixture f;
+        f.page->setPicker(picker);
+        QStringList picked;
+        connect(f.page, &Contacts::addressPicked, this, [&picked](const QString &address) { picked << address; });
+        UiTest::doubleClickRow(UiTest::find<QTableView>(f.page.data(), view), 0);
+        if (!picker) {
+            QVERIFY(picked.isEmpty());
+            QVERIFY(f.page);
+            QVERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+            return;
+        }
+        QCOMPARE(picked, QStringList{view == QLatin1String("contactsView") ? anna : boris});
+        QTRY_VERIFY(f.page.isNull());
+    }
+
     // «Удалить» asks first, on the page's own stack, with the keyboard on «Отмена».
     void removalAsksFirst()
     {

@@ -109,6 +109,7 @@ struct SendFixture
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(TestService::Reply)
 
 // What a send page says of its recipient and shows before it sends: the review, the warning before
 // a look-alike address, the contacts picker and «Все».
@@ -442,6 +443,38 @@ private slots:
         UiTest::type(f.address(), boris);
         UiTest::press(f.widget<QPushButton>("sendButton"));
         QVERIFY2(f.review(), f.message() ? qPrintable(UiTest::text(f.message())) : "no review");
+    }
+
+    // A send that went out, or may have, makes its recipient one paid before; a refusal does not.
+    void outcomeDecidesWhetherTheRecipientWasPaid_data()
+    {
+        QTest::addColumn<TestService::Reply>("answer");
+        QTest::addColumn<qint64>("times");
+        QTest::newRow("created") << TestService::Reply::json(created) << qint64(1);
+        QTest::newRow("unknown: a gateway's 502") << TestService::Reply::json("", 502) << qint64(1);
+        QTest::newRow("refused") << TestService::Reply::json(R"({"status":"error"})", 400) << qint64(0);
+    }
+
+    void outcomeDecidesWhetherTheRecipientWasPaid()
+    {
+        QFETCH(TestService::Reply, answer);
+        QFETCH(qint64, times);
+        service->setDefault(tokenPath, answer);
+        SendFixture f(Kind::Token);
+        f.fillAndPress(boris);
+        UiTest::confirmSend(f.page.get());
+        QTRY_VERIFY(f.message());
+        const std::optional<AddressBook::Recipient> paid = AddressBook::recipient(boris);
+        QCOMPARE(paid ? paid->times : 0, times);
+        if (times == 0) {
+            // The form is the user's again, as typed.
+            UiTest::close(f.message());
+            QTRY_COMPARE(f.stack()->currentIndex(), 0);
+            QVERIFY(!f.address()->isReadOnly());
+            QVERIFY(!f.amount()->isReadOnly());
+            QVERIFY(f.widget<QPushButton>("maxAmountButton")->isEnabled());
+            QCOMPARE(f.address()->text(), boris);
+        }
     }
 
     void nftHasNoAllButton()
