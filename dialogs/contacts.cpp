@@ -258,6 +258,12 @@ void Contacts::on_importContactsButton_pressed()
 
 void Contacts::exportTo(const QString &path)
 {
+    // A book that cannot be read is no empty book: written, it would replace an earlier export
+    // with nothing.
+    if (WalletData::state() != WalletData::State::Usable) {
+        pages.showMessage(notStoredText());
+        return;
+    }
     if (ContactsFile::write(path, AddressBook::contacts()))
         return;
     pages.showMessage(tr("Не удалось сохранить контакты в файл %1. Проверьте, что папка доступна для "

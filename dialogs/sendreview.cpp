@@ -36,6 +36,9 @@ void SendReview::setRecipient(const QString &address)
 void SendReview::setAmount(const QString &amountWithUnit)
 {
     ElidedLabel::setText(ui->amountLabel, amountWithUnit);
+    // What the button sends, said when the keyboard lands on it.
+    ui->confirmSendButton->setAccessibleDescription(
+        tr("Получатель: %1. Сумма: %2.").arg(recipient, amountWithUnit));
 }
 
 void SendReview::setLookAlike(const std::optional<AddressBook::LookAlike> &lookAlike)
@@ -88,6 +91,7 @@ void SendReview::setLookAlike(const std::optional<AddressBook::LookAlike> &lookA
             .arg(recipient, other, differing.join(QStringLiteral(", "))));
 
     ui->confirmSendButton->setText(tr("Все равно отправить"));
+    ui->cancelButton->setAccessibleDescription(ui->lookAlikeWarningLabel->text());
     // Return, the key pressed without reading, goes back to the form.
     setFocusProxy(ui->cancelButton);
 }

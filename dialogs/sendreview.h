@@ -24,6 +24,7 @@ public:
     explicit SendReview(QWidget *parent = nullptr);
     ~SendReview() override;
 
+    // The recipient first: the amount's description names it.
     void setRecipient(const QString &address);
     void setAmount(const QString &amountWithUnit);
     void setLookAlike(const std::optional<AddressBook::LookAlike> &lookAlike);

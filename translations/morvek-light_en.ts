@@ -526,6 +526,10 @@
             <numerusform>You have paid this address before: %n times</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Получатель: %1. Сумма: %2.</source>
+        <translation>Recipient: %1. Amount: %2.</translation>
+    </message>
 </context>
 <context>
     <name>ServiceSettings</name>

@@ -14,10 +14,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -437,6 +439,26 @@ private slots:
         QVERIFY(f.message());
         QCOMPARE(UiTest::text(f.message()), WalletData::damageText());
         QCOMPARE(f.addressEdit()->text(), boris);
+        UiTest::close(f.message());
+        QTRY_COMPARE(f.stack()->currentIndex(), 0);
+
+        // An earlier export is not replaced by an empty book.
+        QTemporaryDir folder;
+        const QString exported = folder.filePath(QStringLiteral("contacts.csv"));
+        QVERIFY(writeFile(exported, "Имя,Адрес\r\nАнна," + anna.toUtf8() + "\r\n"));
+        // The dialog asks before replacing a file; the user says yes.
+        QTimer replace;
+        replace.setInterval(10);
+        connect(&replace, &QTimer::timeout, this, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Yes)->click();
+        });
+        replace.start();
+        f.choose("exportContactsButton", "exportContactsDialog", exported);
+        replace.stop();
+        QVERIFY(f.message());
+        QCOMPARE(UiTest::text(f.message()), WalletData::damageText());
+        QCOMPARE(contents(exported), "Имя,Адрес\r\nАнна," + anna.toUtf8() + "\r\n");
         QCOMPARE(contents(path), garbage);
     }
 };
