@@ -7,7 +7,7 @@
 #                                           lintian on it, and tst_install then unpacks and starts it
 #                                           besides the build tree
 # Among the tests, tst_translations runs lupdate over the code and forms into a copy of the English
-# .ts and fails on any text the translation lacks, leaves unfinished or no longer has (README,
+# .ts and fails on any text the translation lacks, leaves unfinished or no longer has (CONTRIBUTING.md,
 # Translations).
 # CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL set the number of jobs (all cores by default).
 set -euo pipefail

@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 
 #include "app/language.h"
+#include "service/paymentlink.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -43,7 +44,7 @@ QString versionForDisplay()
     return text.left(tilde) + QLatin1Char(' ') + stage;
 }
 
-std::optional<int> answer(int argc, char *argv[])
+std::optional<int> answer(int argc, char *argv[], QString *link)
 {
     // Without arguments there is nothing to read, and no second application object to make.
     if (argc < 2)
@@ -65,13 +66,21 @@ std::optional<int> answer(int argc, char *argv[])
                                            QCoreApplication::translate("CommandLine", "Показать версию программы и выйти."));
     parser.addOption(help);
     parser.addOption(versionOption);
+    parser.addPositionalArgument(QStringLiteral("mvk:…"),
+                                 QCoreApplication::translate("CommandLine", "Ссылка на оплату: окно отправки открывается заполненным по ней (в уже запущенном кошельке, если он есть). Отправляет только кнопка «Отправить»."),
+                                 QStringLiteral("[mvk:…]"));
 
     if (!parser.parse(QCoreApplication::arguments())) {
         print(stderr, parser.errorText() + QLatin1Char('\n') + parser.helpText());
         return usageError;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        print(stderr, QCoreApplication::translate("CommandLine", "Лишний аргумент: %1\n").arg(parser.positionalArguments().first()) + parser.helpText());
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1) {
+        print(stderr, QCoreApplication::translate("CommandLine", "Лишний аргумент: %1\n").arg(positional.at(1)) + parser.helpText());
+        return usageError;
+    }
+    if (positional.size() == 1 && !PaymentLink::looksLikeLink(positional.first())) {
+        print(stderr, QCoreApplication::translate("CommandLine", "Не ссылка на оплату (mvk:…): %1\n").arg(positional.first()) + parser.helpText());
         return usageError;
     }
     if (parser.isSet(help)) {
@@ -82,6 +91,9 @@ std::optional<int> answer(int argc, char *argv[])
         print(stdout, QStringLiteral("morvek-light %1\n").arg(QString::fromLatin1(version())));
         return 0;
     }
+    // The window reads it, and says there why it refuses it.
+    if (link && !positional.isEmpty())
+        *link = positional.first();
     return std::nullopt;
 }
 

@@ -33,7 +33,7 @@ QString withoutLeadingQuotes(const QString &name)
 bool hidesFormula(const QString &name)
 {
     const QString rest = withoutLeadingQuotes(name);
-    return HistoryExport::formulaSafeCell(rest) != rest;
+    return HistoryExport::neutralisedCell(rest) != rest;
 }
 
 QString nameCell(const QString &name)
@@ -42,7 +42,7 @@ QString nameCell(const QString &name)
     // off only the mark.
     if (name.startsWith(QLatin1Char('\'')) && hidesFormula(name))
         return QLatin1Char('\'') + name;
-    return HistoryExport::formulaSafeCell(name);
+    return HistoryExport::neutralisedCell(name);
 }
 
 bool isHeader(const QStringList &fields)
@@ -56,13 +56,10 @@ bool isHeader(const QStringList &fields)
 
 QByteArray csv(const QList<AddressBook::Contact> &contacts)
 {
-    const QLatin1String end("\r\n");
-    QString text = header() + end;
-    for (const AddressBook::Contact &contact : contacts) {
-        text += HistoryExport::quotedCell(nameCell(contact.name)) + QLatin1Char(',')
-                + HistoryExport::quotedCell(contact.address) + end;
-    }
-    return text.toUtf8();
+    QByteArray text = header().toUtf8() + "\r\n";
+    for (const AddressBook::Contact &contact : contacts)
+        text += HistoryExport::line({nameCell(contact.name), contact.address});
+    return text;
 }
 
 bool write(const QString &path, const QList<AddressBook::Contact> &contacts)
@@ -70,6 +67,8 @@ bool write(const QString &path, const QList<AddressBook::Contact> &contacts)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // Who the user pays is theirs alone, as in the history's file.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray text = csv(contacts);
     if (file.write(text) != text.size()) {
         file.cancelWriting();

@@ -10,7 +10,8 @@ class QFileDialog;
 class QWidget;
 
 // The contacts as a spreadsheet file, "Имя,Адрес" and one line per contact: UTF-8, lines ended by
-// CR LF, cells by the history export's rules (a name that starts like a formula gets a "'").
+// CR LF, cells by the history export's rules (a name that starts like a formula gets a "'"); the file
+// is readable by its owner only.
 namespace ContactsFile {
 
 QByteArray csv(const QList<AddressBook::Contact> &contacts);

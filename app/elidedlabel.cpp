@@ -1,5 +1,7 @@
 #include "app/elidedlabel.h"
 
+#include "service/plaintext.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -95,7 +97,8 @@ private:
             if (!line.second.isEmpty())
                 lines << line.second;
         }
-        const QString tip = lines.join(QLatin1Char('\n'));
+        // The label's text is plain; its tooltip, which Qt would read as markup, is made to be too.
+        const QString tip = toolTipText(lines.join(QLatin1Char('\n')));
         if (tip != m_label->toolTip())
             m_label->setToolTip(tip);
     }

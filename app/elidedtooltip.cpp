@@ -1,5 +1,7 @@
 #include "app/elidedtooltip.h"
 
+#include "service/plaintext.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
@@ -27,8 +29,9 @@ bool ElidedTextToolTipDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *
 {
     if (event && view && event->type() == QEvent::ToolTip && index.isValid()
         && !index.data(Qt::ToolTipRole).isValid() && isElided(option, index)) {
-        QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view->viewport(),
-                           option.rect);
+        // A cell's text is plain, as it is drawn; shown as it came, a tooltip would be read as markup.
+        QToolTip::showText(event->globalPos(), toolTipText(index.data(Qt::DisplayRole).toString()),
+                           view->viewport(), option.rect);
         event->accept();
         return true;
     }

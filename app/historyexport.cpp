@@ -5,8 +5,14 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QPromise>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace {
 
@@ -20,15 +26,8 @@ QString quoted(const QString &field)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-// A cell that starts like a formula is run as one by spreadsheets; the amounts, which start with a
-// "-" of their own, never go through here.
-QString asText(const QString &field)
-{
-    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
-    if (!field.isEmpty() && formulaStarts.contains(field.front()))
-        return QLatin1Char('\'') + field;
-    return field;
-}
+// Rows written between two looks at the progress, and between two writes to the file.
+constexpr qsizetype rowsASlice = 10000;
 
 QString dateTime(qint64 timestamp)
 {
@@ -49,7 +48,7 @@ QString kind(const TxRecord &tx)
 QString shownAmount(const TxRecord &tx)
 {
     QString text = amountText(tx);
-    text.chop(tx.symbol.size() + 1);
+    text.chop(unitText(tx).size() + 1);
     if (text.startsWith(QLatin1Char('+')))
         text.remove(0, 1);
     return text;
@@ -76,43 +75,119 @@ QString nftId(const TxRecord &tx)
 
 namespace HistoryExport {
 
-QString quotedCell(const QString &field)
+QString neutralisedCell(const QString &cell)
 {
-    return quoted(field);
+    for (const QChar c : cell) {
+        // Spreadsheets skip these before they look for a formula.
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')
+            || c == QChar::Nbsp || c == QChar(0x3000))
+            continue;
+        switch (c.unicode()) {
+        case u'=':
+        case u'+':
+        case u'-':
+        case u'@':
+        case 0xFF1D:   // ＝
+        case 0xFF0B:   // ＋
+        case 0xFF0D:   // －
+        case 0xFF20:   // ＠
+            return QLatin1Char('\'') + cell;
+        default:
+            return cell;
+        }
+    }
+    return cell;
 }
 
-QString formulaSafeCell(const QString &field)
+QStringList cells(const TxRecord &tx)
 {
-    return asText(field);
+    return {dateTime(tx.timestamp), amount(tx), neutralisedCell(unitText(tx)), neutralisedCell(kind(tx)),
+            neutralisedCell(nftId(tx)), neutralisedCell(tx.hash)};
+}
+
+QByteArray line(const QStringList &cells)
+{
+    QString text;
+    for (const QString &cell : cells) {
+        if (!text.isEmpty())
+            text += QLatin1Char(',');
+        text += quoted(cell);
+    }
+    text += QLatin1String("\r\n");
+    return text.toUtf8();
 }
 
 QByteArray csv(const QList<TxRecord> &txList)
 {
-    const QLatin1String end("\r\n");
-    QString text = QCoreApplication::translate("HistoryExport", "Дата и время,Сумма,Единица,Тип,ID NFT,ID транзакции") + end;
-    for (const TxRecord &tx : txList) {
-        const QStringList fields{dateTime(tx.timestamp), amount(tx),
-                                 asText(tx.symbol), kind(tx), asText(nftId(tx)), asText(tx.hash)};
-        QStringList line;
-        line.reserve(fields.size());
-        for (const QString &field : fields)
-            line.append(quoted(field));
-        text += line.join(QLatin1Char(',')) + end;
-    }
-    return text.toUtf8();
+    QByteArray text = QCoreApplication::translate("HistoryExport", "Дата и время,Сумма,Единица,Тип,ID NFT,ID транзакции").toUtf8()
+                      + "\r\n";
+    for (const TxRecord &tx : txList)
+        text += line(cells(tx));
+    return text;
 }
 
-bool write(const QString &path, const QList<TxRecord> &txList)
+bool write(const QString &path, const QList<TxRecord> &txList, const Progress &progress)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray text = csv(txList);
-    if (file.write(text) != text.size()) {
+    // The temporary file takes the mode the file will have: a new one would otherwise be made
+    // readable by everyone the umask lets read, an old one keep the mode it had. A filesystem that
+    // keeps no modes (a memory stick's) refuses; the file is then as private as it can be there.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Written a slice at a time, so that a long history never stands in memory a second time as
+    // one text.
+    QByteArray slice = csv({});
+    for (qsizetype row = 0; row < txList.size(); ++row) {
+        slice += line(cells(txList.at(row)));
+        const bool last = row + 1 == txList.size();
+        if ((row + 1) % rowsASlice != 0 && !last)
+            continue;
+        if (file.write(slice) != slice.size()) {
+            file.cancelWriting();
+            return false;
+        }
+        slice.clear();
+        if (progress)
+            progress(row + 1, txList.size());
+    }
+    if (!slice.isEmpty() && file.write(slice) != slice.size()) {
         file.cancelWriting();
         return false;
     }
     return file.commit();
+}
+
+void writeLater(const QString &path, const QList<TxRecord> &txList, QObject *context,
+                std::function<void(qsizetype written, qsizetype total)> progress,
+                std::function<void(bool written)> done)
+{
+    // The watcher is the context's child: with the context gone, nobody hears of the end.
+    auto *watcher = new QFutureWatcher<bool>(context);
+    const qsizetype total = txList.size();
+    QObject::connect(watcher, &QFutureWatcherBase::progressValueChanged, context,
+                     [progress, total](int value) {
+                         if (progress)
+                             progress(qsizetype(value), total);
+                     });
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done] {
+        watcher->deleteLater();
+        done(watcher->future().resultCount() > 0 && watcher->result());
+    });
+    auto promise = std::make_shared<QPromise<bool>>();
+    watcher->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, path, rows = txList]() mutable {
+        promise->start();
+        promise->setProgressRange(0, int(rows.size()));
+        const bool written = write(path, rows, [&promise](qsizetype done, qsizetype) {
+            promise->setProgressValue(int(done));
+        });
+        // Let go here, on the worker: for a long history freeing takes as long as writing, and the
+        // window may have replaced its own list meanwhile, leaving this the last one.
+        rows = QList<TxRecord>();
+        promise->addResult(written);
+        promise->finish();
+    });
 }
 
 QString suggestedPath(const QDate &today)

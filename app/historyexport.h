@@ -6,8 +6,12 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QFileDialog;
+class QObject;
 class QWidget;
 
 // The history as a spreadsheet file: one line per transfer, in the order given (the table's, newest
@@ -18,18 +22,32 @@ namespace HistoryExport {
 // Columns: the date and time in ISO 8601 with the local offset; the signed amount in whole units
 // with a point ("-" for a send, no sign otherwise; one NFT counts as 1); the unit (MVK or the
 // token's symbol); the kind (coin, yrc20, yrc721); the NFT id, empty for the others; the
-// transaction id. A text cell the service named that a spreadsheet would take for a formula gets a
-// "'" in front, as spreadsheets write such text themselves.
+// transaction id. Every cell but the amount, which the wallet writes itself, goes through
+// neutralisedCell.
 QByteArray csv(const QList<TxRecord> &txList);
 
-// The two rules every CSV file of the wallet writes its cells by: a cell quoted when it holds a
-// comma, a quote or a line break, and a text cell that a spreadsheet would take for a formula
-// given a "'" in front.
-QString quotedCell(const QString &field);
-QString formulaSafeCell(const QString &field);
+// A cell that a spreadsheet would run as a formula, with a "'" in front, as spreadsheets write such
+// text themselves: one that begins, after any blanks, tabs or line breaks, with "=", "+", "-", "@"
+// or their full-width forms. Any other text comes back as it is.
+QString neutralisedCell(const QString &cell);
 
-// Writes the file whole or not at all: on failure whatever was at `path` stays as it was.
-bool write(const QString &path, const QList<TxRecord> &txList);
+// The cells of one transfer, in the columns' order, each as it is written before quoting.
+QStringList cells(const TxRecord &tx);
+// One line of the file: the cells quoted where they must be, joined by commas, ended by CR LF.
+QByteArray line(const QStringList &cells);
+
+// How far a write has come: rows written, of all.
+using Progress = std::function<void(qsizetype written, qsizetype total)>;
+
+// Writes the file whole or not at all: on failure whatever was at `path` stays as it was. The file
+// is readable by its owner only, as the wallet's own file is: it tells every payment made.
+bool write(const QString &path, const QList<TxRecord> &txList, const Progress &progress = {});
+
+// The same on a worker thread: `progress` and `done` run on `context`'s thread, and not at all once
+// `context` is gone. The list is shared, not copied, and never changed by the worker.
+void writeLater(const QString &path, const QList<TxRecord> &txList, QObject *context,
+                std::function<void(qsizetype written, qsizetype total)> progress,
+                std::function<void(bool written)> done);
 
 // Where the save dialog starts: the documents folder, a name with the day's date.
 QString suggestedPath(const QDate &today);

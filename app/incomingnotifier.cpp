@@ -3,6 +3,7 @@
 #include "service/decimalamount.h"
 #include "service/plaintext.h"
 #include "service/servicesettings.h"
+#include "service/snapshotreading.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -54,12 +56,6 @@ bool isIncoming(const TxRecord &tx)
     return false;
 }
 
-QString keyOf(const TxRecord &tx)
-{
-    return tx.hash + QLatin1Char('\n') + tx.type + QLatin1Char('\n') + tx.symbol + QLatin1Char('\n')
-           + tx.value;
-}
-
 // A symbol is whatever the service says: one line, of bounded length.
 QString shortSymbol(const QString &symbol)
 {
@@ -99,8 +95,8 @@ IncomingNotice IncomingNotice::describe(const QList<TxRecord> &incoming)
     if (incoming.size() == 1) {
         const TxRecord &tx = incoming.first();
         notice.summary = QCoreApplication::translate("IncomingNotice", "Получено %1")
-                             .arg(isNft(tx) ? nftText(tx.symbol, tx.value)
-                                            : amountText(tx.value, tx.decimals, tx.symbol));
+                             .arg(isNft(tx) ? nftText(unitText(tx), tx.value)
+                                            : amountText(tx.value, tx.decimals, unitText(tx)));
         return notice;
     }
     notice.summary = QCoreApplication::translate("IncomingNotice", "Получено переводов: %1").arg(incoming.size());
@@ -108,7 +104,8 @@ IncomingNotice IncomingNotice::describe(const QList<TxRecord> &incoming)
     // The coin first, then the tokens in the order they came in.
     QList<Group> groups;
     const auto sameUnit = [](const TxRecord &a, const TxRecord &b) {
-        return a.type == b.type && a.symbol == b.symbol && (isNft(a) || a.decimals == b.decimals);
+        return a.type == b.type && a.symbol == b.symbol && a.contract == b.contract
+               && (isNft(a) || a.decimals == b.decimals);
     };
     for (const TxRecord &tx : incoming) {
         auto group = std::find_if(groups.begin(), groups.end(),
@@ -133,39 +130,77 @@ IncomingNotice IncomingNotice::describe(const QList<TxRecord> &incoming)
             QString ids = group.ids.mid(0, mostIdsALine).join(QStringLiteral(", "));
             if (group.ids.size() > mostIdsALine)
                 ids += QStringLiteral(", …");
-            lines.append(nftText(group.first.symbol, ids));
+            lines.append(nftText(unitText(group.first), ids));
         } else {
-            lines.append(amountText(group.sum, group.first.decimals, group.first.symbol));
+            lines.append(amountText(group.sum, group.first.decimals, unitText(group.first)));
         }
     }
     notice.body = lines.join(QLatin1Char('\n'));
     return notice;
 }
 
+QString IncomingTracker::identity(const TxRecord &tx)
+{
+    const QChar gap = QLatin1Char('\n');
+    QString key = tx.hash + gap + tx.type + gap + tx.contract + gap + tx.symbol;
+    // One transfer may hand over several NFTs of a collection, each its own.
+    if (isNft(tx))
+        key += gap + tx.value;
+    return key;
+}
+
+void IncomingTracker::remember(const QString &identity)
+{
+    if (m_told.contains(identity))
+        return;
+    m_told.insert(identity);
+    m_toldOrder.append(identity);
+    if (m_toldOrder.size() > rememberedTold)
+        m_told.remove(m_toldOrder.takeFirst());
+}
+
 QList<TxRecord> IncomingTracker::accept(const QList<TxRecord> &txList)
 {
     QList<TxRecord> news;
-    if (!m_started) {
-        m_started = true;
-        for (const TxRecord &tx : txList)
-            m_newestAtStart = std::max(m_newestAtStart, tx.timestamp);
+    if (!std::exchange(m_started, true)) {
+        m_previous = txList;
+        return news;
     }
-    QSet<QString> current;
-    for (const TxRecord &tx : txList) {
-        // Cheapest test first: a long history is almost all older than that.
-        if (tx.timestamp <= m_newestAtStart || !isIncoming(tx))
+    // Two snapshots end alike: what came in lies before the transfers both end with, which are
+    // passed over with one comparison each and nothing made, however long the history.
+    qsizetype current = txList.size();
+    qsizetype previous = m_previous.size();
+    const auto same = [](const TxRecord &a, const TxRecord &b) {
+        return a.hash == b.hash && a.type == b.type && a.contract == b.contract && a.symbol == b.symbol
+               && a.value == b.value;
+    };
+    while (current > 0 && previous > 0 && same(txList.at(current - 1), m_previous.at(previous - 1))) {
+        --current;
+        --previous;
+    }
+    QSet<QString> before;
+    for (qsizetype i = 0; i < previous; ++i) {
+        if (isIncoming(m_previous.at(i)))
+            before.insert(identity(m_previous.at(i)));
+    }
+    QSet<QString> now;
+    for (qsizetype i = 0; i < current; ++i) {
+        const TxRecord &tx = txList.at(i);
+        if (!isIncoming(tx))
             continue;
-        const QString key = keyOf(tx);
-        current.insert(key);
-        if (m_previous.contains(key) || m_told.contains(key))
+        const QString key = identity(tx);
+        now.insert(key);
+        if (before.contains(key) || m_told.contains(key))
             continue;
         news.append(tx);
-        m_told.insert(key);
-        m_toldOrder.append(key);
-        if (m_toldOrder.size() > rememberedTold)
-            m_told.remove(m_toldOrder.takeFirst());
+        remember(key);
     }
-    m_previous = std::move(current);
+    // Gone from the history for now: should it come back, it is no news.
+    for (const QString &key : std::as_const(before)) {
+        if (!now.contains(key))
+            remember(key);
+    }
+    m_previous = txList;
     return news;
 }
 
@@ -204,8 +239,12 @@ void IncomingNotifier::sendDesktopNotification(const IncomingNotice &notice)
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
     const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("morvek-light")}};
     // Program name, the notification it replaces (none), icon, summary, body, actions (none),
-    // hints, and how long it shows: the server's default.
-    call << QStringLiteral("Morvek Light") << uint(0) << QStringLiteral("morvek-light") << notice.summary
-         << notice.body << QStringList() << hints << qint32(-1);
+    // hints, and how long it shows: the server's default. A server that announces body-markup reads
+    // the texts as markup, one that does not shows them as they are: escaped, a symbol such as
+    // "<img src=…>" is shown by the first and loads nothing, and "&", "<" and ">" are what any
+    // server that reads markup shows for their entities.
+    call << QStringLiteral("Morvek Light") << uint(0) << QStringLiteral("morvek-light")
+         << escapedMarkup(notice.summary) << escapedMarkup(notice.body) << QStringList() << hints
+         << qint32(-1);
     bus.send(call);
 }

@@ -8,7 +8,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <limits>
 
 class QWidget;
 
@@ -24,24 +23,29 @@ struct IncomingNotice
     static IncomingNotice describe(const QList<TxRecord> &incoming);
 };
 
-// Tells which transfers of an accepted snapshot are news: received (coins, yrc20, yrc721), not in
-// the previous accepted snapshot, not told of before in this run, and newer than the newest
-// transfer of the run's first snapshot. The first snapshot itself brings no news: it is what the
-// wallet shows when it is opened.
+// Tells which transfers of an accepted snapshot are news: received (coins, yrc20, yrc721), and
+// neither in the previous accepted snapshot nor told of or seen before in this run. A transfer is
+// known by what it is, its hash and its unit (for an NFT also its id), never by its date: one dated
+// in the year 9999 is told once like any other and hides nothing that comes after it. The first
+// snapshot brings no news: it is what the wallet shows when it is opened.
 class IncomingTracker
 {
 public:
     QList<TxRecord> accept(const QList<TxRecord> &txList);
 
-    // How many transfers already told of are remembered, so that one that leaves the history and
-    // comes back is not told of again; the oldest are forgotten first.
+    // What a transfer is known by.
+    static QString identity(const TxRecord &tx);
+
+    // How many transfers told of, or gone from the history, are remembered, so that one that leaves
+    // the history and comes back is not told of again; the oldest are forgotten first.
     static constexpr qsizetype rememberedTold = 10000;
 
 private:
+    void remember(const QString &identity);
+
     bool m_started = false;
-    qint64 m_newestAtStart = std::numeric_limits<qint64>::min();
-    // Only the received transfers newer than that: no other can be news.
-    QSet<QString> m_previous;
+    // Shared with the window's list, not copied.
+    QList<TxRecord> m_previous;
     QSet<QString> m_told;
     QStringList m_toldOrder;
 };

@@ -2,8 +2,10 @@
 #include "app/commandline.h"
 #include "app/language.h"
 #include "app/mainwindow.h"
+#include "app/runningwallet.h"
 #include "app/terminationsignals.h"
 #include "app/waitprocessingevents.h"
+#include "store/walletdatabase.h"
 
 #include <QApplication>
 #include <QFont>
@@ -14,10 +16,17 @@
 
 int main(int argc, char *argv[])
 {
-    if (const std::optional<int> status = CommandLine::answer(argc, argv))
+    QString link;
+    if (const std::optional<int> status = CommandLine::answer(argc, argv, &link))
         return *status;
     holdTerminationSignals();
     QApplication application(argc, argv);
+    // A wallet already runs on this file: it takes the link, and comes to the front.
+    if (RunningWallet::handOver(walletFilePath(), link))
+        return 0;
+    // Before the splash, so a start meanwhile finds this one; what it hands over waits for the window.
+    RunningWallet running;
+    running.listen(walletFilePath());
     useSystemLanguage();
     QApplication::setStyle(QStringLiteral("fusion"));
     Appearance::install(application);
@@ -41,5 +50,8 @@ int main(int argc, char *argv[])
     splash.close();
     window.show();
     closeOnTerminationSignals(&window);
+    if (!link.isEmpty())
+        window.openPaymentLink(link);
+    running.setReceiver([&window](const QString &handed) { window.activateFromOutside(handed); });
     return application.exec();
 }

@@ -10,6 +10,7 @@
 #include "dialogs/password.h"
 #include "dialogs/settings.h"
 #include "dialogs/showsend.h"
+#include "dialogs/showsendtoken.h"
 #include "dialogs/tokens.h"
 #include "dialogs/unlockwallet.h"
 #include "dialogs/walletform.h"
@@ -17,6 +18,7 @@
 #include "store/walletdata.h"
 #include "store/walletdatabase.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QMovie>
 #include <QPixmap>
@@ -38,6 +40,8 @@ MainWindow::MainWindow(QWidget *parent)
     ui = new Ui::MainWindow;
     ui->setupUi(this);
     pages.setStack(ui->stackedWidget);
+    // Queued: the page that went may still be on the stack, and its opener's slot still to run.
+    connect(&pages, &PageStack::mainPageShown, this, &MainWindow::mainPageShown, Qt::QueuedConnection);
     offlineMark.setBalanceLabel(ui->balanceLabel);
 
     ui->stackedWidget->widget(0)->hide();
@@ -62,8 +66,7 @@ MainWindow::MainWindow(QWidget *parent)
     KeyboardNavigation::openRowsWithKeys(ui->txTableView, [this] { txRecordClickSlot(); });
     prepareHistoryActions();
 
-    const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
-    database.setDatabaseName(documents.value(0) + QStringLiteral("/wallets.db"));
+    database.setDatabaseName(walletFilePath());
 
     ServiceSettings::writeTemplateIfMissing();
 
@@ -78,7 +81,15 @@ MainWindow::MainWindow(QWidget *parent)
     const QString address = readWalletAddress(database);
     if (!address.isEmpty()) {
         walletAddress = address;
-        openUnlockPage();
+        // Left by two first runs at once before that was guarded: the first row is the one every
+        // start opens; the others are the user's to look at, and stay as they are.
+        if (walletRowCount(database) > 1)
+            pages.showMessage(tr("В файле кошелька %1 больше одного кошелька. Открывается первый из "
+                                 "них; остальные не изменены.")
+                                  .arg(QDir::toNativeSeparators(database.databaseName())),
+                              this, &MainWindow::openUnlockPage);
+        else
+            openUnlockPage();
     } else if (const Request::SettingProblem problem = Request::settingProblem(Request::ServiceGet)) {
         // Nobody is to make a password for a wallet that the service cannot create.
         showStartFailure(SettingsNotice::text(problem));
@@ -254,19 +265,90 @@ void MainWindow::closeTokensSlot()
 
 void MainWindow::on_showSendButton_pressed()
 {
+    openSendPage();
+}
+
+ShowSend *MainWindow::openSendPage()
+{
     showSendPage = new ShowSend;
     showSendPage->setAvailableBalance(snapshot.coinBalance);
     showSendPage->setPrivateKey(storedPrivateKey());
     showSendPage->setFromAddress(walletAddress);
+    QStringList tokens;
+    for (const TokenRecord &token : std::as_const(snapshot.tokenList)) {
+        if (token.type == QLatin1String("yrc20"))
+            tokens << token.contract;
+    }
+    showSendPage->setLinkTokens(tokens);
+    connect(showSendPage, &SendPage::tokenLinkTaken, this, &MainWindow::openTokenLinkSlot);
     pages.push(showSendPage, this, &MainWindow::closeSendSlot);
     // One send page at a time: the button comes back when the page goes. Disabled only once the
     // page has the keyboard: a focused button that is disabled hands the keyboard on, and the main
     // page would get it back on the counter of tokens instead of here.
     ui->showSendButton->setEnabled(false);
+    return showSendPage;
+}
+
+ShowSendToken *MainWindow::openTokenSendPage(const QString &contract)
+{
+    double balance = 0;
+    for (const TokenRecord &token : std::as_const(snapshot.tokenList)) {
+        if (token.type == QLatin1String("yrc20") && token.contract == contract)
+            balance = token.balance;
+    }
+    auto *page = new ShowSendToken(nullptr, false, 0);
+    page->setAvailableBalance(balance);
+    page->setContract(contract);
+    page->setFromAddress(walletAddress);
+    page->setPrivateKey(storedPrivateKey());
+    pages.push(page, this, &MainWindow::closeSendSlot);
+    ui->showSendButton->setEnabled(false);
+    return page;
+}
+
+void MainWindow::openTokenLinkSlot(const PaymentLink::Link &link)
+{
+    // The coin page goes, the token's page takes its place with the link in it.
+    if (auto *coinPage = qobject_cast<QWidget *>(sender())) {
+        sendPageReplaced = true;
+        coinPage->close();
+    }
+    openTokenSendPage(link.token)->fillFromLink(link);
 }
 
 void MainWindow::closeSendSlot()
 {
-    // The page leaves the stack by itself as its destruction completes.
+    // The page leaves the stack by itself as its destruction completes. A token page that took the
+    // place of the coin page keeps the button off.
+    if (std::exchange(sendPageReplaced, false))
+        return;
     ui->showSendButton->setEnabled(true);
+}
+
+void MainWindow::activateFromOutside(const QString &link)
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    if (!link.isEmpty())
+        openPaymentLink(link);
+}
+
+void MainWindow::openPaymentLink(const QString &text)
+{
+    waitingLink = text;
+    mainPageShown();
+}
+
+void MainWindow::mainPageShown()
+{
+    // Locked, at first run, or under a page, the link waits: a send page would cover what the user
+    // is doing, or send from a wallet that is not open. Until the first account has come the page
+    // would know neither the balance nor the tokens a token link may name.
+    QStackedWidget *stack = ui->stackedWidget;
+    if (waitingLink.isEmpty() || !walletOpen || snapshot.lastReply.isNull() || stack->count() != 1
+        || stack->currentIndex() != 0 || QApplication::activeModalWidget())
+        return;
+    openSendPage()->takeLink(std::exchange(waitingLink, QString()));
 }

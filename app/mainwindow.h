@@ -5,6 +5,7 @@
 #include "app/pagestack.h"
 #include "app/settingsnotice.h"
 #include "service/accountsnapshot.h"
+#include "service/paymentlink.h"
 #include "service/request.h"
 
 #include <QByteArray>
@@ -19,11 +20,14 @@ class FirstRun;
 class Message;
 class Password;
 struct PreparedSnapshot;
+class QLabel;
 class QMovie;
 class QNetworkAccessManager;
 class QStandardItemModel;
 class Settings;
+class SendPage;
 class ShowSend;
+class ShowSendToken;
 class SnapshotPreparer;
 class Tokens;
 class Transaction;
@@ -50,6 +54,14 @@ public:
     // 10 to the power n; 1 for n of 0 or less.
     static double decimalScale(int n);
 
+public slots:
+    // A payment link from outside the window (the command line, a second start): opened on a send
+    // page once the main page shows with the account, at once when it already does. One link
+    // waits; a newer one takes its place.
+    void openPaymentLink(const QString &text);
+    // Another start on this wallet handed over `link`, or nothing: the window comes to the front.
+    void activateFromOutside(const QString &link);
+
 private slots:
     void clockTimerTickSlot();
     void clockTimerRangeTickSlot();
@@ -69,9 +81,17 @@ private slots:
     void closeTokensSlot();
     void closeStartFailureSlot();
     void closeRefusalSlot();
+    void openStoredWalletSlot();
     void saveHistorySlot();
+    void openTokenLinkSlot(const PaymentLink::Link &link);
 
 private:
+    // The main page is shown with the wallet open and its account known: what waited for that
+    // happens now. Called whenever that may have become true; it checks for itself.
+    void mainPageShown();
+    // The coin send page, or a token's, given what the wallet knows.
+    ShowSend *openSendPage();
+    ShowSendToken *openTokenSendPage(const QString &contract);
     void openUnlockPage();
     void openPasswordPage();
     // What keeps the wallet from starting, told in the window (and on stderr, for a terminal start);
@@ -85,6 +105,8 @@ private:
     void requestPrivToMnemonic(const QString &privateKey);
     void requestMnemonicToPriv(const QString &mnemonic);
     void storeImportedWallet();
+    // Storing found the wallet of another run already in the file.
+    void walletMadeElsewhere();
     // The service said no to the new wallet, or to the phrase or key typed at first run: asking
     // again would only be refused again, so the user is told and gets an empty first-run page to
     // try once more.
@@ -103,6 +125,8 @@ private:
     // The history table's context menu and Ctrl+S on the main page.
     void prepareHistoryActions();
     void writeHistory(const QString &path);
+    // «Сохранение истории: N %» under the table while a file is written.
+    QLabel *exportProgressLabel = nullptr;
 
     void requestSnapshot(const QString &address);
     void handleSnapshotReply(const Request::Reply &reply, const QString &address);
@@ -159,6 +183,11 @@ private:
     bool refreshTimersStarted = false;
     // The last bid price taken, in dollars per MVK; 0 before one.
     double dollarRate = 0;
+    // The coin page that a token link closed, for the token page it opened in its place: its going
+    // leaves the main page's «Отправить» off.
+    bool sendPageReplaced = false;
+    // A link from outside that waits for the main page.
+    QString waitingLink;
     // The token list while it is open, to be given each accepted snapshot.
     QPointer<Tokens> tokensPage;
 

@@ -12,7 +12,8 @@ Message::Message(const QString &text)
     , ui(new Ui::Message)
 {
     ui->setupUi(this);
-    ui->messageArea->setText(text);
+    // A message may carry the service's words: they are text, whatever they look like.
+    ui->messageArea->setPlainText(text);
     // The area takes the room the text needs before the space under it takes any; it never asks for
     // more than a line, so a long text scrolls inside the page instead of growing the window.
     ui->verticalLayout->setStretchFactor(ui->messageArea, 1);

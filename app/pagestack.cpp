@@ -40,6 +40,7 @@ void PageStack::setStack(QStackedWidget *stack)
 
 void PageStack::mainPageCurrentAgain()
 {
+    emit mainPageShown();
     QWidget *mainPage = m_stack->widget(0);
     QWidget *focus = QApplication::focusWidget();
     if (focus && mainPage->isAncestorOf(focus))

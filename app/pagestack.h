@@ -59,6 +59,10 @@ public:
     void pop(QWidget *page);
     void showMainPage();
 
+signals:
+    // Page 0 is current again; a page going away may still be on the stack as this is said.
+    void mainPageShown();
+
 private:
     void prepare(QWidget *page);
     void addCurrent(QWidget *page, MainPage mainPage);

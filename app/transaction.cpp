@@ -23,7 +23,8 @@ Transaction::~Transaction()
 
 void Transaction::setTxHash(const QString &text)
 {
-    ui->txEdit->setText(text);
+    // The service's text, shown as it is: setText would take anything that looks like markup for it.
+    ui->txEdit->setPlainText(text);
 }
 
 void Transaction::setTxAmount(const QString &text)

@@ -48,8 +48,10 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "Morvek Light keeps no chain: a remote wallet service does all chain work over"
     "HTTPS. It shows the MVK balance with its dollar value, the transfer history and"
     "the yrc20 tokens and the yrc721 NFTs held, with the NFTs' pictures, receives"
-    "with an address and a QR code, and sends coins, tokens and NFTs. The private"
-    "key is stored sealed under the user's password."
+    "with an address and a QR code, and sends coins, tokens and NFTs. It asks for a"
+    "payment with a mvk: link and its QR code, and opens mvk: links from browsers"
+    "with the send page filled in. The private key is stored sealed under the"
+    "user's password."
     "The user interface is in Russian.")
 set(CPACK_DEBIAN_PACKAGE_VERSION "${MORVEK_VERSION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

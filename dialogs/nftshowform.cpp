@@ -6,6 +6,7 @@
 #include "app/loadingmovie.h"
 #include "dialogs/showsendtoken.h"
 #include "service/request.h"
+#include "service/snapshotreading.h"
 
 #include <QCoreApplication>
 #include <QFutureWatcher>
@@ -91,7 +92,8 @@ QImage squareImage(const QImage &image, int side)
 
 QString nftCaption(const NftRecord &record)
 {
-    return record.symbol + QStringLiteral(" ID: ") + QString::number(record.tokenId);
+    return unitText(record.symbol, QStringLiteral("yrc721"), record.contract) + QStringLiteral(" ID: ")
+           + QString::number(record.tokenId);
 }
 
 QString nftPictureId(const NftRecord &record)

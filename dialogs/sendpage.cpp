@@ -1,9 +1,9 @@
 #include "dialogs/sendpage.h"
 
+#include "app/elidedlabel.h"
 #include "app/keyboardnavigation.h"
 #include "app/keyhold.h"
 #include "app/loadingmovie.h"
-#include "app/elidedlabel.h"
 #include "app/message.h"
 #include "dialogs/contacts.h"
 #include "dialogs/sendreview.h"
@@ -12,7 +12,7 @@
 #include "store/addressbook.h"
 
 #include <QDateTime>
-
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMovie>
@@ -64,6 +64,12 @@ void SendPage::on_pickContactButton_pressed()
     connect(picker, &Contacts::addressPicked, this, [this](const QString &address) {
         addressField->setText(address);
         addressPicked = true;
+        // As an edit by hand: a link's request is about the address it came with.
+        addressBeforeEdit = address;
+        if (requestInfoLabel && address != requestAddress) {
+            requestAddress.clear();
+            requestInfoLabel->hide();
+        }
     });
     connect(picker, &QDialog::finished, this, [this, picker] {
         pages.pop(picker);
@@ -169,13 +175,18 @@ void SendPage::handleSendReply(const Request::Reply &reply, const QString &recip
         // Dropped with the page, should it go meanwhile.
         if (retries.repeat(this, [this, recipient, amount] { sendRequest(recipient, amount); }))
             return;
-        showResult(Payment::refusedText(verdict.reason), KeepForm);
+        showResult(Payment::refusedText(verdict.reason, failureText()), KeepForm);
         return;
     case Payment::Outcome::Unknown:
         // Asking again could pay twice; the user has to look at the history first.
         showResult(Payment::unknownText());
         return;
     }
+}
+
+QString SendPage::failureText() const
+{
+    return Payment::failedText();
 }
 
 void SendPage::showResult(const QString &text, AfterResult after)
@@ -235,4 +246,125 @@ void SendPage::finishSend()
     addressField->clear();
     amountField->clear();
     close();
+}
+
+void SendPage::acceptLinks(QLabel *requestInfo, const QString &token)
+{
+    linkToken = token;
+    if (!token.isEmpty())
+        linkTokens = {token};
+    if (requestInfoLabel)
+        return;
+    requestInfoLabel = requestInfo;
+    // Whoever wrote the link wrote these texts: never markup.
+    requestInfoLabel->setTextFormat(Qt::PlainText);
+    requestInfoLabel->hide();
+    addressBeforeEdit = addressField->text();
+    connect(addressField, &QLineEdit::textEdited, this, &SendPage::addressEdited);
+    addressField->installEventFilter(this);
+}
+
+void SendPage::setLinkTokens(const QStringList &contracts)
+{
+    if (linkToken.isEmpty())
+        linkTokens = contracts;
+}
+
+namespace {
+
+// How many characters one edit put in: what is new between the common start and the common end. A
+// key puts in one, also over a selection; a paste, a drop or an undo more.
+qsizetype insertedLength(const QString &before, const QString &after)
+{
+    const qsizetype shorter = qMin(before.size(), after.size());
+    qsizetype start = 0;
+    while (start < shorter && before.at(start) == after.at(start))
+        ++start;
+    qsizetype end = 0;
+    while (end < shorter - start && before.at(before.size() - 1 - end) == after.at(after.size() - 1 - end))
+        ++end;
+    return after.size() - start - end;
+}
+
+} // namespace
+
+void SendPage::addressEdited(const QString &text)
+{
+    const bool pasted = insertedLength(addressBeforeEdit, text) > 1;
+    addressBeforeEdit = text;
+    if (text != requestAddress) {
+        requestAddress.clear();
+        requestInfoLabel->hide();
+    }
+    // Typed a key at a time, a link is read only once it is whole: when the field is left or sent.
+    if (pasted && PaymentLink::looksLikeLink(text))
+        takeLink(text);
+}
+
+bool SendPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // Only Tab: a click on «Отправить» takes the keyboard too, and the link read then would go
+    // straight out with that press, unseen.
+    if (watched == addressField && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            && PaymentLink::looksLikeLink(addressField->text()))
+            takeLink(addressField->text());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool SendPage::takeLinkInAddress()
+{
+    if (!requestInfoLabel || !PaymentLink::looksLikeLink(addressField->text()))
+        return false;
+    takeLink(addressField->text());
+    return true;
+}
+
+void SendPage::takeLink(const QString &text)
+{
+    if (!requestInfoLabel || sending)
+        return;
+    PaymentLink::Reading reading = PaymentLink::read(text, linkTokens);
+    if (!reading.accepted && !linkToken.isEmpty() && reading.unheldToken)
+        reading.reason = tr("ссылка на оплату другого токена");
+    if (reading.accepted && reading.link.token != linkToken) {
+        if (linkToken.isEmpty()) {
+            emit tokenLinkTaken(reading.link);
+            return;
+        }
+        reading.accepted = false;
+        reading.reason = tr("ссылка на оплату MVK, а не токена");
+    }
+    if (!reading.accepted) {
+        // The field keeps what was put there, to be corrected; nothing of the link is taken.
+        messagePage = pages.showMessage(PaymentLink::refusedText(reading.reason));
+        return;
+    }
+    fillFromLink(reading.link);
+}
+
+void SendPage::fillFromLink(const PaymentLink::Link &link)
+{
+    if (!requestInfoLabel || sending)
+        return;
+    addressField->setText(link.address);
+    addressBeforeEdit = link.address;
+    if (!link.amount.isEmpty() && !amountField->isReadOnly())
+        amountField->setText(link.amount);
+    showRequestInfo(link);
+}
+
+void SendPage::showRequestInfo(const PaymentLink::Link &link)
+{
+    QString request;
+    if (!link.label.isEmpty() && !link.message.isEmpty())
+        request = tr("%1 — %2").arg(link.label, link.message);
+    else
+        request = link.label + link.message;
+    requestAddress = request.isEmpty() ? QString() : link.address;
+    // Said as what it is: a word under the amount alone could be taken for part of the form.
+    ElidedLabel::setText(requestInfoLabel, request.isEmpty() ? QString() : tr("Запрос: %1").arg(request));
+    requestInfoLabel->setVisible(!request.isEmpty());
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/pagestack.h"
+#include "service/paymentlink.h"
 #include "service/request.h"
 #include "service/retry.h"
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 class Message;
 class QLabel;
@@ -19,13 +21,17 @@ class QStackedWidget;
 // answer and the message that ends it. A page adds its form, its checks in their order, its request
 // and the rule by which a refused request is asked again.
 //
+// A payment link pasted into the address field, typed there and left with Tab, or there when
+// «Отправить» is pressed fills the form instead of being sent: a link never sends by itself. Who
+// asks and what for show under the form until the address is changed.
+//
 // A form that passes the checks is shown once more on a review page before anything goes out,
 // unless the settings turn the review off; an address that looks like a known one is reviewed
 // always. Under the address field the page says who the recipient is.
 //
 // While a send is out the form shows the loading animation and «Отправка…», its buttons off and its
-// fields read-only. A refusal hands the form back as it was typed, to be corrected or sent again; a created or unknown
-// outcome closes the page once its message is closed.
+// fields read-only. A refusal hands the form back as it was typed, to be corrected or sent again; a
+// created or unknown outcome closes the page once its message is closed.
 class SendPage : public QDialog
 {
     Q_OBJECT
@@ -43,6 +49,18 @@ public:
     // opener would let a second send start that could pay twice.
     void reject() override;
 
+    // The yrc20 contracts a link read here may name; the coin page hands such a link to its opener.
+    void setLinkTokens(const QStringList &contracts);
+    // Reads `text` as a payment link: the form is filled, or the link handed on, or its refusal shown
+    // on this page's stack. Nothing is sent.
+    void takeLink(const QString &text);
+    // The form filled from a link already read for this page.
+    void fillFromLink(const PaymentLink::Link &link);
+
+signals:
+    // A token link reached the coin page: it belongs on that token's send page.
+    void tokenLinkTaken(const PaymentLink::Link &link);
+
 protected:
     SendPage(const RetryRule &rule, QWidget *parent);
 
@@ -52,6 +70,13 @@ protected:
     // The tools beside the fields: the picker of contacts, the line that says who the recipient is,
     // and «Все», which `maxAmount` (null where the amount is not the user's, as for an NFT) fills.
     void setRecipientTools(QPushButton *pickContact, QLabel *recipientInfo, QPushButton *maxAmount);
+    // Where a link's label and message show; a page without one reads no links (an NFT's page).
+    // `token` is the contract the page sends, empty for MVK.
+    void acceptLinks(QLabel *requestInfo, const QString &token);
+    // For the press of «Отправить», first: true when the address field held a link, now read
+    // instead of sent.
+    bool takeLinkInAddress();
+
     // The form's sign that a send is out, hidden until one is: the animation's label and the line.
     void setBusySign(QLabel *animation, QLabel *line);
 
@@ -71,6 +96,9 @@ protected:
     virtual void sendRequest(const QString &recipient, double amount) = 0;
     QNetworkAccessManager *post(const QString &method, const Request::Fields &fields,
                                 const QString &recipient, double amount);
+
+    // What a refusal says went wrong; the coins' text unless the page sends something else.
+    virtual QString failureText() const;
 
     // The page's slot for the result message going away; it calls finishSend().
     virtual void closeMessageSlot() = 0;
@@ -100,6 +128,9 @@ private:
     void setSending(bool on);
     // The buttons and tools back, the fields editable again.
     void formBack();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void addressEdited(const QString &text);
+    void showRequestInfo(const PaymentLink::Link &link);
 
     RetryRule retryRule;
     Retry retries;
@@ -118,6 +149,13 @@ private:
     QLabel *busyAnimation = nullptr;
     QLabel *busyLine = nullptr;
     QMovie *loadingMovie = nullptr;
+    QLabel *requestInfoLabel = nullptr;
+    QString linkToken;
+    QStringList linkTokens;
+    // The address the shown request is for, and the field's text before its last edit: a paste
+    // is an edit that puts in more than one character at once.
+    QString requestAddress;
+    QString addressBeforeEdit;
 
     // Last, so it is destroyed first: see PageStack. Being the base's, it also goes before the
     // widget tree, which QWidget tears down after every member.

@@ -4,6 +4,7 @@
 #include "app/keyboardnavigation.h"
 #include "app/loadingmovie.h"
 #include "dialogs/contacts.h"
+#include "service/plaintext.h"
 #include "service/request.h"
 
 #include <QGridLayout>
@@ -89,6 +90,13 @@ void Settings::on_showPrivateButton_pressed()
     ui->privateEdit->setPlainText(privateKey);
 }
 
+namespace {
+
+// Twenty-four words of a word list, with room to spare for longer lists and longer words.
+constexpr int longestPhrase = 1000;
+
+} // namespace
+
 void Settings::requestMnemonic(const QString &key)
 {
     mnemonicManager = Request::send(
@@ -100,7 +108,10 @@ void Settings::requestMnemonic(const QString &key)
             }
             const QJsonValue mnemonic = reply.document[QStringLiteral("mnemonic")];
             // A refusal, or an "ok" without a phrase, would come again however often it were asked.
-            if (!reply.success || !mnemonic.isString() || mnemonic.toString().isEmpty()) {
+            // So would a phrase that is no phrase: one longer than any, or with characters no word
+            // has; it is written down as it is shown, so it is never shown cut or cleaned.
+            if (!reply.success || !mnemonic.isString() || mnemonic.toString().isEmpty()
+                || plainText(mnemonic.toString(), longestPhrase) != mnemonic.toString()) {
                 mnemonicRefused();
                 return;
             }

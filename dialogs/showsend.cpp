@@ -23,6 +23,7 @@ ShowSend::ShowSend(QWidget *parent)
     setRecipientTools(ui->pickContactButton, ui->recipientInfoLabel, ui->maxAmountButton);
     ui->addressEdit->clear();
     ui->amountEdit->clear();
+    acceptLinks(ui->requestInfoLabel, QString());
 }
 
 ShowSend::~ShowSend()
@@ -57,6 +58,8 @@ void ShowSend::closeMessageSlot()
 
 void ShowSend::on_sendButton_pressed()
 {
+    if (takeLinkInAddress())
+        return;
     const QString recipient = ui->addressEdit->text();
     const Payment::Amount amount = Payment::readAmount(ui->amountEdit->text(), coinDecimals);
 

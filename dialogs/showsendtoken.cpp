@@ -28,6 +28,7 @@ ShowSendToken::ShowSendToken(QWidget *parent, bool nftMode, double nftId)
     setBusySign(ui->loadingLabel, ui->sendingLabel);
     ui->addressEdit->clear();
     ui->amountEdit->clear();
+    ui->requestInfoLabel->hide();
     if (nftMode) {
         // An NFT goes whole: its id is the amount, and it is not the user's to change.
         ui->amountEdit->setReadOnly(true);
@@ -51,6 +52,9 @@ void ShowSendToken::setAvailableBalance(double balance)
 void ShowSendToken::setContract(const QString &contract)
 {
     contractAddress = contract;
+    // An NFT goes by its id, which no link carries.
+    if (!nftMode)
+        acceptLinks(ui->requestInfoLabel, contract);
 }
 
 void ShowSendToken::setFromAddress(const QString &address)
@@ -83,6 +87,8 @@ void ShowSendToken::closeMessageSlot()
 
 void ShowSendToken::on_sendButton_pressed()
 {
+    if (takeLinkInAddress())
+        return;
     const QString recipient = ui->addressEdit->text();
     const Payment::Amount amount = Payment::readAmount(ui->amountEdit->text(), tokenDecimals);
 
@@ -132,4 +138,9 @@ QString ShowSendToken::wholeBalance() const
 QString ShowSendToken::walletAddress() const
 {
     return fromAddress;
+}
+
+QString ShowSendToken::failureText() const
+{
+    return Payment::tokenFailedText();
 }

@@ -39,15 +39,16 @@ private:
     QString reviewedAmount(double amount) const override;
     QString wholeBalance() const override;
     QString walletAddress() const override;
+    QString failureText() const override;
 
     friend struct SendTestAccess;
 
     // retryCount and messagePage are the shared flow's (SendPage).
+    bool nftMode = false;
     double availableBalance = 0;
     QString contractAddress;
     QString fromAddress;
     QString privateKey;
-    bool nftMode = false;
     QString tokenName;
     Ui::ShowSendToken *ui;
 };

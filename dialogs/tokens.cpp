@@ -6,6 +6,7 @@
 
 #include "dialogs/shownftform.h"
 #include "dialogs/showtokenform.h"
+#include "service/snapshotreading.h"
 
 #include <QHeaderView>
 #include <QIcon>
@@ -128,11 +129,13 @@ void Tokens::fillModel()
     const QIcon nftIcon(QStringLiteral(":/resources/images/nft.png"));
     for (int row = 0; row < tokenList.size(); ++row) {
         const TokenRecord &token = tokenList.at(row);
-        QStandardItem *symbol = cell(token.symbol);
+        // A token named like the coin is shown with its contract, never as the coin.
+        const QString unit = unitText(token);
+        QStandardItem *symbol = cell(unit);
         if (token.type == QLatin1String("yrc721")) {
             symbol->setData(nftIcon, Qt::DecorationRole);
             // The icon says what the row is; a screen reader says it in words.
-            symbol->setData(tr("%1, коллекция NFT").arg(token.symbol), Qt::AccessibleTextRole);
+            symbol->setData(tr("%1, коллекция NFT").arg(unit), Qt::AccessibleTextRole);
         }
         model->setItem(row, SymbolColumn, symbol);
         // A number, not a text: the view formats it.
@@ -181,7 +184,7 @@ void Tokens::tokenRecordClickSlot()
         auto *page = new ShowTokenForm(nullptr);
         page->setBalance(token.balance);
         page->setDescription(token.description);
-        page->setSymbol(token.symbol);
+        page->setSymbol(unitText(token));
         page->setContract(token.contract);
         page->setPrivateKeySource(privateKeySource);
         page->setOwnerAddress(token.ownerAddress);

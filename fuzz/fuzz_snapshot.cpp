@@ -4,6 +4,7 @@
 // it is a handful of assignments.
 
 #include "app/historymodel.h"
+#include "service/plaintext.h"
 #include "service/request.h"
 #include "service/snapshotreading.h"
 
@@ -82,6 +83,28 @@ qint64 expectedTimestamp(const QJsonValue &value)
     return number <= latest ? number : 0;
 }
 
+// The texts of an entry as the records keep them: bounded and cleaned, a value too long for any
+// amount read as none.
+QString hashOf(const QJsonObject &entry)
+{
+    return oneLineText(entry.value(QLatin1String("hash")).toString(), maxIdLength);
+}
+
+QString valueOf(const QJsonObject &entry)
+{
+    const QString value = entry.value(QLatin1String("value")).toString();
+    return value.size() <= maxValueLength ? value : QString();
+}
+
+// A token's transfer of another kind than the two the wallet knows never takes the coin's.
+QString kindOf(const QString &type)
+{
+    if (type == QLatin1String("yrc20") || type == QLatin1String("yrc721"))
+        return type;
+    const QString kind = oneLineText(type, maxKindLength);
+    return kind == QLatin1String("MVK") || readsAsCoin(kind) ? QStringLiteral("token") : kind;
+}
+
 // Every transfer as QJsonValue reads it, entry by entry, against the records in any order: the
 // reading takes its texts and numbers through other accessors, which must agree.
 void checkRecordsAgainstTheDocument(const AccountSnapshot &snapshot, const QJsonDocument &document)
@@ -91,21 +114,20 @@ void checkRecordsAgainstTheDocument(const AccountSnapshot &snapshot, const QJson
     const QJsonObject transactions = document.object().value(QLatin1String("transactions")).toObject();
     for (const QJsonValue &value : transactions.value(QLatin1String("txs")).toArray()) {
         const QJsonObject entry = value.toObject();
-        expected.emplace_back(expectedTimestamp(entry.value(QLatin1String("timestamp"))),
-                              entry.value(QLatin1String("hash")).toString(),
-                              entry.value(QLatin1String("value")).toString(), QStringLiteral("MVK"),
-                              QStringLiteral("MVK"), 8);
+        expected.emplace_back(expectedTimestamp(entry.value(QLatin1String("timestamp"))), hashOf(entry),
+                              valueOf(entry), QStringLiteral("MVK"), QStringLiteral("MVK"), 8);
     }
     for (const QJsonValue &value : transactions.value(QLatin1String("txs_token")).toArray()) {
         const QJsonObject entry = value.toObject();
         const QString type = entry.value(QLatin1String("type")).toString();
+        // A negative count of places reads as a bad one does.
         const qint32 decimals = type == QLatin1String("yrc20")
-                                    ? entry.value(QLatin1String("decimals")).toInt()
+                                    ? std::max(0, entry.value(QLatin1String("decimals")).toInt())
                                     : type == QLatin1String("yrc721") ? 1 : 0;
-        expected.emplace_back(expectedTimestamp(entry.value(QLatin1String("timestamp"))),
-                              entry.value(QLatin1String("hash")).toString(),
-                              entry.value(QLatin1String("value")).toString(),
-                              entry.value(QLatin1String("symbol")).toString(), type, decimals);
+        expected.emplace_back(expectedTimestamp(entry.value(QLatin1String("timestamp"))), hashOf(entry),
+                              valueOf(entry),
+                              oneLineText(entry.value(QLatin1String("symbol")).toString(), maxSymbolLength),
+                              kindOf(type), decimals);
     }
     std::vector<Fields> records;
     for (const TxRecord &tx : snapshot.txList)
@@ -129,8 +151,11 @@ void checkChanged(const SnapshotReading &reading, const Request::Reply &reply)
         expect(!row.amount.isEmpty(), "an amount is empty");
         // Bounded whatever "decimals" claims: at most 255 places, a sign, the digits sent (or those
         // of a double) before the point.
-        expect(row.amount.size() <= 255 + qMax<qsizetype>(330, tx.value.size()) + 3 + tx.symbol.size(),
+        expect(row.amount.size() <= 255 + qMax<qsizetype>(330, tx.value.size()) + 3 + unitText(tx).size(),
                "an amount text is unbounded");
+        expect(tx.hash.size() <= maxIdLength && tx.symbol.size() <= maxSymbolLength
+                   && tx.contract.size() <= maxIdLength && tx.value.size() <= maxValueLength,
+               "a transfer's text is beyond its bound");
     }
     expect(snapshot.lastReply == reply.document, "a changed reply did not become the last one");
     checkRecordsAgainstTheDocument(snapshot, reply.document);

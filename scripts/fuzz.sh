@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(snapshot request nfturi squareimage)
+targets=(snapshot request nfturi squareimage paymentlink)
 # Mutations use a target's dictionary, when it has one, to build whole members of its input.
 declare -A dictionaries=([snapshot]=fuzz/json.dict [request]=fuzz/json.dict [nfturi]=fuzz/json.dict)
 seconds=${MORVEK_FUZZ_SECONDS:-30}

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Redraws the README's pictures in docs/screenshots/: a fresh devnet on a free loopback port, a wallet
+# Redraws the user's guide's pictures in docs/screenshots/: a fresh devnet on a free loopback port, a wallet
 # made through the real pages in a throwaway home, every page rendered offscreen in Russian and the main
 # page once more in English (main-en.png). Nothing of yours is read or written, and .devnet/ is left
 # alone.

@@ -4,7 +4,8 @@
 #include <QList>
 #include <QString>
 
-// One row of the transfer history, as the wallet service reported it.
+// One row of the transfer history, as the wallet service reported it. Its texts are as reading left
+// them: bounded, plain, one line each (service/plaintext.h).
 struct TxRecord
 {
     QString hash;
@@ -12,6 +13,7 @@ struct TxRecord
     QString value;   // signed amount in the smallest unit, or the NFT id for yrc721
     QString symbol;
     QString type;    // "MVK", "yrc20" or "yrc721"
+    QString contract;   // of a token's transfer, when the service names it
     qint32 decimals = 0;
     qint64 timestamp = 0;   // seconds since 1970-01-01 UTC
 };

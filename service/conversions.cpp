@@ -1,13 +1,16 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "service/payment.h"
 #include "service/request.h"
 #include "service/retry.h"
 #include "store/walletdatabase.h"
 
+#include <QDir>
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -40,11 +43,39 @@ bool refused(const Request::Reply &reply)
     return reply.readable && !reply.success;
 }
 
+// What the service gives as the wallet's address is stored and shown as its QR code at every start:
+// it must be an address, as a recipient must, or it is no wallet.
+bool hasAddress(const Request::Reply &reply)
+{
+    return Payment::isAddress(reply.document.object().value(QLatin1String("address")).toString());
+}
+
+// A key goes back to the service with every send and is never shown cut: letters and digits of no
+// more than a key's length, or it is no key.
+bool hasKey(const Request::Reply &reply)
+{
+    constexpr qsizetype longestKey = 256;
+    const QString key = reply.document.object().value(QLatin1String("priv_key")).toString();
+    return !key.isEmpty() && key.size() <= longestKey
+           && std::all_of(key.cbegin(), key.cend(), [](QChar c) {
+                  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+              });
+}
+
 // A new wallet's answer cannot be used unless it brings both: stored, an empty address would read
 // as "no wallet" at the next start, and a key without its address (or the reverse) is no wallet.
 bool hasNewWallet(const Request::Reply &reply)
 {
-    return reply.success && hasText(reply, "address") && hasText(reply, "priv_key");
+    return reply.success && hasAddress(reply) && hasKey(reply);
+}
+
+// An answer that says "ok" and brings the members, but not of their form: asked again, the service
+// would say the same.
+bool malformedImport(const Request::Reply &reply, bool withKey)
+{
+    if (!reply.success || !hasText(reply, "address") || (withKey && !hasText(reply, "priv_key")))
+        return false;
+    return !hasAddress(reply) || (withKey && !hasKey(reply));
 }
 
 } // namespace
@@ -70,13 +101,17 @@ void MainWindow::requestNewAddress()
             const QString address = reply.document[QStringLiteral("address")].toString();
             const QString privateKey = reply.document[QStringLiteral("priv_key")].toString();
             // The service's copy of the key is the only other one: this row is the wallet.
-            const bool stored = insertWallet(database, address, sealPrivateKey(privateKey, walletPassword),
-                                             passwordDigest(walletPassword));
+            const WalletInsert stored = insertWallet(database, address, sealPrivateKey(privateKey, walletPassword),
+                                                     passwordDigest(walletPassword));
+            if (stored.outcome == WalletInsert::AlreadyThere) {
+                walletMadeElsewhere();
+                return;
+            }
             walletAddress = address;
             // Unstored, the key would be lost at once: every later use reads it from the row.
             if (!stored)
                 walletPrivateKey = privateKey;
-            walletReady(stored);
+            walletReady(bool(stored));
         });
 }
 
@@ -86,7 +121,7 @@ void MainWindow::requestPrivToMnemonic(const QString &privateKey)
         Request::ServicePost, QStringLiteral("privtomnemonic"),
         {{QStringLiteral("priv_key"), privateKey}}, this, this,
         [this, privateKey](const Request::Reply &reply) {
-            if (refused(reply)) {
+            if (refused(reply) || malformedImport(reply, false)) {
                 setupRefused(tr(
                     "Сервис не принял приватный ключ. Проверьте, что он введен полностью."));
                 return;
@@ -110,7 +145,7 @@ void MainWindow::requestMnemonicToPriv(const QString &mnemonic)
         Request::ServicePost, QStringLiteral("mnemonictopriv"),
         {{QStringLiteral("mnemonic"), mnemonic}}, this, this,
         [this, mnemonic](const Request::Reply &reply) {
-            if (refused(reply)) {
+            if (refused(reply) || malformedImport(reply, true)) {
                 setupRefused(tr(
                     "Сервис не принял мнемоническую фразу. Проверьте слова и их порядок."));
                 return;
@@ -144,10 +179,35 @@ void MainWindow::closeRefusalSlot()
 
 void MainWindow::storeImportedWallet()
 {
-    const bool stored = insertWallet(database, walletAddress,
-                                     sealPrivateKey(walletPrivateKey, walletPassword),
-                                     passwordDigest(walletPassword));
-    walletReady(stored);
+    const WalletInsert stored = insertWallet(database, walletAddress,
+                                             sealPrivateKey(walletPrivateKey, walletPassword),
+                                             passwordDigest(walletPassword));
+    if (stored.outcome == WalletInsert::AlreadyThere) {
+        walletMadeElsewhere();
+        return;
+    }
+    walletReady(bool(stored));
+}
+
+void MainWindow::walletMadeElsewhere()
+{
+    // Another run of the program stored its wallet first: the file holds one wallet, and that one
+    // is it. What this run made is dropped with the user told, and the stored wallet opens as at
+    // any start, with its own password.
+    walletAddress.clear();
+    walletPrivateKey.clear();
+    walletPassword.clear();
+    pages.showMessage(tr("Пока создавался этот кошелек, другой запуск программы сохранил в файле %1 "
+                         "свой кошелек %2. В файле может быть только один кошелек: открывается "
+                         "сохраненный, введите его пароль. Этот кошелек не сохранен.")
+                          .arg(QDir::toNativeSeparators(database.databaseName()), readWalletAddress(database)),
+                      this, &MainWindow::openStoredWalletSlot);
+}
+
+void MainWindow::openStoredWalletSlot()
+{
+    walletAddress = readWalletAddress(database);
+    openUnlockPage();
 }
 
 void MainWindow::walletReady(bool stored)
@@ -160,4 +220,6 @@ void MainWindow::walletReady(bool stored)
         pages.showMessage(tr(
             "Не удалось сохранить кошелёк! Он будет доступен только до закрытия программы."));
     reportWalletDataDamage();
+    // A link that came during the first run opens now, unless a message covers the main page.
+    mainPageShown();
 }

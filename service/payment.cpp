@@ -165,9 +165,14 @@ QString failedText()
     return QCoreApplication::translate("Payment", "Ошибка отправки монет! Попробуйте еще раз!");
 }
 
-QString refusedText(const QString &reason)
+QString tokenFailedText()
 {
-    return reason.isEmpty() ? failedText() : failedText() + QLatin1Char('\n') + reason;
+    return QCoreApplication::translate("Payment", "Ошибка отправки токена! Попробуйте еще раз!");
+}
+
+QString refusedText(const QString &reason, const QString &failure)
+{
+    return reason.isEmpty() ? failure : failure + QLatin1Char('\n') + reason;
 }
 
 QString unknownText()

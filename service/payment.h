@@ -75,8 +75,10 @@ Verdict judge(const Request::Reply &reply);
 // The texts a send ends with.
 QString createdText(const QString &txId);
 QString failedText();
+// The same for a token or an NFT: it was not coins that failed to go.
+QString tokenFailedText();
 // The failure text, and under it the reason when there is one.
-QString refusedText(const QString &reason);
+QString refusedText(const QString &reason, const QString &failure = failedText());
 QString unknownText();
 
 // The validation messages both pages use.

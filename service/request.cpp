@@ -137,7 +137,13 @@ int completeAnswerStatus(QNetworkReply *network)
     const QNetworkReply::NetworkError error = network->error();
     if (error != QNetworkReply::NoError && !errorOfHttpStatus(error))
         return 0;
-    return status.toInt();
+    // An informational answer (102, 103) is never the answer: Qt 6.4 ends the reply at it and drops
+    // the real one behind it. The request did arrive, so for a send it is "may have been carried
+    // out", never a refusal to be asked again.
+    const int code = status.toInt();
+    if (code >= 100 && code <= 199)
+        return 0;
+    return code;
 }
 
 // Errors that come before a single byte of the request could leave for the service.

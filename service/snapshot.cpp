@@ -100,4 +100,6 @@ void MainWindow::installSnapshot(PreparedSnapshot &prepared)
     snapshot.snapshotRequestPending = false;
 
     snapshotPreparer->release(std::move(replaced));
+    // The first account may be what a waiting link waited for.
+    mainPageShown();
 }

@@ -2,11 +2,13 @@
 
 #include "service/decimalamount.h"
 #include "service/nfttokenid.h"
+#include "service/plaintext.h"
 #include "service/request.h"
 
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -90,6 +92,20 @@ QString textOf(const QCborMap &entry, QLatin1String key)
     return entry.value(key).toString();
 }
 
+// The service's texts as the pages show them: one bounded line, or for a description a few bounded
+// lines. Made once here, on the worker, so that a field of megabytes costs the repaint nothing.
+QString lineOf(const QCborMap &entry, QLatin1String key, int most)
+{
+    return oneLineText(textOf(entry, key), most);
+}
+
+// A text that is used as it is, never shown cut: longer than `most` it is no such text at all.
+QString wholeTextOf(const QCborMap &entry, QLatin1String key, qsizetype most)
+{
+    QString text = textOf(entry, key);
+    return text.size() <= most ? text : QString();
+}
+
 double numberOf(const QCborMap &entry, QLatin1String key)
 {
     return entry.value(key).toDouble();
@@ -146,12 +162,12 @@ QCborArray arrayOf(const QCborMap &entry, QLatin1String key)
 TokenRecord tokenRecord(const QCborMap &entry, const QString &type, const QString &ownerAddress)
 {
     TokenRecord token;
-    token.contract = textOf(entry, QLatin1String("contract"));
-    token.symbol = textOf(entry, QLatin1String("symbol"));
+    token.contract = lineOf(entry, QLatin1String("contract"), maxIdLength);
+    token.symbol = lineOf(entry, QLatin1String("symbol"), maxSymbolLength);
     token.balance = numberOf(entry, QLatin1String("balance"));
     token.type = type;
     token.ownerAddress = ownerAddress;
-    token.description = textOf(entry, QLatin1String("description"));
+    token.description = plainText(textOf(entry, QLatin1String("description")), maxDescriptionLength);
     return token;
 }
 
@@ -161,8 +177,8 @@ TxRecord transfer(const QCborMap &entry)
     TxRecord tx;
     tx.timestamp = timestampOf(entry);
     tx.dateText = dateText(tx.timestamp);
-    tx.hash = textOf(entry, QLatin1String("hash"));
-    tx.value = textOf(entry, QLatin1String("value"));
+    tx.hash = lineOf(entry, QLatin1String("hash"), maxIdLength);
+    tx.value = wholeTextOf(entry, QLatin1String("value"), maxValueLength);
     return tx;
 }
 
@@ -230,13 +246,14 @@ QString amountText(const TxRecord &tx)
     if (const std::optional<QString> digits = decimalAmount(tx.value, precision)) {
         const bool zero = std::none_of(digits->cbegin(), digits->cend(),
                                        [](QChar c) { return c >= u'1' && c <= u'9'; });
+        const QString unit = unitText(tx);
         QString text;
-        text.reserve(1 + digits->size() + 1 + tx.symbol.size());
+        text.reserve(1 + digits->size() + 1 + unit.size());
         if (!zero && !digits->startsWith(QLatin1Char('-')))
             text += QLatin1Char('+');
         text += *digits;
         text += QLatin1Char(' ');
-        text += tx.symbol;
+        text += unit;
         return text;
     }
 
@@ -248,10 +265,65 @@ QString amountText(const TxRecord &tx)
     if (!nft)
         amount /= decimalScale(tx.decimals);
 
-    QString text = QString::number(amount, 'f', precision) + QLatin1Char(' ') + tx.symbol;
+    QString text = QString::number(amount, 'f', precision) + QLatin1Char(' ') + unitText(tx);
     if (amount > 0)
         text.prepend(QLatin1Char('+'));
     return text;
+}
+
+bool readsAsCoin(const QString &symbol)
+{
+    // Almost every symbol is plain ASCII, read at every row of a long history.
+    if (std::all_of(symbol.cbegin(), symbol.cend(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7f; }))
+        return symbol.compare(QLatin1String("MVK"), Qt::CaseInsensitive) == 0;
+    // Full-width and other compatibility forms become the letters they stand for; the Cyrillic and
+    // Greek capitals that are drawn as M, V and K are taken for them.
+    const QString folded = symbol.normalized(QString::NormalizationForm_KC).toCaseFolded();
+    QString plain;
+    for (const QChar c : folded) {
+        if (c.category() == QChar::Other_Format || c.isSpace())
+            continue;
+        switch (c.unicode()) {
+        case 0x043C:   // м
+        case 0x03BC:   // μ
+            plain += QLatin1Char('m');
+            break;
+        case 0x0475:   // ѵ
+        case 0x03BD:   // ν
+            plain += QLatin1Char('v');
+            break;
+        case 0x043A:   // к
+        case 0x03BA:   // κ
+            plain += QLatin1Char('k');
+            break;
+        default:
+            plain += c;
+        }
+        if (plain.size() > 3)
+            return false;
+    }
+    return plain == QLatin1String("mvk");
+}
+
+QString unitText(const QString &symbol, const QString &type, const QString &contract)
+{
+    if (type == QLatin1String("MVK") || !readsAsCoin(symbol))
+        return symbol;
+    constexpr int shownContract = 6;
+    if (contract.isEmpty())
+        return QCoreApplication::translate("Unit", "%1 (токен)").arg(symbol);
+    const QString start = contract.size() > shownContract ? contract.left(shownContract) + QChar(0x2026) : contract;
+    return QCoreApplication::translate("Unit", "%1 (токен %2)").arg(symbol, start);
+}
+
+QString unitText(const TxRecord &tx)
+{
+    return unitText(tx.symbol, tx.type, tx.contract);
+}
+
+QString unitText(const TokenRecord &token)
+{
+    return unitText(token.symbol, token.type, token.contract);
 }
 
 double decimalScale(int n)
@@ -356,25 +428,32 @@ SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastRe
     for (const QCborValue &value : txsToken) {
         const QCborMap entry = value.toMap();
         TxRecord tx = transfer(entry);
-        tx.symbol = textOf(entry, QLatin1String("symbol"));
+        tx.symbol = lineOf(entry, QLatin1String("symbol"), maxSymbolLength);
+        tx.contract = lineOf(entry, QLatin1String("contract"), maxIdLength);
         const QCborValue type = entry.value(QLatin1String("type"));
         if (type == yrc20Value) {
             tx.type = yrc20Type;
-            tx.decimals = intOf(entry, QLatin1String("decimals"));
+            // A negative count of places is no count: read as a bad value is, 0, and the amount
+            // shown from its digits as they are.
+            tx.decimals = std::max(0, intOf(entry, QLatin1String("decimals")));
         } else if (type == yrc721Value) {
             tx.type = yrc721Type;
             tx.decimals = 1;
             NftRecord nft;
             nft.symbol = tx.symbol;
-            nft.contract = textOf(entry, QLatin1String("contract"));
+            nft.contract = tx.contract;
             nft.tokenId = nftTokenId(tx.value);
-            nft.uri = textOf(entry, QLatin1String("uri"));
-            nft.name = textOf(entry, QLatin1String("name"));
+            nft.uri = wholeTextOf(entry, QLatin1String("uri"), maxUriLength);
+            nft.name = lineOf(entry, QLatin1String("name"), maxSymbolLength);
             nft.dateText = tx.dateText;
             nft.timestamp = tx.timestamp;
             snapshot.nftList.append(std::move(nft));
         } else {
-            tx.type = type.toString();
+            // A token's transfer of a kind the wallet does not know; it is never the coin's, whose
+            // type marks the coin everywhere.
+            tx.type = oneLineText(type.toString(), maxKindLength);
+            if (tx.type == coin || readsAsCoin(tx.type))
+                tx.type = QStringLiteral("token");
             // The service names no decimals for other types; a fixed value keeps a record from
             // depending on whichever transfer happened to come before it.
             tx.decimals = 0;

@@ -56,6 +56,23 @@ SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastRe
 // shown, however many there are.
 QString amountText(const TxRecord &tx);
 
+// The unit an amount is counted in, as every page shows it: «MVK» for the coin, a token's symbol
+// for a token, and for a token whose symbol reads as the coin's (format characters gone, case
+// folded, look-alike letters taken for what they look like) the symbol with the contract's start
+// beside it, «MVK (токен c0ffee…)», so that no token passes for the coin.
+QString unitText(const QString &symbol, const QString &type, const QString &contract);
+QString unitText(const TxRecord &tx);
+QString unitText(const TokenRecord &token);
+// Whether a symbol reads as the coin's.
+bool readsAsCoin(const QString &symbol);
+
+// The longest "value" kept as the digits of an amount or an id: more than any 256-bit number has.
+// A longer one is no amount, and is read as the empty text.
+constexpr qsizetype maxValueLength = 100;
+
+// The longest "uri" of an NFT that is read; a longer one names no picture.
+constexpr qsizetype maxUriLength = 4096;
+
 // The coin balance of a reply's "balances"/"balance": a JSON number, or a text of decimal digits
 // with an optional point, that is finite, at least 0 and at most maxCoinBalance. False for anything
 // else, which makes the reply no account.

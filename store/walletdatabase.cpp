@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
+#include <QStringList>
 #include <QVariant>
 
 namespace {
@@ -104,7 +106,7 @@ bool walletTableReadable(QSqlDatabase &database)
     if (tables.value(0).toInt() == 0)
         return true;
     QSqlQuery row(database);
-    if (!row.exec(QStringLiteral("SELECT WALLET, ENC_PRIV_KEY, ENC_PASSWORD FROM WALLETS WHERE ID=1")))
+    if (!row.exec(QStringLiteral("SELECT WALLET, ENC_PRIV_KEY, ENC_PASSWORD FROM WALLETS ORDER BY ID LIMIT 1")))
         return false;
     while (row.next()) {
     }
@@ -117,6 +119,12 @@ bool walletTableReadable(QSqlDatabase &database)
 void keepDatabaseFilePrivate(const QString &fileName)
 {
     keepPrivate(fileName);
+}
+
+QString walletFilePath()
+{
+    const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
+    return documents.value(0) + QStringLiteral("/wallets.db");
 }
 
 WalletFileState openWalletDatabase(QSqlDatabase &database)
@@ -141,29 +149,68 @@ WalletFileState openWalletDatabase(QSqlDatabase &database)
 
 QString readWalletAddress(QSqlDatabase &database)
 {
-    return readFirstRow(database, QStringLiteral("SELECT WALLET FROM WALLETS WHERE ID=1"));
+    return readFirstRow(database, QStringLiteral("SELECT WALLET FROM WALLETS ORDER BY ID LIMIT 1"));
 }
 
 QString readPasswordDigest(QSqlDatabase &database)
 {
-    return readFirstRow(database, QStringLiteral("SELECT ENC_PASSWORD FROM WALLETS WHERE ID=1"));
+    return readFirstRow(database, QStringLiteral("SELECT ENC_PASSWORD FROM WALLETS ORDER BY ID LIMIT 1"));
 }
 
 QString readSealedPrivateKey(QSqlDatabase &database)
 {
-    return readFirstRow(database, QStringLiteral("SELECT ENC_PRIV_KEY FROM WALLETS WHERE ID=1"));
+    return readFirstRow(database, QStringLiteral("SELECT ENC_PRIV_KEY FROM WALLETS ORDER BY ID LIMIT 1"));
 }
 
-bool insertWallet(QSqlDatabase &database, const QString &address, const QString &sealedPrivateKey,
-                  const QString &passwordDigest)
+qint64 walletRowCount(QSqlDatabase &database)
 {
     if (!ensureOpen(database))
-        return false;
+        return 0;
     QSqlQuery query(database);
-    query.prepare(QStringLiteral(
-        "INSERT INTO WALLETS (WALLET, ENC_PRIV_KEY, ENC_PASSWORD) VALUES (:wallet, :key, :password)"));
+    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM WALLETS")) || !query.next())
+        return 0;
+    return query.value(0).toLongLong();
+}
+
+WalletInsert insertWallet(QSqlDatabase &database, const QString &address, const QString &sealedPrivateKey,
+                          const QString &passwordDigest)
+{
+    WalletInsert result;
+    if (!ensureOpen(database))
+        return result;
+    // Taken before the count is read, so that no other run can store between the look and the
+    // write; another run's transaction is waited for (the driver's busy timeout) rather than failed.
+    QSqlQuery begin(database);
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return result;
+    const auto rollBack = [&database] { QSqlQuery(database).exec(QStringLiteral("ROLLBACK")); };
+    QSqlQuery count(database);
+    if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM WALLETS")) || !count.next()) {
+        rollBack();
+        return result;
+    }
+    if (count.value(0).toLongLong() > 0) {
+        count.finish();
+        rollBack();
+        result.outcome = WalletInsert::AlreadyThere;
+        return result;
+    }
+    count.finish();
+    QSqlQuery query(database);
+    query.prepare(QStringLiteral("INSERT INTO WALLETS (ID, WALLET, ENC_PRIV_KEY, ENC_PASSWORD) "
+                                 "VALUES (1, :wallet, :key, :password)"));
     query.bindValue(QStringLiteral(":wallet"), address);
     query.bindValue(QStringLiteral(":key"), sealedPrivateKey);
     query.bindValue(QStringLiteral(":password"), passwordDigest);
-    return query.exec();
+    if (!query.exec()) {
+        rollBack();
+        return result;
+    }
+    query.finish();
+    if (!QSqlQuery(database).exec(QStringLiteral("COMMIT"))) {
+        rollBack();
+        return result;
+    }
+    result.outcome = WalletInsert::Stored;
+    return result;
 }

@@ -4,8 +4,12 @@
 
 class QSqlDatabase;
 
-// The wallet's one row lives in table WALLETS of wallets.db; only the row with ID 1 is ever read.
-// Failures are silent: a reader that cannot open the file returns an empty text.
+// The wallet's one row lives in table WALLETS of wallets.db, as row 1. A file holding more than one
+// (two first runs at once, before this was guarded) is read at its first row, the one every start
+// has opened. Failures are silent: a reader that cannot open the file returns an empty text.
+
+// wallets.db in the user's documents folder, where every start looks for the wallet.
+QString walletFilePath();
 
 // What opening found.
 enum class WalletFileState {
@@ -28,6 +32,25 @@ QString readWalletAddress(QSqlDatabase &database);
 QString readPasswordDigest(QSqlDatabase &database);
 QString readSealedPrivateKey(QSqlDatabase &database);
 
-// Returns whether the row was written, so that a wallet that exists only in memory is not kept quiet.
-bool insertWallet(QSqlDatabase &database, const QString &address, const QString &sealedPrivateKey,
-                  const QString &passwordDigest);
+// How many rows WALLETS holds; 0 when it cannot be read.
+qint64 walletRowCount(QSqlDatabase &database);
+
+// What storing a wallet came to. True only when it was stored, so that a wallet that exists only
+// in memory is not kept quiet.
+struct WalletInsert
+{
+    enum Outcome {
+        Stored,
+        // The file has a wallet already, stored meanwhile by another run of the program: that one
+        // is the wallet, and nothing was written.
+        AlreadyThere,
+        Failed,
+    };
+    Outcome outcome = Failed;
+    explicit operator bool() const { return outcome == Stored; }
+};
+
+// Stores the wallet as row 1, only into a WALLETS that holds no row, in one transaction: two runs
+// storing at once make one row, and the other finds it there.
+WalletInsert insertWallet(QSqlDatabase &database, const QString &address, const QString &sealedPrivateKey,
+                          const QString &passwordDigest);

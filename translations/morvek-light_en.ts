@@ -21,6 +21,16 @@
         <translation>Unexpected argument: %1
 </translation>
     </message>
+    <message>
+        <source>Ссылка на оплату: окно отправки открывается заполненным по ней (в уже запущенном кошельке, если он есть). Отправляет только кнопка «Отправить».</source>
+        <translation>A payment link: the send page opens filled in from it (in the wallet already running, if there is one). Only the «Send» button sends.</translation>
+    </message>
+    <message>
+        <source>Не ссылка на оплату (mvk:…): %1
+</source>
+        <translation>Not a payment link (mvk:…): %1
+</translation>
+    </message>
 </context>
 <context>
     <name>Confirmation</name>
@@ -324,6 +334,18 @@
         <source>Сервис не смог создать кошелек. Попробуйте еще раз позже.</source>
         <translation>The service could not create a wallet. Please try again later.</translation>
     </message>
+    <message>
+        <source>В файле кошелька %1 больше одного кошелька. Открывается первый из них; остальные не изменены.</source>
+        <translation>The wallet file %1 holds more than one wallet. The first of them opens; the others are left as they are.</translation>
+    </message>
+    <message>
+        <source>Сохранение истории: %1 %</source>
+        <translation>Saving the history: %1 %</translation>
+    </message>
+    <message>
+        <source>Пока создавался этот кошелек, другой запуск программы сохранил в файле %1 свой кошелек %2. В файле может быть только один кошелек: открывается сохраненный, введите его пароль. Этот кошелек не сохранен.</source>
+        <translation>While this wallet was being made, another run of the program stored its own wallet %2 in the file %1. The file can hold only one wallet: the stored one opens, enter its password. This wallet was not stored.</translation>
+    </message>
 </context>
 <context>
     <name>Message</name>
@@ -445,6 +467,61 @@
         <source>Адрес указан не верно!</source>
         <translation>This address is not valid.</translation>
     </message>
+    <message>
+        <source>Ошибка отправки токена! Попробуйте еще раз!</source>
+        <translation>The token could not be sent. Please try again.</translation>
+    </message>
+</context>
+<context>
+    <name>PaymentLink</name>
+    <message>
+        <source>ссылка длиннее %1 символов</source>
+        <translation>the link is longer than %1 characters</translation>
+    </message>
+    <message>
+        <source>это не ссылка mvk:</source>
+        <translation>this is no mvk: link</translation>
+    </message>
+    <message>
+        <source>адрес указан не верно</source>
+        <translation>the address is wrong</translation>
+    </message>
+    <message>
+        <source>ссылка требует неизвестного условия %1</source>
+        <translation>the link requires an unknown condition %1</translation>
+    </message>
+    <message>
+        <source>параметр %1 указан дважды</source>
+        <translation>the parameter %1 is given twice</translation>
+    </message>
+    <message>
+        <source>неверная кодировка параметра %1</source>
+        <translation>the parameter %1 is wrongly encoded</translation>
+    </message>
+    <message>
+        <source>сумма не указана</source>
+        <translation>the amount is empty</translation>
+    </message>
+    <message>
+        <source>сумма указана не верно</source>
+        <translation>the amount is wrong</translation>
+    </message>
+    <message>
+        <source>сумма должна быть больше нуля</source>
+        <translation>the amount must be more than zero</translation>
+    </message>
+    <message>
+        <source>токена %1 нет в кошельке</source>
+        <translation>the wallet holds no token %1</translation>
+    </message>
+    <message>
+        <source>в сумме больше %1 знаков после точки</source>
+        <translation>the amount has more than %1 decimals</translation>
+    </message>
+    <message>
+        <source>Ссылка на оплату не распознана: %1</source>
+        <translation>The payment link was not accepted: %1</translation>
+    </message>
 </context>
 <context>
     <name>RecentRecipientsModel</name>
@@ -459,6 +536,25 @@
     <message>
         <source>Последний платеж</source>
         <translation>Last payment</translation>
+    </message>
+</context>
+<context>
+    <name>SendPage</name>
+    <message>
+        <source>ссылка на оплату другого токена</source>
+        <translation>the link asks for another token</translation>
+    </message>
+    <message>
+        <source>ссылка на оплату MVK, а не токена</source>
+        <translation>the link asks for MVK, not for this token</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>Запрос: %1</source>
+        <translation>Request: %1</translation>
     </message>
 </context>
 <context>
@@ -843,6 +939,17 @@
     </message>
 </context>
 <context>
+    <name>Unit</name>
+    <message>
+        <source>%1 (токен)</source>
+        <translation>%1 (token)</translation>
+    </message>
+    <message>
+        <source>%1 (токен %2)</source>
+        <translation>%1 (token %2)</translation>
+    </message>
+</context>
+<context>
     <name>UnlockWallet</name>
     <message>
         <source>Разблокировка</source>
@@ -893,6 +1000,30 @@
     <message>
         <source>Закрыть</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>Сумма (необязательно)</source>
+        <translation>Amount (optional)</translation>
+    </message>
+    <message>
+        <source>Назначение (необязательно)</source>
+        <translation>Purpose (optional)</translation>
+    </message>
+    <message>
+        <source>Ссылка на оплату</source>
+        <translation>Payment link</translation>
+    </message>
+    <message>
+        <source>Копировать ссылку</source>
+        <translation>Copy link</translation>
+    </message>
+    <message>
+        <source>QR-код ссылки на оплату</source>
+        <translation>QR code of the payment link</translation>
+    </message>
+    <message>
+        <source>QR-код для этого адреса построить нельзя.</source>
+        <translation>No QR code can be made for this address.</translation>
     </message>
 </context>
 </TS>

@@ -7,6 +7,7 @@
 #include "dialogs/shownftform.h"
 #include "dialogs/showtokenform.h"
 #include "dialogs/tokens.h"
+#include "service/plaintext.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
@@ -300,7 +301,8 @@ private slots:
         settleLayout();
         QCOMPARE(window.width(), 645);
         auto *description = UiTest::find<QLabel>(details.data(), QStringLiteral("tokenDesk"));
-        QCOMPARE(description->toolTip(), QString::fromLatin1(longText));
+        // Whole up to the bound of a description, and cut there.
+        QCOMPARE(description->toolTip(), QString::fromLatin1(longText.left(maxDescriptionLength - 1)) + QChar(0x2026));
         QVERIFY(description->text().size() < longText.size());
         UiTest::press(UiTest::find<QPushButton>(details.data(), QStringLiteral("closeButton")));
         QTRY_VERIFY(details.isNull());
@@ -320,7 +322,10 @@ private slots:
         QTRY_VERIFY(nftView->isVisible());
         settleLayout();
         QCOMPARE(window.width(), 645);
-        QVERIFY(UiTest::find<QLabel>(nftView.data(), QStringLiteral("idLabel"))->toolTip().startsWith(QString::fromLatin1(longText)));
+        // The symbol as reading bounded it.
+        QVERIFY(UiTest::find<QLabel>(nftView.data(), QStringLiteral("idLabel"))
+                    ->toolTip()
+                    .startsWith(QString(maxSymbolLength - 1, QLatin1Char('W')) + QChar(0x2026) + QStringLiteral(" ID: ")));
     }
 
     // While they are open, the token list, a token's details, the gallery and an NFT's view show

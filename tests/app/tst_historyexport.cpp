@@ -15,12 +15,16 @@
 #include <QLineEdit>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <ctime>
 #ifdef Q_OS_UNIX
@@ -53,6 +57,18 @@ const QByteArray threeTransfers = withTransfers(
        {"timestamp":1679000000,"hash":"newer","value":"-25000000"})",
     R"({"timestamp":1678500000,"hash":"nfthash","value":"3","symbol":"DPIX","type":"yrc721",
         "contract":"c","uri":"u","name":"n"})");
+
+// The rows of a file as Python's csv module reads it.
+QJsonArray readBack(const QString &path)
+{
+    QProcess read;
+    read.start(QStringLiteral("/usr/bin/python3"), {QFINDTESTDATA("readcsv.py"), path});
+    if (!read.waitForFinished(60000) || read.exitCode() != 0) {
+        qWarning() << read.readAllStandardError();
+        return {};
+    }
+    return QJsonDocument::fromJson(read.readAllStandardOutput()).object().value("rows").toArray();
+}
 
 QByteArray contents(const QString &path)
 {
@@ -279,6 +295,161 @@ private slots:
             QCOMPARE(qint64(epochs.at(i).toDouble()), records.at(i).timestamp);
     }
 
+    // Every cell a spreadsheet would run as a formula, in every column the service fills, gets a "'"
+    // in front; read back by an independent reader it is the text with that mark, nothing else.
+    void formulasAreNeutralisedInEveryColumn_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<bool>("runs");
+        const QList<QPair<const char *, QString>> starts{
+            {"=", "=HYPERLINK(\"https://evil.example/\",\"x\")"},
+            {"+", "+1+1"},
+            {"-", "-2+3"},
+            {"@", "@SUM(A1)"},
+            {"blanks before", "   =1+1"},
+            {"a tab before", "\t=1+1"},
+            {"a carriage return before", "\r=1+1"},
+            {"a line break before", "\n=1+1"},
+            {"all of them before", " \t\r\n +1"},
+            {"full-width =", QStringLiteral("＝1+1")},
+            {"full-width +", QStringLiteral("＋1")},
+            {"full-width -", QStringLiteral("－1")},
+            {"full-width @", QStringLiteral("＠SUM(A1)")},
+            {"an ideographic space before", QStringLiteral("\u3000=1")},
+        };
+        for (const auto &[name, cell] : starts)
+            QTest::newRow(name) << cell << true;
+        QTest::newRow("a formula sign inside") << "a=1" << false;
+        QTest::newRow("blanks only") << "   " << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void formulasAreNeutralisedInEveryColumn()
+    {
+        QFETCH(QString, cell);
+        QFETCH(bool, runs);
+        QCOMPARE(HistoryExport::neutralisedCell(cell), runs ? QLatin1Char('\'') + cell : cell);
+
+        // The unit, the kind, the NFT id and the transaction id, each the service's text.
+        const QList<TxRecord> records{
+            record(1, "symbol", "5", cell, "yrc20", 0),
+            record(2, "kind", "5", "TK", cell, 0),
+            // Sent, so the id is what follows its minus sign.
+            record(3, "id", QLatin1Char('-') + cell, "PIX", "yrc721", 1),
+            record(4, cell, "-25000000", "MVK", "MVK", 8),
+        };
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("history.csv"));
+        QVERIFY(HistoryExport::write(path, records));
+        const QJsonArray rows = readBack(path);
+        QCOMPARE(rows.size(), records.size() + 1);
+        const QString expected = runs ? QLatin1Char('\'') + cell : cell;
+        const auto field = [&rows](int row, int column) { return rows.at(row).toArray().at(column).toString(); };
+        QCOMPARE(field(1, 2), expected);
+        QCOMPARE(field(2, 3), expected);
+        QCOMPARE(field(3, 4), expected);
+        QCOMPARE(field(4, 5), expected);
+        // The amount the wallet writes itself stays a number, its minus sign and all.
+        QCOMPARE(field(4, 1), QStringLiteral("-0.25000000"));
+    }
+
+    // The file tells every payment made: it is its owner's alone, as the wallet's own file is,
+    // also when it takes the place of one that others could read.
+    void theFileIsItsOwnersAlone_data()
+    {
+        QTest::addColumn<int>("existing");   // the mode of a file there before, -1 for none
+        QTest::newRow("a new file") << -1;
+        QTest::newRow("in place of one readable by all") << 0644;
+        QTest::newRow("in place of one writable by the group") << 0664;
+    }
+
+    void theFileIsItsOwnersAlone()
+    {
+        QFETCH(int, existing);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("history.csv"));
+        if (existing >= 0) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+            old.close();
+            QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                         | QFileDevice::ReadGroup | QFileDevice::ReadOther)
+                                                    | (existing == 0664 ? QFileDevice::WriteGroup : QFileDevice::Permissions())));
+        }
+        QVERIFY(HistoryExport::write(path, {record(1, "h", "1", "MVK", "MVK", 8)}));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(path) & others, QFileDevice::Permissions());
+        QVERIFY(QFile::permissions(path) & QFileDevice::ReadOwner);
+        QVERIFY(QFile::permissions(path) & QFileDevice::WriteOwner);
+    }
+
+    // A million transfers are written while the window goes on: no pause between two turns of its
+    // event loop is longer than a tenth of a second, and the page says how far the file has come.
+    void aLongHistoryIsWrittenWithTheWindowResponsive()
+    {
+        MainWindow window;
+        prepare(window);
+        QList<TxRecord> &txList = MainWindowTestAccess::snapshot(window).txList;
+        txList.clear();
+        constexpr int rows = 1000000;
+        txList.reserve(rows);
+        const QString coin = QStringLiteral("MVK");
+        for (int i = 0; i < rows; ++i) {
+            TxRecord tx = record(1600000000 + i, QString::number(i, 16), QStringLiteral("150000000"), coin, coin, 8);
+            txList.append(std::move(tx));
+        }
+
+        QTest::keyClick(table(window), Qt::Key_S, Qt::ControlModifier);
+        QFileDialog *dialog = saveDialog(window);
+        QVERIFY(dialog);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("history.csv"));
+        auto *progress = UiTest::find<QLabel>(&window, QStringLiteral("exportProgressLabel"));
+        QStringList shown;
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 longestStall = 0;
+        QTimer beat;
+        beat.setInterval(5);
+        connect(&beat, &QTimer::timeout, this, [&] {
+            const qint64 now = clock.elapsed();
+            longestStall = std::max(longestStall, now - last);
+            last = now;
+            if (!progress->isHidden() && (shown.isEmpty() || shown.last() != progress->text()))
+                shown << progress->text();
+        });
+        clock.start();
+        beat.start();
+        choose(dialog, path);
+        // Shown on the main page, hidden or not under a message meanwhile.
+        QVERIFY(!progress->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(progress->isHidden(), 240000);
+        beat.stop();
+        QVERIFY2(longestStall <= 100, qPrintable(QStringLiteral("%1 ms").arg(longestStall)));
+        QVERIFY2(shown.size() >= 3, qPrintable(shown.join(QStringLiteral(" | "))));
+        QCOMPARE(shown.first(), QStringLiteral("Сохранение истории: 0 %"));
+        for (const QString &line : std::as_const(shown))
+            QVERIFY(line.startsWith(QStringLiteral("Сохранение истории: ")));
+        // The refresh may have said meanwhile that it has no service to ask; the file said nothing.
+        for (const Message *message : window.findChildren<Message *>())
+            QVERIFY2(!UiTest::text(message).startsWith(QStringLiteral("Не удалось сохранить")), qPrintable(UiTest::text(message)));
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        qint64 lines = 0;
+        QByteArray lastLine;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine();
+            ++lines;
+            if (!line.isEmpty())
+                lastLine = line;
+        }
+        QCOMPARE(lines, qint64(rows) + 1);
+        QVERIFY(lastLine.endsWith(",f423f\r\n"));
+    }
+
     void emptyHistoryIsTheHeaderOnly()
     {
         QCOMPARE(HistoryExport::csv({}),
@@ -308,6 +479,8 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("history.csv"));
         choose(dialog, path);
         QTRY_VERIFY(!saveDialog(window));
+        // Written on a worker; the line under the table is there until it is done.
+        QTRY_VERIFY(UiTest::find<QLabel>(&window, QStringLiteral("exportProgressLabel"))->isHidden());
         const QByteArray written = contents(path);
         QCOMPARE(written, HistoryExport::csv(MainWindowTestAccess::snapshot(window).txList));
         // Newest first, as the table shows them.
@@ -363,8 +536,8 @@ private slots:
         QCOMPARE(selected.size(), 1);
         QCOMPARE(selected.at(0).at(0).toString(), path);
 
-        auto *message = UiTest::currentPage<Message>(UiTest::mainStack(window));
-        QVERIFY(message);
+        Message *message = nullptr;
+        QTRY_VERIFY((message = UiTest::currentPage<Message>(UiTest::mainStack(window))));
         QCOMPARE(UiTest::text(message),
                  QStringLiteral("Не удалось сохранить историю в файл %1. Проверьте, что папка доступна для "
                                 "записи и на диске есть место.")

@@ -79,6 +79,13 @@ QByteArray nft(qint64 timestamp, const QByteArray &hash, const QByteArray &id, c
            + R"(","symbol":")" + symbol + R"(","type":"yrc721","contract":"c","uri":"u","name":"n"})";
 }
 
+// A yrc20 transfer of a token whose contract the service names.
+QByteArray tokenOf(const QByteArray &contract, const QByteArray &value, const QByteArray &symbol)
+{
+    return R"({"timestamp":2000,"hash":"h)" + contract + R"(","value":")" + value + R"(","symbol":")" + symbol
+           + R"(","type":"yrc20","decimals":2,"contract":")" + contract + R"("})";
+}
+
 // A snapshot with these coin and token transfers; `balance` tells snapshots of the same
 // transfers apart.
 QByteArray snapshot(const QList<QByteArray> &txs, const QList<QByteArray> &tokens = {}, int balance = 1)
@@ -212,11 +219,28 @@ private slots:
             << QList<QByteArray>{snapshot({opened}), snapshot({coin(2000, "a", "1"), opened}),
                                  snapshot({coin(2001, "b", "2"), coin(2000, "a", "1"), opened})}
             << QStringList{"Получено 0.00000001 MVK", "Получено 0.00000002 MVK"};
-        QTest::newRow("not newer than what the wallet showed when it was opened")
+        // A transfer is news for what it is, not for its date: one the service lists late, dated
+        // before what the wallet showed, came in all the same.
+        QTest::newRow("dated no later than what the wallet showed when it was opened")
             << QList<QByteArray>{snapshot({opened, openedOut}),
                                  snapshot({opened, coin(1000, "same second", "1"), coin(999, "late", "1"),
                                            openedOut})}
-            << QStringList();
+            << QStringList{"Получено переводов: 2|0.00000002 MVK"};
+        QTest::newRow("dated in the year 9999, then a new one")
+            << QList<QByteArray>{snapshot({opened}), snapshot({coin(253402300799, "far", "1"), opened}),
+                                 snapshot({coin(253402300799, "far", "1"), coin(2000, "next", "2"), opened})}
+            << QStringList{"Получено 0.00000001 MVK", "Получено 0.00000002 MVK"};
+        QTest::newRow("dated in the year 9999 when the wallet was opened, then a new one")
+            << QList<QByteArray>{snapshot({coin(253402300799, "far", "1"), opened}),
+                                 snapshot({coin(253402300799, "far", "1"), coin(2000, "next", "2"), opened})}
+            << QStringList{"Получено 0.00000002 MVK"};
+        QTest::newRow("one hash, the coin and a token")
+            << QList<QByteArray>{snapshot({opened}),
+                                 snapshot({coin(2000, "both", "1"), opened}, {token(2000, "both", "5", "TK", 2)})}
+            << QStringList{"Получено переводов: 2|0.00000001 MVK\n0.05 TK"};
+        QTest::newRow("a token named like the coin")
+            << QList<QByteArray>{snapshot({opened}), snapshot({opened}, {tokenOf("c0ffee42", "1000", "MVK")})}
+            << QStringList{"Получено 10.00 MVK (токен c0ffee…)"};
         QTest::newRow("an empty history first")
             << QList<QByteArray>{snapshot({}), snapshot({coin(1, "first", "1")})}
             << QStringList{"Получено 0.00000001 MVK"};
@@ -363,6 +387,47 @@ private slots:
         tx.symbol = symbol;
         tx.type = QStringLiteral("yrc20");
         QCOMPARE(IncomingNotice::describe({tx}).summary, summary);
+    }
+
+    // What reaches the notification server is escaped for the markup it may read: a server that
+    // announces body-markup shows the characters, and loads no picture a symbol names.
+    void markupIsEscapedInWhatIsSent_data()
+    {
+        QTest::addColumn<QByteArray>("symbol");    // as the service sends it, JSON escaped
+        QTest::addColumn<QString>("summary");      // as it reaches the server
+        QTest::addColumn<QString>("body");
+        QTest::newRow("a picture of a local file")
+            << QByteArray(R"(<img src=\"file:///etc/passwd\">)")
+            << QStringLiteral("Получено 0.05 &lt;img src=\"file:///etc/passwd\"&gt;") << QString();
+        QTest::newRow("a link") << QByteArray(R"(<a href=\"e.example\">x</a>)")
+                                << QStringLiteral("Получено 0.05 &lt;a href=\"e.example\"&gt;x&lt;/a&gt;")
+                                << QString();
+        QTest::newRow("an entity") << QByteArray("A&amp;B") << QStringLiteral("Получено 0.05 A&amp;amp;B") << QString();
+    }
+
+    void markupIsEscapedInWhatIsSent()
+    {
+        QFETCH(QByteArray, symbol);
+        QFETCH(QString, summary);
+        QFETCH(QString, body);
+        MainWindow window;
+        feed(window, snapshot({opened}));
+        feed(window, snapshot({opened}, {token(2000, "t", "5", symbol, 2)}));
+        told();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.first().summary, summary);
+        QCOMPARE(seen.first().body, body);
+    }
+
+    // Several transfers: the lines of the body are escaped too.
+    void markupIsEscapedInTheBody()
+    {
+        MainWindow window;
+        feed(window, snapshot({opened}));
+        feed(window, snapshot({coin(2001, "a", "1"), opened}, {token(2000, "t", "5", "<b>B&amp;</b>", 2)}));
+        told();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.first().body, QStringLiteral("0.00000001 MVK\n0.05 &lt;b&gt;B&amp;amp;&lt;/b&gt;"));
     }
 
     void longTextsAreBounded()

@@ -57,6 +57,9 @@ private slots:
         QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QString() << QStringLiteral("--version");
         QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << QString() << QStringLiteral("--help");
         QTest::newRow("an argument") << QStringList{"wallet.db"} << 2 << QString() << QStringLiteral("--help");
+        // One link at most: which of two to open nobody could tell.
+        QTest::newRow("two links") << QStringList{"mvk:a", "mvk:b"} << 2 << QString() << QStringLiteral("mvk:b");
+        QTest::newRow("a link and an option") << QStringList{"mvk:a", "--bogus"} << 2 << QString() << QStringLiteral("--help");
     }
 
     void optionsPrintAndExitWithoutAWindow()
@@ -89,8 +92,12 @@ private slots:
         else
             QVERIFY2(printed.startsWith(out), qPrintable(printed));
         // The wallet's own words of the help follow the language too.
-        if (out.startsWith(QLatin1String("Usage")))
+        if (out.startsWith(QLatin1String("Usage"))) {
             QVERIFY2(printed.contains(QLatin1String("a light wallet for the MVK coin")), qPrintable(printed));
+            // The one argument it takes is said in the usage line and explained under it.
+            QVERIFY2(printed.contains(QStringLiteral("[options] [mvk:…]")), qPrintable(printed));
+            QVERIFY2(printed.contains(QLatin1String("payment link")), qPrintable(printed));
+        }
         if (err.isEmpty())
             QCOMPARE(errors, QString());
         else

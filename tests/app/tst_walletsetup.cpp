@@ -11,6 +11,7 @@
 #include "dialogs/showtokenform.h"
 #include "dialogs/tokens.h"
 #include "dialogs/unlockwallet.h"
+#include "dialogs/walletform.h"
 #include "store/walletdatabase.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
@@ -572,6 +573,28 @@ private slots:
                                                         << mnemonicPath << refusedWith422 << phraseMessage;
         QTest::newRow("key, HTTP 422 with a reason") << "importPrivate" << "privateEdit" << typedKey << keyPath
                                                      << refusedWith422 << keyMessage;
+        // An "ok" whose address is no address is as good as a refusal: nothing of it is stored.
+        const auto answered = [](const QString &address) {
+            return TestService::Reply::json(json(QStringLiteral(R"({"status":"ok","priv_key":"%1","address":"%2"})")
+                                                     .arg(serviceKey, address)));
+        };
+        const QList<QPair<const char *, QString>> addresses{
+            {"an address of 4001 characters", QLatin1Char('Z') + QString(4000, QLatin1Char('a'))},
+            {"an address of another coin", QStringLiteral("1TsuXnzFpiPo578VJan1kbSwL9TQQuyzJz")},
+            {"an address with an O", QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJO")},
+            {"an address with markup", QStringLiteral("Z<b>uXnzFpiPo578VJan1kbSwL9TQQuyzJz")},
+        };
+        for (const auto &[name, address] : addresses) {
+            QTest::addRow("phrase, %s", name) << "importWallet" << "mnemonicEdit" << typedPhrase() << mnemonicPath
+                                              << answered(address) << phraseMessage;
+            QTest::addRow("key, %s", name) << "importPrivate" << "privateEdit" << typedKey << keyPath
+                                           << answered(address) << keyMessage;
+        }
+        QTest::newRow("phrase, a key of 4001 characters")
+            << "importWallet" << "mnemonicEdit" << typedPhrase() << mnemonicPath
+            << TestService::Reply::json(json(QStringLiteral(R"({"status":"ok","priv_key":"%1","address":"%2"})")
+                                                 .arg(QString(4001, QLatin1Char('K')), serviceAddress)))
+            << phraseMessage;
     }
 
     void refusedImportReturnsToAnEmptyFirstRunPage()
@@ -645,6 +668,16 @@ private slots:
         QTest::newRow("ok with empty key") << ok(address + QStringLiteral(R"(,"priv_key":"")"));
         QTest::newRow("ok, key a number") << ok(address + QStringLiteral(R"(,"priv_key":17)"));
         QTest::newRow("ok, address null") << ok(key + QStringLiteral(R"(,"address":null)"));
+        QTest::newRow("ok, an address of 4001 characters")
+            << ok(key + QStringLiteral(R"(,"address":"Z%1")").arg(QString(4000, QLatin1Char('a'))));
+        QTest::newRow("ok, an address of another coin")
+            << ok(key + QStringLiteral(R"(,"address":"1TsuXnzFpiPo578VJan1kbSwL9TQQuyzJz")"));
+        QTest::newRow("ok, an address one character short")
+            << ok(key + QStringLiteral(R"(,"address":"ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJ")"));
+        QTest::newRow("ok, a key with a blank")
+            << ok(address + QStringLiteral(R"(,"priv_key":"K1qCUgYmUQ0sgcM7m2R8 F938mGLRU71G8bQxpNBtwMhfG6THmhN")"));
+        QTest::newRow("ok, a key of 4001 characters")
+            << ok(address + QStringLiteral(R"(,"priv_key":"%1")").arg(QString(4001, QLatin1Char('K'))));
     }
 
     // A readable answer that makes no wallet is asked once: the user reads why, gets the first-run
@@ -1044,6 +1077,114 @@ private slots:
         QVERIFY(service->requestsTo(QStringLiteral("/api/mvk/sendtoaddress"))
                     .at(0)
                     .body.endsWith("&priv_key=" + key.toUtf8()));
+    }
+
+    // Another run of the program stored its wallet while this one made its own: this one finds it,
+    // says so naming the file, and opens it as any start would, with its own password. The file
+    // still holds the one wallet.
+    void aWalletStoredMeanwhileElsewhereIsTheWallet_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("new") << "newWallet" << QString() << QString() << newAddressPath;
+        QTest::newRow("phrase") << "importWallet" << "mnemonicEdit" << typedPhrase() << mnemonicPath;
+        QTest::newRow("key") << "importPrivate" << "privateEdit" << typedKey << keyPath;
+    }
+
+    void aWalletStoredMeanwhileElsewhereIsTheWallet()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, path);
+        const QString mine = QStringLiteral("ZDsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
+        service->setDefault(path, json(QStringLiteral(R"({"status":"ok","address":"%1","priv_key":"%2"})")
+                                           .arg(mine, serviceKey)));
+        MainWindow window;
+        window.show();
+        QStackedWidget *stack = UiTest::mainStack(window);
+        chooseOnFirstRun(window, choice, field, typed);
+        QTRY_VERIFY(UiTest::currentPage<Password>(stack));
+        // The other run stores its wallet now, before this one stores its own.
+        const QString otherPassword = QStringLiteral("other1");
+        UiTest::storeWallet(serviceAddress, MainWindow::sealPrivateKey(serviceKey, otherPassword),
+                            MainWindow::passwordDigest(otherPassword));
+        enterNewPassword(window, password);
+
+        QTRY_VERIFY(UiTest::currentPage<Message>(stack));
+        QCOMPARE(UiTest::text(UiTest::currentPage<Message>(stack)),
+                 QStringLiteral("Пока создавался этот кошелек, другой запуск программы сохранил в файле %1 "
+                                "свой кошелек %2. В файле может быть только один кошелек: открывается "
+                                "сохраненный, введите его пароль. Этот кошелек не сохранен.")
+                     .arg(QDir::toNativeSeparators(databaseFile()), serviceAddress));
+        QVERIFY(!anyButtonEnabled(window));
+        QCOMPARE(MainWindowTestAccess::walletPrivateKey(window), QString());
+        const StoredRow row = readStoredRow();
+        QCOMPARE(row.rows, 1);
+        QCOMPARE(row.address, serviceAddress);
+
+        UiTest::close(UiTest::currentPage<Message>(stack));
+        QTRY_VERIFY(UiTest::currentPage<UnlockWallet>(stack));
+        // This run's password is not the stored wallet's.
+        unlockWith(window, password);
+        QTRY_VERIFY(UiTest::currentPage<Message>(stack));
+        UiTest::close(UiTest::currentPage<Message>(stack));
+        QTRY_VERIFY(UiTest::currentPage<UnlockWallet>(stack));
+        unlockWith(window, otherPassword);
+        QTRY_VERIFY(buttonsEnabled(window));
+        QCOMPARE(MainWindowTestAccess::walletAddress(window), serviceAddress);
+        QCOMPARE(readStoredRow().rows, 1);
+    }
+
+    // A file from before addresses were checked may hold any text as the address: the receive page
+    // still opens, with a line where no QR code can be made.
+    void aStoredTextNoQrCodeHoldsStillOpensTheReceivePage()
+    {
+        const QString stored = QLatin1Char('Z') + QString(4000, QLatin1Char('a'));
+        UiTest::storeWallet(stored, MainWindow::sealPrivateKey(serviceKey, password),
+                            MainWindow::passwordDigest(password));
+        MainWindow window;
+        window.show();
+        unlockWith(window, password);
+        QTRY_VERIFY(buttonsEnabled(window));
+        UiTest::press(UiTest::find<QPushButton>(&window, QStringLiteral("showWalletButton")));
+        QPointer<WalletForm> receive = UiTest::currentPage<WalletForm>(UiTest::mainStack(window));
+        QVERIFY(receive);
+        QCOMPARE(UiTest::find<QLabel>(receive.data(), QStringLiteral("qrLabel"))->text(),
+                 QStringLiteral("QR-код для этого адреса построить нельзя."));
+        QCOMPARE(UiTest::find<QLineEdit>(receive.data(), QStringLiteral("addressEdit"))->text(), stored);
+    }
+
+    // A file left with two wallets is named once at the start; the first row opens, the other
+    // stays as it is.
+    void aFileWithTwoWalletsIsNamed()
+    {
+        storeWallet(MainWindow::passwordDigest(password));
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("second"));
+            database.setDatabaseName(databaseFile());
+            QVERIFY(database.open());
+            QVERIFY(QSqlQuery(QStringLiteral("INSERT INTO WALLETS (ID, WALLET) VALUES (2, 'Zsecond')"), database).isActive());
+            database.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("second"));
+
+        MainWindow window;
+        window.show();
+        QStackedWidget *stack = UiTest::mainStack(window);
+        QTRY_VERIFY(UiTest::currentPage<Message>(stack));
+        QCOMPARE(UiTest::text(UiTest::currentPage<Message>(stack)),
+                 QStringLiteral("В файле кошелька %1 больше одного кошелька. Открывается первый из них; "
+                                "остальные не изменены.")
+                     .arg(QDir::toNativeSeparators(databaseFile())));
+        UiTest::close(UiTest::currentPage<Message>(stack));
+        QTRY_VERIFY(UiTest::currentPage<UnlockWallet>(stack));
+        unlockWith(window, password);
+        QTRY_VERIFY(buttonsEnabled(window));
+        QCOMPARE(MainWindowTestAccess::walletAddress(window), serviceAddress);
+        QCOMPARE(readStoredRow().rows, 2);
     }
 
     void rightPasswordUnlocks_data()

@@ -1,6 +1,6 @@
 // How long a gallery of 100 held NFTs takes to show all its pictures, and how long the event loop
 // goes without running meanwhile. Run it from a Release build; see the Gallery benchmark section
-// of README.md.
+// of docs/benchmarks.md.
 
 #include "dialogs/shownftform.h"
 #include "service/request.h"

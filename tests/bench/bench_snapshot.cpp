@@ -2,7 +2,7 @@
 // alone: the reading (readSnapshot, the worker's part), building the history model from its rows,
 // freeing each, the whole way through the window until the new model is installed, and an identical
 // reply. All with the body in hand, in one thread, one after the other; bench_soak measures the
-// real path. Run it from a Release build; see the Benchmark section of README.md.
+// real path. Run it from a Release build; see docs/benchmarks.md.
 
 #include "app/historymodel.h"
 #include "app/mainwindow.h"

@@ -2,7 +2,7 @@
 // its own refresh timer, the HTTPS test service on loopback in a thread of its own. Changed replies
 // of a busy account one refresh apart, then identical ones, then a few changed ones again with the
 // stall probe off, for their CPU, each next to a bare parse of its body. Run it from a Release
-// build; see the Benchmark section of README.md.
+// build; see docs/benchmarks.md.
 
 #include "app/mainwindow.h"
 #include "app/snapshotpreparer.h"

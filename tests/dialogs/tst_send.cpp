@@ -68,6 +68,8 @@ const QString wrongAddress = QStringLiteral("Адрес указан не вер
 const QString coinsShort = QStringLiteral("Недостаточно баланса!");
 const QString tokensShort = QStringLiteral("У вас недостаточно бланаса токенов!");
 const QString failedText = QStringLiteral("Ошибка отправки монет! Попробуйте еще раз!");
+// A token's or an NFT's refusal says that it was no coins that failed to go.
+const QString tokenFailedText = QStringLiteral("Ошибка отправки токена! Попробуйте еще раз!");
 const QString unknownText = QStringLiteral("Ответ сервиса не получен. Транзакция могла быть отправлена: "
                                            "проверьте историю, прежде чем повторить.");
 
@@ -483,7 +485,7 @@ private slots:
         f.send(recipient, QStringLiteral("1.5"));
         Message *shown = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((shown = f.message()), 15000);
-        QCOMPARE(UiTest::text(shown), failedText);
+        QCOMPARE(UiTest::text(shown), token ? tokenFailedText : failedText);
         QCOMPARE(arrivals.size(), requests);
         const QList<TestService::Request> sent = service->requestsTo(path);
         for (const TestService::Request &request : sent)
@@ -586,7 +588,7 @@ private slots:
         TokenFixture f;
         f.send(recipient, QStringLiteral("1.5"));
         QTRY_VERIFY(f.message());
-        QCOMPARE(UiTest::text(f.message()), failedText);
+        QCOMPARE(UiTest::text(f.message()), tokenFailedText);
     }
 
     void closingTheResultClosesThePage_data()
@@ -686,7 +688,8 @@ private slots:
         f.send(recipient, QStringLiteral("1,5"));
         Message *shown = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((shown = f.message()), 15000);
-        QCOMPARE(UiTest::text(shown), failedText + QStringLiteral("\nthe recipient address fails its checksum"));
+        QCOMPARE(UiTest::text(shown), (token ? tokenFailedText : failedText)
+                                          + QStringLiteral("\nthe recipient address fails its checksum"));
         const QList<TestService::Request> refusedOnes = service->requestsTo(path);
 
         UiTest::close(shown);
@@ -850,9 +853,13 @@ private slots:
         };
         for (const bool token : {false, true}) {
             for (const auto &[name, answer, message] : answers) {
-                const int requests = message.startsWith(failedText) ? (token ? 7 : 6) : 1;
+                const bool refusal = message.startsWith(failedText);
+                const int requests = refusal ? (token ? 7 : 6) : 1;
+                QString told = message;
+                if (refusal && token)
+                    told.replace(0, failedText.size(), tokenFailedText);
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(token ? "tokens" : "coins", name)))
-                    << token << answer << requests << message;
+                    << token << answer << requests << told;
             }
         }
     }
@@ -878,6 +885,38 @@ private slots:
         QSignalSpy more(&*service, &TestService::requestReceived);
         QVERIFY(!more.wait(UiTest::noRepetitionWaitMs));
         QCOMPARE(service->requestsTo(path).size(), requests);
+    }
+
+    // An informational answer before the real one says the request arrived: a send it comes with
+    // is never asked again, whether Qt reads the real answer behind it (6.4 does not, and ends the
+    // reply at the first one) or not.
+    void anInterimAnswerNeverRepeatsASend_data()
+    {
+        QTest::addColumn<bool>("token");
+        QTest::addColumn<QList<int>>("interim");
+        for (const bool token : {false, true}) {
+            QTest::addRow("%s, 102", token ? "tokens" : "coins") << token << QList<int>{102};
+            QTest::addRow("%s, 103", token ? "tokens" : "coins") << token << QList<int>{103};
+        }
+    }
+
+    void anInterimAnswerNeverRepeatsASend()
+    {
+        QFETCH(bool, token);
+        QFETCH(QList<int>, interim);
+        const QString path = token ? tokenPath : coinPath;
+        TestService::Reply answer = TestService::Reply::json(created);
+        answer.interim = interim;
+        service->setDefault(path, answer);
+        EitherPage f(token);
+        f.send(recipient, QStringLiteral("1.5"));
+        Message *shown = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((shown = f.message()), 15000);
+        const QString text = UiTest::text(shown);
+        QVERIFY2(text == unknownText || text == QStringLiteral("Создана транзакция:\n9f8e7d"), qPrintable(text));
+        QSignalSpy more(&*service, &TestService::requestReceived);
+        QVERIFY(!more.wait(UiTest::noRepetitionWaitMs));
+        QCOMPARE(service->requestsTo(path).size(), 1);
     }
 
     // The verdict on a reply as the request builder hands it over.

@@ -282,6 +282,14 @@ private slots:
         QTest::newRow("no phrase") << TestService::Reply::json(R"({"status":"ok"})");
         QTest::newRow("empty phrase") << TestService::Reply::json(R"({"status":"ok","mnemonic":""})");
         QTest::newRow("phrase not a text") << TestService::Reply::json(R"({"status":"ok","mnemonic":12})");
+        // Written down as it is shown, a phrase is never shown cut or cleaned: one that would be is
+        // no phrase.
+        QTest::newRow("phrase of 1001 characters")
+            << TestService::Reply::json("{\"status\":\"ok\",\"mnemonic\":\"" + QByteArray(1001, 'a') + "\"}");
+        QTest::newRow("phrase with a direction override")
+            << TestService::Reply::json("{\"status\":\"ok\",\"mnemonic\":\"one \\u202eowt\"}");
+        QTest::newRow("phrase with a NUL")
+            << TestService::Reply::json("{\"status\":\"ok\",\"mnemonic\":\"one\\u0000two\"}");
     }
 
     // A readable answer with no phrase to show is asked once: the message says so on the page's own

@@ -2,10 +2,12 @@
 #include "app/message.h"
 #include "app/qexlabel.h"
 #include "app/refresh.h"
+#include "dialogs/sendreview.h"
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"
 #include "dialogs/showtokenform.h"
 #include "dialogs/tokens.h"
+#include "dialogs/walletform.h"
 #include "devnetprocess.h"
 #include "support/testmain.h"
 #include "support/uitest.h"
@@ -24,6 +26,7 @@ namespace {
 const QString password = QStringLiteral("Secret1");
 const QString createdPrefix = QStringLiteral("Создана транзакция:\n");
 const QString failedText = QStringLiteral("Ошибка отправки монет! Попробуйте еще раз!");
+const QString tokenFailedText = QStringLiteral("Ошибка отправки токена! Попробуйте еще раз!");
 
 // The address with one character swapped for another of the Base58 alphabet: the shape holds, the
 // checksum does not.
@@ -163,6 +166,69 @@ private slots:
                                   QStringLiteral("41.37 $"), WalletUser::snapshotMs);
     }
 
+    // Wallet A asks for 1.25 MVK on its receive page; wallet B opens A's link as a browser hands it
+    // over, sees the form filled and sends; A's balance grows by exactly the amount asked.
+    void requestPaidByItsLinkArrivesWhole()
+    {
+        QString payee;
+        QString link;
+        const QString payeeFile = UiTest::walletFile() + QStringLiteral(".payee");
+        {
+            MainWindow window;
+            E2E_STEP(openNewWallet(window, &payee));
+            UiTest::press(UiTest::find<QPushButton>(&window, QStringLiteral("showWalletButton")));
+            QPointer<WalletForm> receive = UiTest::currentPage<WalletForm>(UiTest::mainStack(window));
+            QVERIFY2(receive, "the receive page did not open");
+            UiTest::type(UiTest::find<QLineEdit>(receive.data(), QStringLiteral("requestAmountEdit")), QStringLiteral("1.25"));
+            UiTest::type(UiTest::find<QLineEdit>(receive.data(), QStringLiteral("requestMessageEdit")), QStringLiteral("За обед"));
+            link = UiTest::find<QLineEdit>(receive.data(), QStringLiteral("requestUriEdit"))->text();
+            QCOMPARE(link, "mvk:" + payee + "?amount=1.25&message=%D0%97%D0%B0%20%D0%BE%D0%B1%D0%B5%D0%B4");
+            QTest::mouseClick(UiTest::find<QPushButton>(receive.data(), QStringLiteral("pushButton")), Qt::LeftButton);
+            QTRY_VERIFY(receive.isNull());
+        }
+        // B gets a documents folder of its own; A's wallet file waits aside.
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        QFile::remove(payeeFile);
+        QVERIFY(QFile::rename(UiTest::walletFile(), payeeFile));
+
+        QString payer;
+        {
+            MainWindow window;
+            E2E_STEP(openNewWallet(window, &payer));
+            window.openPaymentLink(link);
+            QPointer<ShowSend> page = UiTest::currentPage<ShowSend>(UiTest::mainStack(window));
+            QVERIFY2(page, "the link opened no send page");
+            QCOMPARE(UiTest::find<QLineEdit>(page.data(), QStringLiteral("addressEdit"))->text(), payee);
+            QCOMPARE(UiTest::find<QLineEdit>(page.data(), QStringLiteral("amountEdit"))->text(), QStringLiteral("1.25"));
+            QCOMPARE(UiTest::find<QLabel>(page.data(), QStringLiteral("requestInfoLabel"))->text(), QStringLiteral("Запрос: За обед"));
+            // Filled, not sent: the ledger has not moved.
+            QCOMPARE(devnet.coinBalance(payee), 100.0);
+
+            UiTest::press(UiTest::find<QPushButton>(page.data(), QStringLiteral("sendButton")));
+            // The link's send is reviewed as any other: the recipient and the amount it came with.
+            QVERIFY(UiTest::sendReview(page));
+            QCOMPARE(UiTest::find<QLabel>(UiTest::sendReview(page), QStringLiteral("amountLabel"))->text(),
+                     QStringLiteral("1.25 MVK"));
+            QCOMPARE(devnet.coinBalance(payee), 100.0);
+            UiTest::confirmSend(page);
+            QString txId;
+            E2E_STEP(readCreatedTransfer(page, &txId));
+            QVERIFY(devnet.transferHashes(payee).contains(txId));
+        }
+        QCOMPARE(devnet.coinBalance(payee), 101.25);
+        QCOMPARE(devnet.coinBalance(payer), 98.75);
+
+        // A, started again on its own file, sees the payment in its balance.
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        QFile::remove(UiTest::walletFile());
+        QVERIFY(QFile::rename(payeeFile, UiTest::walletFile()));
+        MainWindow window;
+        window.show();
+        E2E_STEP(WalletUser::unlock(window, password));
+        E2E_STEP(WalletUser::waitForBalance(window, QStringLiteral("101.25000000 MVK")));
+        QCOMPARE(WalletUser::historyAmounts(window).value(0), QStringLiteral("+1.25000000 MVK"));
+    }
+
     void mistypedAddressMovesNothing()
     {
         MainWindow window;
@@ -217,7 +283,7 @@ private slots:
         fillAndSend(page, recipient, QStringLiteral("1.555"));
         QString text;
         E2E_STEP(WalletUser::closeRefusalMessage(page, &text));
-        QCOMPARE(text, failedText + QStringLiteral("\nthe amount is not a positive number of DGLD with at most 2 decimals"));
+        QCOMPARE(text, tokenFailedText + QStringLiteral("\nthe amount is not a positive number of DGLD with at most 2 decimals"));
         QCOMPARE(UiTest::find<QLineEdit>(page.data(), QStringLiteral("amountEdit"))->text(), QStringLiteral("1.555"));
 
         QCOMPARE(devnet.tokenBalance(address, QStringLiteral("DGLD")), 1000.0);

@@ -86,7 +86,9 @@ private slots:
         const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
         QVERIFY2(!validator.isEmpty(), "desktop-file-validate is missing: run scripts/install-deps.sh");
         QVERIFY(!run(validator, {entry}).isEmpty());
-        QCOMPARE(desktopValue(entry, QStringLiteral("Exec")), QStringLiteral("morvek-light"));
+        // A browser or file manager hands the wallet the mvk: link it was asked to open.
+        QCOMPARE(desktopValue(entry, QStringLiteral("Exec")), QStringLiteral("morvek-light %u"));
+        QCOMPARE(desktopValue(entry, QStringLiteral("MimeType")), QStringLiteral("x-scheme-handler/mvk;"));
         const QString icon = desktopValue(entry, QStringLiteral("Icon"));
         QCOMPARE(icon, QStringLiteral("morvek-light"));
         const QImage picture(usr + QStringLiteral("/share/icons/hicolor/256x256/apps/") + icon + QStringLiteral(".png"));
@@ -119,6 +121,7 @@ private slots:
         // Software centres find the file by the id it holds.
         QVERIFY(metainfoText.contains(QStringLiteral("<id>io.github.morvek.morvek_light</id>")));
         QVERIFY(metainfoText.contains(QStringLiteral("<launchable type=\"desktop-id\">morvek-light.desktop</launchable>")));
+        QVERIFY(metainfoText.contains(QStringLiteral("<mediatype>x-scheme-handler/mvk</mediatype>")));
         QVERIFY(metainfoText.contains(QStringLiteral("<release version=\"" MORVEK_VERSION "\"")));
         const QRegularExpression screenshot(QStringLiteral("<image>[^<]*/(docs/screenshots/[^</]+\\.png)</image>"));
         int screenshots = 0;

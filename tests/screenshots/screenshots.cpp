@@ -1,4 +1,4 @@
-// Renders every page of the wallet into PNG files for the README, driving the real pages against a
+// Renders every page of the wallet into PNG files for the user's guide, driving the real pages against a
 // devnet as a user would. scripts/screenshots.sh starts the devnet, gives this program a home whose
 // settings point at it, and runs it offscreen, in the language the environment asks for (LANGUAGE):
 //   screenshots OUTPUT_FOLDER
@@ -197,7 +197,16 @@ private:
         if (!press(widget<QPushButton>(window.get(), "showWalletButton")))
             return false;
         auto *page = waitForPage<WalletForm>(stack(), QStringLiteral("receive page"));
-        return page && shoot(QStringLiteral("receive")) && press(widget<QPushButton>(page, "pushButton"))
+        if (!page || !shoot(QStringLiteral("receive")))
+            return false;
+        // The same page asking for a payment: its code and link carry the amount and what it is for.
+        auto *amount = widget<QLineEdit>(page, "requestAmountEdit");
+        auto *message = widget<QLineEdit>(page, "requestMessageEdit");
+        if (!amount || !message)
+            return false;
+        UiTest::type(amount, QStringLiteral("1.25"));
+        UiTest::type(message, QStringLiteral("За обед"));
+        return shoot(QStringLiteral("receive-request")) && press(widget<QPushButton>(page, "pushButton"))
                && backToMainPage(QStringLiteral("receive"));
     }
 

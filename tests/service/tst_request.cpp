@@ -83,6 +83,8 @@ private slots:
     void commonRule();
     void wholeAnswerIsJudgedByItsBodyWhateverItsStatus_data();
     void wholeAnswerIsJudgedByItsBodyWhateverItsStatus();
+    void interimAnswersAreNoAnswer_data();
+    void interimAnswersAreNoAnswer();
     void requestShape_data();
     void requestShape();
     void formText_data();
@@ -275,6 +277,47 @@ void TestRequest::wholeAnswerIsJudgedByItsBodyWhateverItsStatus()
     QCOMPARE(reply->success, success);
     QCOMPARE(reply->httpStatus, httpStatus);
     QVERIFY(!reply->neverSent);
+}
+
+void TestRequest::interimAnswersAreNoAnswer_data()
+{
+    QTest::addColumn<QList<int>>("interim");
+    QTest::addColumn<int>("status");
+    for (const QList<int> &interim : {QList<int>{102}, QList<int>{103}, QList<int>{102, 103}}) {
+        for (const int status : {200, 400}) {
+            QByteArray informational;
+            for (const int code : interim)
+                informational += QByteArray::number(code) + ' ';
+            QTest::addRow("%sbefore %d", informational.constData(), status) << interim << status;
+        }
+    }
+}
+
+// An informational answer (102 Processing, 103 Early Hints) says the request arrived, nothing
+// more. Qt 6.4's HTTP layer ends the reply at the first one, with no body, and never reads the real
+// answer behind it; a Qt that reads on gives the real one. Either way nothing of the interim
+// answer passes for the answer: it is the real one, judged as such, or no whole answer at all, which
+// a send takes for "may have been carried out" and never repeats.
+void TestRequest::interimAnswersAreNoAnswer()
+{
+    QFETCH(QList<int>, interim);
+    QFETCH(int, status);
+    TestService::Reply answer = TestService::Reply::json(status == 200 ? okBody : R"({"status":"error"})", status);
+    answer.interim = interim;
+    service->enqueue(snapshotPath, answer);
+    const auto reply = call(Request::ServicePost, QStringLiteral("getaddressformobile"), {{"address", "Z"}});
+    QVERIFY(reply);
+    QVERIFY(!reply->neverSent);
+    if (reply->httpStatus == 0) {
+        QVERIFY(!reply->readable);
+        QVERIFY(!reply->success);
+        QVERIFY(reply->body.isEmpty());
+    } else {
+        QCOMPARE(reply->httpStatus, status);
+        QVERIFY(reply->readable);
+        QCOMPARE(reply->success, status == 200);
+    }
+    QCOMPARE(service->requestsTo(snapshotPath).size(), 1);
 }
 
 void TestRequest::requestShape_data()

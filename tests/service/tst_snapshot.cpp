@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "service/plaintext.h"
 #include "service/snapshotreading.h"
 #include "store/walletdatabase.h"
 #include "support/testmain.h"
@@ -238,6 +239,23 @@ private slots:
             << QByteArray(R"({"timestamp":5,"hash":"h","value":"17","symbol":"ART","type":"yrc721",)"
                           R"("contract":"Zc","uri":"{'ipfs_url':'Qm'}","name":"n"})")
             << "17" << "ART" << "yrc721" << 1 << "+17 ART";
+        // A count of places no token can have reads as a bad value does, 0: the digits as they are.
+        for (const char *decimals : {"-1", "-2147483648", "2147483648", "4294967304", "1e20", "-0.5"}) {
+            QTest::addRow("yrc20, decimals %s", decimals)
+                << QByteArray()
+                << QByteArray(R"({"timestamp":5,"hash":"h","value":"1234","symbol":"TK","type":"yrc20","decimals":)")
+                       + decimals + "}"
+                << "1234" << "TK" << "yrc20" << 0 << "+1234 TK";
+        }
+        // The coin's type marks the coin everywhere; a token's transfer never takes it.
+        QTest::newRow("token transfer of type MVK")
+            << QByteArray()
+            << QByteArray(R"({"timestamp":5,"hash":"h","value":"7","symbol":"X","type":"MVK"})")
+            << "7" << "X" << "token" << 0 << "+7 X";
+        QTest::newRow("token transfer of type m, zero width, vk")
+            << QByteArray()
+            << QByteArray(R"({"timestamp":5,"hash":"h","value":"7","symbol":"X","type":"m\u200bvk"})")
+            << "7" << "X" << "token" << 0 << "+7 X";
         QTest::newRow("type compared exactly")
             << QByteArray()
             << QByteArray(R"({"timestamp":5,"hash":"h","value":"17","symbol":"ART","type":"YRC721","decimals":3})")
@@ -267,6 +285,71 @@ private slots:
         QCOMPARE(cellText(window, 0, 2), amount);
     }
 
+    // Every text of a reply is bounded and cleaned as it is read, whatever its length or its
+    // characters: what reaches the records is what the pages show.
+    void textsAreBoundedAtReading_data()
+    {
+        QTest::addColumn<QByteArray>("text");     // JSON string contents, escaped as JSON
+        QTest::addColumn<QString>("line");        // as a symbol or a name is read
+        QTest::addColumn<QString>("idLine");      // as a hash or a contract is read
+        const QString cut = QChar(0x2026);
+        const QByteArray tenMegabytes(10 * 1024 * 1024, 'x');
+        QTest::newRow("10 MB") << tenMegabytes << QString(maxSymbolLength - 1, 'x') + cut
+                               << QString(maxIdLength - 1, 'x') + cut;
+        const QString markup = QStringLiteral("<h1>FAKE</h1><img src=\"file:///dev/zero\">");
+        QTest::newRow("markup") << QByteArray("<h1>FAKE</h1><img src=\\\"file:///dev/zero\\\">") << markup << markup;
+        QTest::newRow("direction override and zero width")
+            << QByteArray(R"(M\u200bV\u202eK\u2066)") << QStringLiteral("MVK") << QStringLiteral("MVK");
+        QTest::newRow("NUL and line breaks") << QByteArray(R"(a\u0000b\nc\r\nd)") << QStringLiteral("a b c d")
+                                             << QStringLiteral("a b c d");
+        QTest::newRow("lone surrogate") << QByteArray(R"(a\ud800b)") << QStringLiteral("a\uFFFDb")
+                                        << QStringLiteral("a\uFFFDb");
+    }
+
+    void textsAreBoundedAtReading()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, line);
+        QFETCH(QString, idLine);
+        const QByteArray quoted = '"' + text + '"';
+        const QByteArray body =
+            R"({"status":"ok","balances":{"balance":1,"tokens_yrc20":[{"contract":)" + quoted + R"(,"symbol":)"
+            + quoted + R"(,"balance":1,"description":)" + quoted + R"(}]},"transactions":{"txs":[{"timestamp":1,"hash":)"
+            + quoted + R"(,"value":"1"}],"txs_token":[{"timestamp":2,"hash":)" + quoted + R"(,"value":"3","symbol":)"
+            + quoted + R"(,"type":"yrc721","contract":)" + quoted + R"(,"uri":)" + quoted + R"(,"name":)" + quoted
+            + "}]}}";
+        const SnapshotReading reading = readSnapshot(body, QJsonDocument(), QStringLiteral("Z"));
+        QCOMPARE(int(reading.verdict), int(SnapshotReading::Changed));
+        const TokenRecord &token = reading.snapshot.tokenList.at(0);
+        QCOMPARE(token.symbol, line);
+        QCOMPARE(token.contract, idLine);
+        QVERIFY(token.description.size() <= maxDescriptionLength);
+        const QList<TxRecord> &txs = reading.snapshot.txList;
+        QCOMPARE(txs.size(), 2);
+        for (const TxRecord &tx : txs)
+            QCOMPARE(tx.hash, idLine);
+        QCOMPARE(txs.at(0).symbol, line);
+        QCOMPARE(txs.at(0).contract, idLine);
+        const NftRecord &nft = reading.snapshot.nftList.at(0);
+        QCOMPARE(nft.symbol, line);
+        QCOMPARE(nft.name, line);
+        QCOMPARE(nft.contract, idLine);
+        QVERIFY(nft.uri.size() <= maxUriLength);
+        for (const HistoryRow &row : reading.history) {
+            QCOMPARE(row.hash, idLine);
+            QVERIFY(row.amount.size() <= 32 + maxSymbolLength);
+        }
+    }
+
+    // A description keeps its lines, and only them.
+    void descriptionKeepsItsLines()
+    {
+        const QByteArray body = "{\"balances\":{\"balance\":1,\"tokens_yrc20\":[{\"symbol\":\"TK\",\"description\":"
+                                "\"one\\r\\ntwo\\u2028three\\u0007\\t\\u202efour\"}]}}";
+        const SnapshotReading reading = readSnapshot(body, QJsonDocument(), QStringLiteral("Z"));
+        QCOMPARE(reading.snapshot.tokenList.at(0).description, QStringLiteral("one\ntwo\nthree four"));
+    }
+
     // Each record is built afresh: one of a type without decimals does not inherit the previous one's.
     void unknownTokenTypeHasNoDecimals()
     {
@@ -280,6 +363,16 @@ private slots:
         QCOMPARE(list.at(1).decimals, 0);
         QCOMPARE(cellText(window, 1, 2), QStringLiteral("+5 MUL"));
         QVERIFY(MainWindowTestAccess::snapshot(window).nftList.isEmpty());
+    }
+
+    void valueBeyondAnyNumberIsNoAmount()
+    {
+        MainWindow window;
+        feed(window, withTransfers(coin(5, "h", QByteArray(maxValueLength + 1, '9')) + ","
+                                   + coin(4, "g", QByteArray(maxValueLength, '9'))));
+        const QList<TxRecord> &list = MainWindowTestAccess::snapshot(window).txList;
+        QCOMPARE(list.at(0).value, QString());
+        QCOMPARE(list.at(1).value, QString(maxValueLength, '9'));
     }
 
     void nftIdIsTheValueAsAnExactInteger_data()

@@ -3,6 +3,7 @@
 #include "support/uitest.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -87,24 +88,92 @@ private slots:
         QCOMPARE(rows(file(), QStringLiteral("SELECT COUNT(*) FROM WALLETS")), QStringList{"1"});
     }
 
-    void onlyRowOneIsTheWallet_data()
+    void theFirstRowIsTheWallet_data()
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("address");
-        QTest::newRow("row with another id") << "INSERT INTO WALLETS (ID, WALLET) VALUES (2, 'Zother')" << "";
+        // Row 1 gone (by hand, or by a tool): the wallet left is still the wallet.
+        QTest::newRow("row with another id") << "INSERT INTO WALLETS (ID, WALLET) VALUES (2, 'Zother')" << "Zother";
         QTest::newRow("row 1 with empty address") << "INSERT INTO WALLETS (ID, WALLET) VALUES (1, '')" << "";
         QTest::newRow("row 1 with NULL address") << "INSERT INTO WALLETS (ID) VALUES (1)" << "";
         QTest::newRow("second row after row 1") << "INSERT INTO WALLETS (ID, WALLET) VALUES (1, 'Zfirst'), (2, 'Zsecond')"
                                                  << "Zfirst";
     }
 
-    void onlyRowOneIsTheWallet()
+    void theFirstRowIsTheWallet()
     {
         QFETCH(QString, setup);
         QFETCH(QString, address);
         QSqlDatabase database = start(file());
         QVERIFY(QSqlQuery(database).exec(setup));
         QCOMPARE(readWalletAddress(database), address);
+    }
+
+    // The first wallet goes only into a file without one; into any other, nothing is written.
+    void aWalletIsStoredOnlyIntoAFileWithoutOne_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QStringList>("after");   // the rows afterwards, by ID
+        QTest::newRow("empty") << "" << int(WalletInsert::Stored) << QStringList{"1 Znew"};
+        QTest::newRow("a wallet there") << "INSERT INTO WALLETS (ID, WALLET) VALUES (1, 'Zfirst')"
+                                        << int(WalletInsert::AlreadyThere) << QStringList{"1 Zfirst"};
+        QTest::newRow("a row without an address") << "INSERT INTO WALLETS (ID) VALUES (1)"
+                                                  << int(WalletInsert::AlreadyThere) << QStringList{"1 "};
+        // Row 1 was deleted by hand: the sequence would give the next row ID 2; the wallet is row 1.
+        QTest::newRow("emptied by hand") << "INSERT INTO WALLETS (ID, WALLET) VALUES (5, 'Zold'); DELETE FROM WALLETS"
+                                         << int(WalletInsert::Stored) << QStringList{"1 Znew"};
+    }
+
+    void aWalletIsStoredOnlyIntoAFileWithoutOne()
+    {
+        QFETCH(QString, setup);
+        QFETCH(int, outcome);
+        QFETCH(QStringList, after);
+        QSqlDatabase database = start(file());
+        for (const QString &statement : setup.split(QStringLiteral("; "), Qt::SkipEmptyParts))
+            QVERIFY(QSqlQuery(database).exec(statement));
+        QCOMPARE(int(insertWallet(database, QStringLiteral("Znew"), QStringLiteral("k"), QStringLiteral("d")).outcome),
+                 outcome);
+        QCOMPARE(rows(file(), QStringLiteral("SELECT ID || ' ' || IFNULL(WALLET, '') FROM WALLETS ORDER BY ID")),
+                 after);
+        // No transaction is left open: the next write goes through.
+        QVERIFY(QSqlQuery(database).exec(QStringLiteral("CREATE TABLE AFTER (A)")));
+    }
+
+    // Two runs of the program storing their first wallet at the same moment: one stores, the other
+    // finds that wallet, and the file holds one row.
+    void twoRunsStoringAtOnceMakeOneRow()
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(file()).path()));
+        closeDefault();
+        for (int round = 0; round < 5; ++round) {
+            QFile::remove(file());
+            QList<QProcess *> runs;
+            for (const char *address : {"Zone", "Ztwo"}) {
+                auto *run = new QProcess(this);
+                run->start(QStringLiteral(MORVEK_STOREWALLET_BINARY), {file(), QLatin1String(address)});
+                runs << run;
+            }
+            for (QProcess *run : std::as_const(runs)) {
+                QVERIFY(run->waitForStarted(30000));
+                while (!run->canReadLine())
+                    QVERIFY(run->waitForReadyRead(30000));
+                QCOMPARE(run->readLine(), QByteArray("ready\n"));
+            }
+            for (QProcess *run : std::as_const(runs))
+                run->write("go\n");
+            QStringList said;
+            for (QProcess *run : std::as_const(runs)) {
+                QVERIFY(run->waitForFinished(30000));
+                QCOMPARE(run->exitCode(), 0);
+                said << QString::fromLatin1(run->readAll()).trimmed();
+                delete run;
+            }
+            said.sort();
+            QCOMPARE(said, (QStringList{"already there", "stored"}));
+            QCOMPARE(rows(file(), QStringLiteral("SELECT COUNT(*) FROM WALLETS")), QStringList{"1"});
+        }
     }
 
     void valuesAreStoredUnchanged()
@@ -219,7 +288,9 @@ private slots:
             QCOMPARE(text.readAll(), unrelated);
         } else {
             QCOMPARE(readWalletAddress(database), target == QLatin1String("database") ? QStringLiteral("Za") : QString());
-            QVERIFY(insertWallet(database, QStringLiteral("Zb"), QStringLiteral("k"), QStringLiteral("d")));
+            // Into the wallet there, nothing is stored: the file has its wallet.
+            QCOMPARE(insertWallet(database, QStringLiteral("Zb"), QStringLiteral("k"), QStringLiteral("d")).outcome,
+                     target == QLatin1String("database") ? WalletInsert::AlreadyThere : WalletInsert::Stored);
             // The journal SQLite wrote beside the target took its mode; the target is still private.
             QVERIFY(::stat(QFile::encodeName(targetFile).constData(), &status) == 0);
             QCOMPARE(int(status.st_mode & 07777), 0600);

@@ -4,6 +4,7 @@
 #include "support/uitest.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <cstdlib>
 
@@ -21,6 +22,12 @@ TestEnvironment::TestEnvironment()
     qputenv("XDG_CONFIG_HOME", configHome().toLocal8Bit());
     qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/.local/share")).toLocal8Bit());
     qputenv("XDG_CACHE_HOME", (m_home.path() + QStringLiteral("/.cache")).toLocal8Bit());
+    // Where the running wallet's socket goes: the test's own, as a session's is, so tests that run
+    // side by side never meet.
+    const QString runtime = m_home.path() + QStringLiteral("/runtime");
+    QDir(m_home.path()).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Repetitions in tests are about their count and order, not about the second users wait.

@@ -148,6 +148,9 @@ QByteArray methodName(QHttpServerRequest::Method method)
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
+    case 100: return "Continue";
+    case 102: return "Processing";
+    case 103: return "Early Hints";
     case 200: return "OK";
     case 301: return "Moved Permanently";
     case 302: return "Found";
@@ -171,8 +174,10 @@ void act(const TestService::Reply &reply, QTcpSocket *socket)
     case TestService::Reply::Answer:
         break;
     }
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
-                      + reasonPhrase(reply.status) + "\r\n";
+    QByteArray head;
+    for (const int status : reply.interim)
+        head += "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n\r\n";
+    head += "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     if (!reply.contentType.isEmpty())
         head += "Content-Type: " + reply.contentType + "\r\n";
     for (const auto &header : reply.headers)

@@ -58,6 +58,7 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;   // extra ones, e.g. Location
         int delayMs = 0;              // wait this long before acting
         bool declareLength = true;    // false: no Content-Length; the connection closes after it
+        QList<int> interim;           // informational answers (1xx) sent before the real one
         Action action = Answer;
 
         static Reply json(const QByteArray &body, int status = 200);

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTableView>
@@ -133,7 +134,15 @@ void storeWallet(const QString &address, const QString &sealedKey, const QString
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         database.setDatabaseName(file);
         openWalletDatabase(database);
-        QVERIFY(insertWallet(database, address, sealedKey, digest));
+        // Row 1 as a run leaves it, whatever an earlier test left there.
+        QSqlQuery query(database);
+        query.prepare(QStringLiteral("INSERT OR REPLACE INTO WALLETS (ID, WALLET, ENC_PRIV_KEY, ENC_PASSWORD) "
+                                     "VALUES (1, ?, ?, ?)"));
+        query.addBindValue(address);
+        query.addBindValue(sealedKey);
+        query.addBindValue(digest);
+        QVERIFY(query.exec());
+        query.finish();
         database.close();
     }
     QSqlDatabase::removeDatabase(connection);
