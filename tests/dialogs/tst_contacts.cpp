@@ -339,6 +339,11 @@ private slots:
         }
         const QByteArray written = contents(path);
         QVERIFY(written.startsWith("Имя,Адрес\r\n"));
+#ifdef Q_OS_UNIX
+        // Who the user pays is theirs alone.
+        QCOMPARE(QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
         // No cell starts a formula.
         QVERIFY(written.contains("\r\n\"'=HYPERLINK(\"\"x\"\")\","));
         QVERIFY(written.contains("\r\n'-минус,"));
