@@ -29,17 +29,21 @@ QString styleSheet()
         "QPushButton[primary=\"true\"]:focus {\n"
         "    outline: 3px solid #2b2f77;\n"
         "}\n"
-        // A radio button is framed in the focus mark while it has the keyboard, and keeps its
-        // place otherwise, so the page does not move as focus goes round.
-        "QRadioButton {\n"
+        // A radio button or check box is framed in the focus mark while it has the keyboard, and
+        // keeps its place otherwise, so the page does not move as focus goes round.
+        "QRadioButton, QCheckBox {\n"
         "    border: %1px solid transparent;\n"
         "    padding: 2px;\n"
         "}\n"
-        "QRadioButton:focus {\n"
+        "QRadioButton:focus, QCheckBox:focus {\n"
         "    border-color: %2;\n"
         "}\n"
         "QTextEdit:focus {\n"
         "    border: %1px solid %2;\n"
+        "}\n"
+        // A field whose value cannot be saved, until it is put right.
+        "QLineEdit[invalid=\"true\"] {\n"
+        "    border: 2px solid #c62828;\n"
         "}\n")
         .arg(FocusMark::width)
         .arg(FocusMark::colour.name());

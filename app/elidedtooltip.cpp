@@ -27,11 +27,18 @@ bool ElidedTextToolTipDelegate::isElided(const QStyleOptionViewItem &option, con
 bool ElidedTextToolTipDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
                                           const QStyleOptionViewItem &option, const QModelIndex &index)
 {
-    if (event && view && event->type() == QEvent::ToolTip && index.isValid()
-        && !index.data(Qt::ToolTipRole).isValid() && isElided(option, index)) {
+    if (event && view && event->type() == QEvent::ToolTip && index.isValid()) {
+        // The cell's own tooltip (a note) is plain text too; when the cell is cut short it comes
+        // under the whole text.
+        const QString own = index.data(Qt::ToolTipRole).toString();
+        const bool elided = isElided(option, index);
+        if (own.isEmpty() && !elided)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QString text = elided ? index.data(Qt::DisplayRole).toString() : QString();
+        if (!own.isEmpty())
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + own;
         // A cell's text is plain, as it is drawn; shown as it came, a tooltip would be read as markup.
-        QToolTip::showText(event->globalPos(), toolTipText(index.data(Qt::DisplayRole).toString()),
-                           view->viewport(), option.rect);
+        QToolTip::showText(event->globalPos(), toolTipText(text), view->viewport(), option.rect);
         event->accept();
         return true;
     }

@@ -3,8 +3,8 @@
 #include <QStyledItemDelegate>
 
 // Draws cells as the standard delegate does and, when a cell's text does not fit its width and is
-// shown cut short, gives the whole text as the cell's tooltip. Cells that fit get none, so hovering
-// over the table shows only what the table cannot.
+// shown cut short, gives the whole text as the cell's tooltip, with the cell's own tooltip under it.
+// Cells that fit get only their own, so hovering over the table shows only what the table cannot.
 class ElidedTextToolTipDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 #include "ui_mainwindow.h"
 
 #include "app/historyexport.h"
+#include "app/historyfilter.h"
 #include "app/historymenu.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@ void MainWindow::prepareHistoryActions()
 {
     auto *menu = new HistoryMenu(ui->txTableView);
     connect(menu, &HistoryMenu::saveRequested, this, &MainWindow::saveHistorySlot);
+    connect(menu, &HistoryMenu::editNoteRequested, this,
+            [this](const HistoryRow &row) { openTransaction(row, true); });
     // A shortcut of the main page: it answers only while that page is the one shown.
     auto *save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), ui->mainPage);
     save->setObjectName(QStringLiteral("saveHistoryShortcut"));
@@ -33,7 +36,7 @@ void MainWindow::saveHistorySlot()
     // One dialog at a time, however often the keys are pressed, and one file being written.
     if (findChild<QFileDialog *>(QStringLiteral("saveHistoryDialog")) || !exportProgressLabel->isHidden())
         return;
-    QFileDialog *dialog = HistoryExport::newSaveDialog(this);
+    QFileDialog *dialog = HistoryExport::newSaveDialog(this, historyFilter->isFiltering());
     connect(dialog, &QFileDialog::fileSelected, this, &MainWindow::writeHistory);
     // A link that came meanwhile waited for the main page to be the user's again.
     connect(dialog, &QDialog::finished, this, &MainWindow::mainPageShown, Qt::QueuedConnection);
@@ -42,15 +45,16 @@ void MainWindow::saveHistorySlot()
 
 void MainWindow::writeHistory(const QString &path)
 {
+    const QList<TxRecord> rows = shownTransfers();
     const auto shown = [this](qsizetype written, qsizetype total) {
         const int percent = total > 0 ? int(written * 100 / total) : 100;
         exportProgressLabel->setText(tr("Сохранение истории: %1 %").arg(percent));
     };
-    shown(0, snapshot.txList.size());
+    shown(0, rows.size());
     exportProgressLabel->show();
-    // The history as the table shows it now: the list is shared with the worker, and a later
-    // snapshot replaces the window's without touching it.
-    HistoryExport::writeLater(path, snapshot.txList, this, shown, [this, path](bool written) {
+    // The rows as the table shows them now, with their notes: a later snapshot replaces the
+    // window's lists without touching these.
+    HistoryExport::writeLater(path, rows, notes.all(), this, shown, [this, path](bool written) {
         exportProgressLabel->hide();
         if (written)
             return;

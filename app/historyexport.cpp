@@ -99,10 +99,10 @@ QString neutralisedCell(const QString &cell)
     return cell;
 }
 
-QStringList cells(const TxRecord &tx)
+QStringList cells(const TxRecord &tx, const QString &note)
 {
     return {dateTime(tx.timestamp), amount(tx), neutralisedCell(unitText(tx)), neutralisedCell(kind(tx)),
-            neutralisedCell(nftId(tx)), neutralisedCell(tx.hash)};
+            neutralisedCell(nftId(tx)), neutralisedCell(tx.hash), neutralisedCell(note)};
 }
 
 QByteArray line(const QStringList &cells)
@@ -117,16 +117,24 @@ QByteArray line(const QStringList &cells)
     return text.toUtf8();
 }
 
-QByteArray csv(const QList<TxRecord> &txList)
+QString noteOf(const TxRecord &tx, const Notes::Map &notes)
 {
-    QByteArray text = QCoreApplication::translate("HistoryExport", "Дата и время,Сумма,Единица,Тип,ID NFT,ID транзакции").toUtf8()
+    return notes.isEmpty() ? QString() : notes.value({tx.hash, unitText(tx)});
+}
+
+QByteArray csv(const QList<TxRecord> &txList, const Notes::Map &notes)
+{
+    QByteArray text = QCoreApplication::translate("HistoryExport",
+                                                  "Дата и время,Сумма,Единица,Тип,ID NFT,ID транзакции,Заметка")
+                          .toUtf8()
                       + "\r\n";
     for (const TxRecord &tx : txList)
-        text += line(cells(tx));
+        text += line(cells(tx, noteOf(tx, notes)));
     return text;
 }
 
-bool write(const QString &path, const QList<TxRecord> &txList, const Progress &progress)
+bool write(const QString &path, const QList<TxRecord> &txList, const Notes::Map &notes,
+           const Progress &progress)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -139,7 +147,8 @@ bool write(const QString &path, const QList<TxRecord> &txList, const Progress &p
     // one text.
     QByteArray slice = csv({});
     for (qsizetype row = 0; row < txList.size(); ++row) {
-        slice += line(cells(txList.at(row)));
+        const TxRecord &tx = txList.at(row);
+        slice += line(cells(tx, noteOf(tx, notes)));
         const bool last = row + 1 == txList.size();
         if ((row + 1) % rowsASlice != 0 && !last)
             continue;
@@ -158,7 +167,7 @@ bool write(const QString &path, const QList<TxRecord> &txList, const Progress &p
     return file.commit();
 }
 
-void writeLater(const QString &path, const QList<TxRecord> &txList, QObject *context,
+void writeLater(const QString &path, const QList<TxRecord> &txList, const Notes::Map &notes, QObject *context,
                 std::function<void(qsizetype written, qsizetype total)> progress,
                 std::function<void(bool written)> done)
 {
@@ -176,10 +185,10 @@ void writeLater(const QString &path, const QList<TxRecord> &txList, QObject *con
     });
     auto promise = std::make_shared<QPromise<bool>>();
     watcher->setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise, path, rows = txList]() mutable {
+    QThreadPool::globalInstance()->start([promise, path, rows = txList, notes]() mutable {
         promise->start();
         promise->setProgressRange(0, int(rows.size()));
-        const bool written = write(path, rows, [&promise](qsizetype done, qsizetype) {
+        const bool written = write(path, rows, notes, [&promise](qsizetype done, qsizetype) {
             promise->setProgressValue(int(done));
         });
         // Let go here, on the worker: for a long history freeing takes as long as writing, and the
@@ -190,14 +199,14 @@ void writeLater(const QString &path, const QList<TxRecord> &txList, QObject *con
     });
 }
 
-QString suggestedPath(const QDate &today)
+QString suggestedPath(const QDate &today, bool filtered)
 {
     const QString folder = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0);
     return folder + QStringLiteral("/morvek-history-") + today.toString(Qt::ISODate)
-           + QStringLiteral(".csv");
+           + (filtered ? QStringLiteral("-filtered.csv") : QStringLiteral(".csv"));
 }
 
-QFileDialog *newSaveDialog(QWidget *parent)
+QFileDialog *newSaveDialog(QWidget *parent, bool filtered)
 {
     auto *dialog = new QFileDialog(parent, QCoreApplication::translate("HistoryExport", "Сохранить историю"));
     dialog->setObjectName(QStringLiteral("saveHistoryDialog"));
@@ -207,7 +216,7 @@ QFileDialog *newSaveDialog(QWidget *parent)
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(QCoreApplication::translate("HistoryExport", "Файлы CSV (*.csv)"));
     dialog->setDefaultSuffix(QStringLiteral("csv"));
-    dialog->selectFile(suggestedPath(QDate::currentDate()));
+    dialog->selectFile(suggestedPath(QDate::currentDate(), filtered));
     dialog->setWindowModality(Qt::WindowModal);
     return dialog;
 }

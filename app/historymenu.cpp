@@ -1,5 +1,7 @@
 #include "app/historymenu.h"
 
+#include "app/historymodel.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -40,8 +42,10 @@ void HistoryMenu::popup(const QModelIndex &row, const QPoint &globalPosition)
     if (m_menu)
         m_menu->close();
     // Taken now: a refresh may replace the model while the menu is open.
-    const QString txId = row.isValid() ? row.siblingAtColumn(1).data().toString() : QString();
-    const QString amount = row.isValid() ? row.siblingAtColumn(2).data().toString() : QString();
+    const HistoryRow entry = historyRow(row);
+    const QString txId = entry.hash;
+    // The amount itself even while the figures are hidden: copying it is the user's own act.
+    const QString amount = entry.amount;
 
     m_menu = new QMenu(m_view);
     m_menu->setObjectName(QStringLiteral("historyMenu"));
@@ -62,6 +66,14 @@ void HistoryMenu::popup(const QModelIndex &row, const QPoint &globalPosition)
     copyAmount->setEnabled(!amount.isEmpty());
     connect(copyAmount, &QAction::triggered, this,
             [amount] { QGuiApplication::clipboard()->setText(amount); });
+
+    QAction *editNote = m_menu->addAction(tr("Изменить заметку…"));
+    editNote->setObjectName(QStringLiteral("editNoteAction"));
+    editNote->setEnabled(row.isValid());
+    // Queued as well: the details page opens once the menu has gone.
+    connect(editNote, &QAction::triggered, this, [this, entry] {
+        QMetaObject::invokeMethod(this, [this, entry] { emit editNoteRequested(entry); }, Qt::QueuedConnection);
+    });
 
     if (row.isValid())
         m_view->selectRow(row.row());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/snapshotreading.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QMenu>
@@ -8,9 +10,9 @@
 class QModelIndex;
 class QTableView;
 
-// The history table's context menu, from the mouse or the keyboard's menu key: saving the whole
-// history to a file, and copying the transaction id or the amount of the row it was opened on, as
-// the table shows them.
+// The history table's context menu, from the mouse or the keyboard's menu key: saving the history
+// to a file, writing the note of the row it was opened on, and copying that row's transaction id or
+// amount, as the table shows them.
 class HistoryMenu : public QObject
 {
     Q_OBJECT
@@ -23,6 +25,8 @@ public:
 
 signals:
     void saveRequested();
+    // The row as it was when the menu opened: a refresh may have replaced the table since.
+    void editNoteRequested(const HistoryRow &row);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,5 +1,6 @@
 #include "app/incomingnotifier.h"
 
+#include "app/amountmask.h"
 #include "service/decimalamount.h"
 #include "service/plaintext.h"
 #include "service/servicesettings.h"
@@ -89,9 +90,15 @@ struct Group
 
 } // namespace
 
-IncomingNotice IncomingNotice::describe(const QList<TxRecord> &incoming)
+IncomingNotice IncomingNotice::describe(const QList<TxRecord> &incoming, bool withAmounts)
 {
     IncomingNotice notice;
+    if (!withAmounts) {
+        notice.summary = incoming.size() == 1
+                             ? QCoreApplication::translate("IncomingNotice", "Получен перевод")
+                             : QCoreApplication::translate("IncomingNotice", "Получено переводов: %1").arg(incoming.size());
+        return notice;
+    }
     if (incoming.size() == 1) {
         const TxRecord &tx = incoming.first();
         notice.summary = QCoreApplication::translate("IncomingNotice", "Получено %1")
@@ -215,7 +222,7 @@ void IncomingNotifier::snapshotAccepted(const QList<TxRecord> &txList)
     const QList<TxRecord> news = m_tracker.accept(txList);
     if (news.isEmpty() || !ServiceSettings::load().notifyIncoming)
         return;
-    sendDesktopNotification(IncomingNotice::describe(news));
+    sendDesktopNotification(IncomingNotice::describe(news, !AmountMask::hidden() && !m_locked));
     if (m_window->isActiveWindow())
         return;
     if (attentionRequest())

@@ -19,8 +19,9 @@ struct IncomingNotice
 
     // One transfer: «Получено 1.50000000 MVK», or «Получено NFT DPIX ID: 3», with no body. Several:
     // «Получено переводов: 3», and in the body one line a coin or token with the sum received of it
-    // (the ids of an NFT collection). `incoming` holds at least one transfer.
-    static IncomingNotice describe(const QList<TxRecord> &incoming);
+    // (the ids of an NFT collection). `incoming` holds at least one transfer. Without amounts, while
+    // they are hidden or the wallet is locked: «Получен перевод», or only the number of transfers.
+    static IncomingNotice describe(const QList<TxRecord> &incoming, bool withAmounts = true);
 };
 
 // Tells which transfers of an accepted snapshot are news: received (coins, yrc20, yrc721), and
@@ -59,6 +60,8 @@ public:
     explicit IncomingNotifier(QWidget *window);
 
     void snapshotAccepted(const QList<TxRecord> &txList);
+    // A locked wallet tells that something came, never what: the desktop is there for anyone to read.
+    void setLocked(bool locked) { m_locked = locked; }
 
     // Sends without waiting for an answer: where no service answers, the call fails on the bus and
     // nothing here notices.
@@ -72,4 +75,5 @@ public:
 private:
     QWidget *m_window;
     IncomingTracker m_tracker;
+    bool m_locked = false;
 };

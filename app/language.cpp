@@ -76,3 +76,12 @@ void useSystemLanguage()
 {
     useLanguage(systemLanguage());
 }
+
+Language chosenLanguage(const QString &setting)
+{
+    if (setting == QLatin1String("ru"))
+        return Language::Russian;
+    if (setting == QLatin1String("en"))
+        return Language::English;
+    return systemLanguage();
+}

@@ -27,3 +27,6 @@ Language currentLanguage();
 
 // What the program does at start: useLanguage(systemLanguage()).
 void useSystemLanguage();
+
+// The language a setting names: "ru" Russian, "en" English, anything else the desktop's.
+Language chosenLanguage(const QString &setting);

@@ -5,6 +5,7 @@
 #include "app/runningwallet.h"
 #include "app/terminationsignals.h"
 #include "app/waitprocessingevents.h"
+#include "service/servicesettings.h"
 #include "store/walletdatabase.h"
 
 #include <QApplication>
@@ -27,7 +28,8 @@ int main(int argc, char *argv[])
     // Before the splash, so a start meanwhile finds this one; what it hands over waits for the window.
     RunningWallet running;
     running.listen(walletFilePath());
-    useSystemLanguage();
+    // Chosen on the preferences page, or the desktop's; taken once, before any text is made.
+    useLanguage(chosenLanguage(ServiceSettings::load().language));
     QApplication::setStyle(QStringLiteral("fusion"));
     Appearance::install(application);
     // Names the installed menu entry, so a Wayland desktop shows its icon for the window.

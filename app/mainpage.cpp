@@ -1,7 +1,11 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/amountmask.h"
+#include "app/elidedlabel.h"
 #include "app/elidedtooltip.h"
+#include "app/historyfilter.h"
+#include "app/historymodel.h"
 #include "app/refresh.h"
 #include "app/transaction.h"
 
@@ -9,6 +13,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QTimer>
 
@@ -60,12 +65,14 @@ QStandardItemModel *MainWindow::installHistory(QStandardItemModel *model)
 {
     QTableView *view = ui->txTableView;
     view->reset();
-    // Taken before setModel, which makes a new selection model and forgets this one.
-    QItemSelectionModel *replacedSelection = view->selectionModel();
-    view->setModel(model);
-    delete replacedSelection;
+    // The filter goes on showing its choice over the new rows; the view has it from the first
+    // history on, and keeps it and its selection model from then on.
+    historyFilter->setSourceModel(model);
+    if (view->model() != historyFilter)
+        view->setModel(historyFilter);
     QStandardItemModel *replaced = historyModel.release();
     historyModel.reset(model);
+    showWhetherNothingMatches();
     return replaced;
 }
 
@@ -84,15 +91,48 @@ void MainWindow::txRecordClickSlot()
     const QModelIndexList amounts = selection->selectedRows(2);
     if (dates.isEmpty() || hashes.isEmpty() || amounts.isEmpty())
         return;
+    openTransaction(historyRow(hashes.first()), false);
+}
 
+void MainWindow::openTransaction(const HistoryRow &row, bool toNote)
+{
     transactionPage = new Transaction(this);
-    transactionPage->setTxDate(dates.first().data().toString());
-    transactionPage->setTxHash(hashes.first().data().toString());
-    transactionPage->setTxAmount(amounts.first().data().toString());
+    noteNotKept = false;
+    transactionPage->setTxDate(row.dateText);
+    transactionPage->setTxHash(row.hash);
+    transactionPage->setTxAmount(row.amount);
+    Transaction::NoteKeeper keep;
+    if (notes.canKeep()) {
+        // The page may outlive the window's members as the window is torn down: then it keeps nothing.
+        keep = [this, held = QPointer<TransferNotes>(&notes), txHash = row.hash, unit = row.unit](
+                   const QString &note) {
+            if (!held)
+                return false;
+            const bool kept = held->setNote(txHash, unit, note);
+            noteNotKept = !kept;
+            return kept;
+        };
+    }
+    transactionPage->setNote(notes.note(row.hash, row.unit), std::move(keep));
     pages.push(transactionPage, this, &MainWindow::closeTxShowSlot);
+    if (toNote)
+        transactionPage->focusNote();
 }
 
 void MainWindow::closeTxShowSlot()
 {
     pages.pop(transactionPage);
+    // The page said it while it was open; what it could not keep as it went is said here.
+    if (std::exchange(noteNotKept, false))
+        pages.showMessage(Transaction::noteNotKeptText());
+}
+
+void MainWindow::showAmounts()
+{
+    ElidedLabel::setText(ui->balanceLabel, AmountMask::shown(balanceFigure) + QStringLiteral(" MVK"));
+    ElidedLabel::setText(ui->dollarsLable, AmountMask::shown(dollarFigure) + QStringLiteral(" $"));
+    // The cells ask the mask as they are drawn and read; the views have to be told to ask again.
+    if (historyModel && historyModel->rowCount() > 0)
+        emit historyModel->dataChanged(historyModel->index(0, HistoryAmountColumn),
+                                       historyModel->index(historyModel->rowCount() - 1, HistoryAmountColumn));
 }

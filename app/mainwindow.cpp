@@ -1,13 +1,16 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "app/amountmask.h"
 #include "app/keyboardnavigation.h"
 #include "app/loadingmovie.h"
 #include "app/message.h"
+#include "app/pendingsends.h"
 #include "app/snapshotpreparer.h"
 #include "app/transaction.h"
 #include "dialogs/firstrun.h"
 #include "dialogs/password.h"
+#include "dialogs/preferences.h"
 #include "dialogs/settings.h"
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"
@@ -62,13 +65,26 @@ MainWindow::MainWindow(QWidget *parent)
     ui->showWalletButton->setAutoDefault(true);
 
     prepareHistoryTable();
+    prepareHistorySearch();
     connect(ui->txTableView, &QAbstractItemView::doubleClicked, this, &MainWindow::txRecordClickSlot);
     KeyboardNavigation::openRowsWithKeys(ui->txTableView, [this] { txRecordClickSlot(); });
     prepareHistoryActions();
+    prepareLocking();
+
+    // What the form shows before the first answer.
+    balanceFigure = QStringLiteral("0.00");
+    dollarFigure = QStringLiteral("0.00");
+    AmountMask::setHidden(ServiceSettings::load().hideAmounts);
+    connect(AmountMask::instance(), &AmountMask::changed, this, &MainWindow::showAmounts);
+    showAmounts();
 
     database.setDatabaseName(walletFilePath());
 
     ServiceSettings::writeTemplateIfMissing();
+    ServiceSettings::keepPrivate();
+    judgedService = ServiceSettings::load().walletApiBaseUrl;
+    judgedProxy = ServiceSettings::load().proxy;
+    connect(ServiceSettings::changes(), &ServiceSettingsChanges::saved, this, &MainWindow::settingsSavedSlot);
 
     // The file may be the only copy of a wallet: no set-up may write over it, so the run ends here.
     if (openWalletDatabase(database) == WalletFileState::Damaged) {
@@ -92,7 +108,7 @@ MainWindow::MainWindow(QWidget *parent)
             openUnlockPage();
     } else if (const Request::SettingProblem problem = Request::settingProblem(Request::ServiceGet)) {
         // Nobody is to make a password for a wallet that the service cannot create.
-        showStartFailure(SettingsNotice::text(problem));
+        showStartSettingsProblem(problem);
     } else {
         openFirstRunPage();
     }
@@ -100,8 +116,10 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    // First: a reply still being prepared must find no window to install into.
+    // First: a reply still being prepared must find no window to install into, and a send page
+    // that goes with the window must not call back a lock into it.
     snapshotPreparer.reset();
+    disconnect(PendingSends::instance(), nullptr, this, nullptr);
     delete ui;
 }
 
@@ -115,6 +133,44 @@ void MainWindow::closeStartFailureSlot()
 {
     // The window is the last one, so the event loop returns with status 0.
     close();
+}
+
+void MainWindow::showStartSettingsProblem(const Request::SettingProblem &problem)
+{
+    const QString text = SettingsNotice::text(problem);
+    qWarning().noquote() << text;
+    Message *message = pages.showMessage(text, this, &MainWindow::closeStartSettingsSlot);
+    // A first start can be finished here, without finding the file.
+    message->offerAction(tr("Параметры"));
+    connect(message, &Message::actionChosen, this, [this] { preferencesAtStart = true; });
+}
+
+void MainWindow::closeStartSettingsSlot()
+{
+    if (!std::exchange(preferencesAtStart, false)) {
+        closeStartFailureSlot();
+        return;
+    }
+    pages.push(new Preferences, this, &MainWindow::closeStartPreferencesSlot, PageStack::KeepMainPage);
+}
+
+void MainWindow::closeStartPreferencesSlot()
+{
+    // Saved or not, the start goes on from what the file holds now.
+    if (const Request::SettingProblem problem = Request::settingProblem(Request::ServiceGet))
+        showStartSettingsProblem(problem);
+    else
+        openFirstRunPage();
+}
+
+void MainWindow::settingsSavedSlot()
+{
+    const ServiceSettings saved = ServiceSettings::load();
+    if (saved.walletApiBaseUrl == judgedService && saved.proxy == judgedProxy)
+        return;
+    judgedService = saved.walletApiBaseUrl;
+    judgedProxy = saved.proxy;
+    offlineMark.serviceChanged();
 }
 
 void MainWindow::openUnlockPage()
@@ -174,14 +230,14 @@ void MainWindow::closePasswordUnblockSlot()
 {
     // Empty when the page was dismissed: the check then fails like any wrong password.
     const QString entered = std::exchange(acceptedPassword, QString());
-    const QString storedDigest = readPasswordDigest(database);
-    if (passwordDigest(entered) == storedDigest) {
+    if (passwordMatches(entered)) {
         walletPassword = entered;
         walletOpen = true;
         ui->showSendButton->setEnabled(true);
         ui->showWalletButton->setEnabled(true);
         startRefreshTimers();
         pages.pop(unlockWalletPage);
+        walletUnlocked();
         reportWalletDataDamage();
         return;
     }
@@ -230,8 +286,16 @@ void MainWindow::openSettingsSlot(QObject * /*sender*/)
     // The gear shows the key: before the wallet is there, there is none to show.
     if (!walletOpen)
         return;
+    const QPointer<MainWindow> window(this);
     settingsPage = new Settings;
-    settingsPage->setPrivateKey(storedPrivateKey());
+    // The key only once the password has been typed again on the page; the page keeps none of it.
+    settingsPage->setPrivateKeySource([window] { return window ? window->storedPrivateKey() : QString(); });
+    settingsPage->setPasswordCheck(
+        [window](const QString &password) { return window && window->passwordMatches(password); });
+    settingsPage->setPasswordChanger([window](const QString &current, const QString &next) {
+        return window ? window->changePassword(current, next) : PasswordChange::Result::WriteFailed;
+    });
+    connect(settingsPage, &Settings::lockRequested, this, &MainWindow::lockWallet);
     settingsPage->setWalletAddress(walletAddress);
     pages.push(settingsPage, this, &MainWindow::closeSettingsSlot);
 }

@@ -1,22 +1,30 @@
 #pragma once
 
+#include "app/autolock.h"
 #include "app/incomingnotifier.h"
 #include "app/offlinemark.h"
 #include "app/pagestack.h"
 #include "app/settingsnotice.h"
+#include "app/transfernotes.h"
 #include "service/accountsnapshot.h"
 #include "service/paymentlink.h"
 #include "service/request.h"
+#include "store/passwordchange.h"
 
 #include <QByteArray>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSqlDatabase>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 class FirstRun;
+class HistoryFilter;
+struct HistoryRow;
+class QLabel;
 class Message;
 class Password;
 struct PreparedSnapshot;
@@ -80,10 +88,16 @@ private slots:
     void closeSettingsSlot();
     void closeTokensSlot();
     void closeStartFailureSlot();
+    void closeStartSettingsSlot();
+    void closeStartPreferencesSlot();
+    void settingsSavedSlot();
     void closeRefusalSlot();
     void openStoredWalletSlot();
     void saveHistorySlot();
     void openTokenLinkSlot(const PaymentLink::Link &link);
+    // Ctrl+L, the settings page's lockButton and the auto-lock: the pages close, the secrets held
+    // in memory go, and the unlock page covers the window until the password is typed again.
+    void lockWallet();
 
 private:
     // The main page is shown with the wallet open and its account known: what waited for that
@@ -97,8 +111,25 @@ private:
     // What keeps the wallet from starting, told in the window (and on stderr, for a terminal start);
     // closing the message ends the run.
     void showStartFailure(const QString &text);
+    // A first start whose wallet service is not set, or not usable: the message says which setting
+    // and where, and offers the preferences page; closing it ends the run.
+    void showStartSettingsProblem(const Request::SettingProblem &problem);
     void openFirstRunPage();
     QString storedPrivateKey();
+
+    // Locking and what comes back at the unlock.
+    void prepareLocking();
+    void forgetSecrets();
+    void closeLockedPages();
+    void walletUnlocked();
+    void startAutoLock();
+    // The digest a typed password is checked against: the stored one, or, for a wallet whose row
+    // could not be written, the one kept in memory.
+    QString walletDigest();
+    bool passwordMatches(const QString &password);
+    PasswordChange::Result changePassword(const QString &current, const QString &next);
+    // The figures of the main page as the amount mask wants them now.
+    void showAmounts();
 
     // Key and address conversions of the first run.
     void requestNewAddress();
@@ -127,13 +158,21 @@ private:
     void writeHistory(const QString &path);
     // «Сохранение истории: N %» under the table while a file is written.
     QLabel *exportProgressLabel = nullptr;
+    // The search field and the choice of kind above the history, Ctrl+F, and the line that says
+    // nothing matches.
+    void prepareHistorySearch();
+    void showWhetherNothingMatches();
+    // The transfers the table shows, in its order.
+    QList<TxRecord> shownTransfers() const;
+    // The details page of `row`, with the keyboard in its note when `toNote`.
+    void openTransaction(const HistoryRow &row, bool toNote);
 
     void requestSnapshot(const QString &address);
     void handleSnapshotReply(const Request::Reply &reply, const QString &address);
     void installSnapshot(PreparedSnapshot &prepared);
     // A reply that is not the account: the page keeps the last one, and the failure counts
     // towards the offline mark.
-    void refuseSnapshot(bool historyTooLong);
+    void refuseSnapshot(bool historyTooLong, bool atProxy = false);
     void requestRate();
     void handleRateReply(const Request::Reply &reply);
     // The balance in dollars at the last good rate; without one, or when the product is no
@@ -158,6 +197,13 @@ private:
     // The model txTableView shows. The view owns neither it nor the selection model it makes for it,
     // so each rebuild deletes the pair it replaces; the last model goes with the window.
     std::unique_ptr<QStandardItemModel> historyModel;
+    // The notes on transfers, and txTableView's own model over historyModel: the rows the search
+    // and the kind let through. It stays for the run, so a new history keeps what the user chose.
+    TransferNotes notes{this};
+    HistoryFilter *historyFilter = nullptr;
+    QLabel *nothingFoundLabel = nullptr;
+    // The last note given to the file by the details page could not be written.
+    bool noteNotKept = false;
     // The body snapshot.lastReply was parsed from: equal bytes make the parse needless.
     QByteArray lastReplyBody;
     // Parses changed replies and builds their history away from the GUI thread; made with the
@@ -181,6 +227,14 @@ private:
     // A new wallet the service would not make sends the user back to the first run, from where the
     // password page starts the timers again.
     bool refreshTimersStarted = false;
+    // The balance and its dollar value as figures, without their units.
+    QString balanceFigure;
+    QString dollarFigure;
+    // The start-up notice's «Параметры» was pressed: the page opens as the notice goes.
+    bool preferencesAtStart = false;
+    // The service and proxy the offline mark judges; another one saved starts its count afresh.
+    QString judgedService;
+    QString judgedProxy;
     // The last bid price taken, in dollars per MVK; 0 before one.
     double dollarRate = 0;
     // The coin page that a token link closed, for the token page it opened in its place: its going
@@ -190,6 +244,19 @@ private:
     QString waitingLink;
     // The token list while it is open, to be given each accepted snapshot.
     QPointer<Tokens> tokensPage;
+
+    // Locked by the user or the auto-lock, until the right password is typed.
+    bool locked = false;
+    // The pages that were open when the wallet locked; they close once no send of theirs is still
+    // waiting for its answer.
+    QList<QPointer<QWidget>> pagesToClose;
+    // What sends that ended while the wallet was locked said, told once it is unlocked.
+    QStringList outcomesAfterUnlock;
+    // A wallet whose row could not be written exists only in memory: while locked, its key is kept
+    // sealed under its password, with the digest to check that password against.
+    QString unstoredSealedKey;
+    QString unstoredDigest;
+    AutoLock autoLock{this};
 
     OfflineMark offlineMark{this};
     IncomingNotifier incomingNotifier{this};

@@ -25,6 +25,7 @@ Message::Message(const QString &text)
     setAccessibleName(windowTitle());
     setAccessibleDescription(text);
     ui->closeButton->setAccessibleDescription(text);
+    ui->actionButton->hide();
     // Whoever gives the message focus gives it to its button, so Enter, Space and Escape all act on it.
     setFocusProxy(ui->closeButton);
 }
@@ -56,6 +57,23 @@ void Message::fitTextArea()
 void Message::on_closeButton_pressed()
 {
     // Deleting ends a modal exec() too: QDialog's destructor leaves its event loop.
+    deleteLater();
+}
+
+void Message::offerAction(const QString &text)
+{
+    ui->actionButton->setText(text);
+    ui->actionButton->setAccessibleDescription(ui->closeButton->accessibleDescription());
+    ui->actionButton->show();
+    // The way on comes first for the keyboard too.
+    setFocusProxy(ui->actionButton);
+    if (ui->closeButton->hasFocus())
+        ui->actionButton->setFocus();
+}
+
+void Message::on_actionButton_pressed()
+{
+    emit actionChosen();
     deleteLater();
 }
 

@@ -18,14 +18,28 @@ QString OfflineMark::titleSuffix()
     return QCoreApplication::translate("OfflineMark", " — нет связи с сервисом");
 }
 
-void OfflineMark::snapshotReplied(bool success)
+QString OfflineMark::proxyTitleSuffix()
+{
+    return QCoreApplication::translate("OfflineMark", " — нет связи с прокси");
+}
+
+void OfflineMark::snapshotReplied(bool success, bool atProxy)
 {
     if (success) {
         m_failedSnapshots = 0;
         m_balanceReceived = QDateTime::currentDateTime();
-    } else if (m_failedSnapshots < Refresh::failuresBeforeOffline) {
-        ++m_failedSnapshots;
+    } else {
+        m_lastFailureAtProxy = atProxy;
+        if (m_failedSnapshots < Refresh::failuresBeforeOffline)
+            ++m_failedSnapshots;
     }
+    update();
+}
+
+void OfflineMark::serviceChanged()
+{
+    m_failedSnapshots = 0;
+    m_snapshotOut.invalidate();
     update();
 }
 
@@ -41,8 +55,9 @@ void OfflineMark::snapshotOverdue()
         snapshotReplied(false);
 }
 
-void OfflineMark::conversionRepeating()
+void OfflineMark::conversionRepeating(bool atProxy)
 {
+    m_lastFailureAtProxy = atProxy;
     if (!m_conversionFailing.isValid())
         m_conversionFailing.start();
     update();
@@ -81,12 +96,13 @@ void OfflineMark::update()
 
     // The window's own text is whatever it is now, without the mark: the mark is only ever added
     // at the end, and only here.
-    const QString suffix = titleSuffix();
     QString title = m_window->windowTitle();
-    if (title.endsWith(suffix))
-        title.chop(suffix.size());
+    for (const QString &suffix : {titleSuffix(), proxyTitleSuffix()}) {
+        if (title.endsWith(suffix))
+            title.chop(suffix.size());
+    }
     if (offline)
-        title += suffix;
+        title += m_lastFailureAtProxy ? proxyTitleSuffix() : titleSuffix();
     if (title != m_window->windowTitle())
         m_window->setWindowTitle(title);
 }

@@ -90,6 +90,10 @@ void PageStack::pop(QWidget *page)
 
 void PageStack::showMainPage()
 {
+    // A page that is still over the main one (an unlock page over the pages a lock closes, a
+    // message over the page that went) keeps it covered.
+    if (m_stack->currentIndex() > 0 && !m_stack->currentWidget()->isHidden())
+        return;
     m_stack->widget(0)->show();
     mainPageCurrentAgain();
 }

@@ -26,7 +26,7 @@ void Password::on_makeWalletButton_pressed()
     QString problem;
     if (password != confirmation)
         problem = tr("Введенные пароли не совпадают!");
-    else if (password.length() < 6)
+    else if (password.length() < shortestLength)
         problem = tr("Пароль слишком короткий, минимально 6 символов!");
 
     if (problem.isEmpty()) {

@@ -17,6 +17,9 @@ public:
     explicit Password(QWidget *parent = nullptr);
     ~Password() override;
 
+    // The first-run rule for every new password, kept by each page that sets one.
+    static constexpr int shortestLength = 6;
+
     QString enteredPassword;
 
 signals:

@@ -7,6 +7,7 @@
 #include "app/message.h"
 #include "dialogs/contacts.h"
 #include "dialogs/sendreview.h"
+#include "app/pendingsends.h"
 #include "service/payment.h"
 #include "service/servicesettings.h"
 #include "store/addressbook.h"
@@ -146,6 +147,7 @@ void SendPage::reviewClosed()
 void SendPage::startSend(const QString &recipient, double amount)
 {
     setSending(true);
+    PendingSends::instance()->started(this);
     sendRequest(recipient, amount);
 }
 
@@ -196,6 +198,8 @@ void SendPage::showResult(const QString &text, AfterResult after)
     messagePage = after == ClosePage ? pages.showMessage(text, this, &SendPage::closeMessageSlot)
                                      : pages.showMessage(text, this, &SendPage::refusalClosed);
     KeyHold::hold(messagePage);
+    // Last: a lock that waited for this send may close the page now.
+    PendingSends::instance()->ended(this, text);
 }
 
 void SendPage::refusalClosed()

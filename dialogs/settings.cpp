@@ -1,20 +1,26 @@
 #include "dialogs/settings.h"
 #include "ui_settings.h"
 
+#include "app/amountmask.h"
 #include "app/keyboardnavigation.h"
 #include "app/loadingmovie.h"
+#include "dialogs/changepassword.h"
 #include "dialogs/contacts.h"
+#include "dialogs/secretpassword.h"
+#include "dialogs/preferences.h"
 #include "service/plaintext.h"
 #include "service/request.h"
 
 #include <QGridLayout>
 #include <QJsonValue>
 #include <QMovie>
+#include <QSignalBlocker>
 #include <QStackedWidget>
+
+#include <utility>
 
 Settings::Settings(QWidget *parent)
     : QDialog(parent)
-    , privateKey()
     , loadingMovie(newLoadingMovie(this))
     , ui(new Ui::Settings)
 {
@@ -44,16 +50,39 @@ Settings::Settings(QWidget *parent)
     ui->privateEdit->hide();
     ui->privateLabel->hide();
     ui->loadingLabel->hide();
+    ui->hideSecretButton->hide();
+
+    {
+        const QSignalBlocker quiet(ui->hideAmountsBox);
+        ui->hideAmountsBox->setChecked(AmountMask::hidden());
+    }
+    // Ctrl+Shift+M flips the mode while the page is open, too.
+    connect(AmountMask::instance(), &AmountMask::changed, this, [this](bool hidden) {
+        const QSignalBlocker quiet(ui->hideAmountsBox);
+        ui->hideAmountsBox->setChecked(hidden);
+    });
 }
 
 Settings::~Settings()
 {
+    // The secrets leave the widgets before the widgets go.
+    hideSecrets();
     delete ui;
 }
 
-void Settings::setPrivateKey(const QString &key)
+void Settings::setPrivateKeySource(PrivateKeySource source)
 {
-    privateKey = key;
+    privateKeySource = std::move(source);
+}
+
+void Settings::setPasswordCheck(PasswordCheck check)
+{
+    passwordCheck = std::move(check);
+}
+
+void Settings::setPasswordChanger(PasswordChanger changer)
+{
+    passwordChanger = std::move(changer);
 }
 
 void Settings::setWalletAddress(const QString &address)
@@ -61,11 +90,17 @@ void Settings::setWalletAddress(const QString &address)
     walletAddress = address;
 }
 
-void Settings::on_contactsButton_pressed()
+void Settings::on_preferencesButton_pressed()
 {
-    auto *contacts = new Contacts;
-    contacts->setWalletAddress(walletAddress);
-    pages.push(contacts, &pages, &PageStack::showMainPage);
+    auto *preferences = new Preferences;
+    preferences->setWalletAddress(walletAddress);
+    pages.push(preferences, this, &Settings::closePreferencesSlot);
+}
+
+void Settings::closePreferencesSlot()
+{
+    // The page leaves the stack by itself as its destruction completes.
+    pages.showMainPage();
 }
 
 void Settings::on_closeButton_pressed()
@@ -75,19 +110,101 @@ void Settings::on_closeButton_pressed()
 
 void Settings::on_showMnemoicButton_pressed()
 {
-    ui->loadingLabel->setMovie(loadingMovie);
-    loadingMovie->start();
-    ui->loadingLabel->show();
-
-    requestMnemonic(privateKey);
+    askPassword(Secret::Mnemonic);
 }
 
 void Settings::on_showPrivateButton_pressed()
 {
-    ui->privateEdit->show();
-    ui->privateLabel->show();
-    // Plain text: a key is shown as it is, never read as markup.
-    ui->privateEdit->setPlainText(privateKey);
+    askPassword(Secret::PrivateKey);
+}
+
+void Settings::on_hideSecretButton_pressed()
+{
+    hideSecrets();
+    // The button that had the keyboard is gone; it goes back where the secrets are asked for.
+    ui->showMnemoicButton->setFocus(Qt::OtherFocusReason);
+}
+
+void Settings::on_changePasswordButton_pressed()
+{
+    auto *page = new ChangePassword;
+    page->setPasswordCheck(passwordCheck);
+    page->setPasswordChanger(passwordChanger);
+    pages.push(page, this, &Settings::closeChangePasswordSlot);
+}
+
+void Settings::closeChangePasswordSlot()
+{
+    // The page leaves the stack by itself as its destruction completes.
+    pages.showMainPage();
+}
+
+void Settings::on_lockButton_pressed()
+{
+    emit lockRequested();
+}
+
+void Settings::on_hideAmountsBox_toggled(bool hide)
+{
+    AmountMask::choose(hide);
+}
+
+void Settings::askPassword(Secret secret)
+{
+    asked = secret;
+    auto *page = new SecretPassword;
+    connect(page, &SecretPassword::passwordAccepted, this, [this](const QString &password) {
+        typedPassword = password;
+        passwordTyped = true;
+    });
+    pages.push(page, this, &Settings::closeSecretPasswordSlot);
+}
+
+void Settings::closeSecretPasswordSlot()
+{
+    const QString password = std::exchange(typedPassword, QString());
+    const Secret secret = std::exchange(asked, Secret::None);
+    // The page leaves the stack by itself as its destruction completes.
+    pages.showMainPage();
+    // Cancelled: nothing to check, nothing to tell.
+    if (!std::exchange(passwordTyped, false))
+        return;
+    if (!passwordCheck || !passwordCheck(password)) {
+        pages.showMessage(tr("Пароль введен не верно!"));
+        return;
+    }
+    reveal(secret);
+}
+
+void Settings::reveal(Secret secret)
+{
+    const QString key = privateKeySource ? privateKeySource() : QString();
+    ui->hideSecretButton->show();
+    if (secret == Secret::PrivateKey) {
+        ui->privateEdit->show();
+        ui->privateLabel->show();
+        // Plain text: a key is shown as it is, never read as markup.
+        ui->privateEdit->setPlainText(key);
+        return;
+    }
+    ui->loadingLabel->setMovie(loadingMovie);
+    loadingMovie->start();
+    ui->loadingLabel->show();
+    requestMnemonic(key);
+}
+
+void Settings::hideSecrets()
+{
+    ++hiddenCount;
+    ui->mnemonicEdit->clear();
+    ui->privateEdit->clear();
+    ui->mnemonicEdit->hide();
+    ui->mnemonicLabel->hide();
+    ui->privateEdit->hide();
+    ui->privateLabel->hide();
+    ui->loadingLabel->hide();
+    loadingMovie->stop();
+    ui->hideSecretButton->hide();
 }
 
 namespace {
@@ -101,7 +218,10 @@ void Settings::requestMnemonic(const QString &key)
 {
     mnemonicManager = Request::send(
         Request::ServicePost, QStringLiteral("privtomnemonic"), {{QStringLiteral("priv_key"), key}},
-        this, nullptr, [this, key](const Request::Reply &reply) {
+        this, nullptr, [this, key, askedAt = hiddenCount](const Request::Reply &reply) {
+            // Hidden meanwhile: the phrase is no longer wanted, nor asked again.
+            if (askedAt != hiddenCount)
+                return;
             if (!reply.readable) {
                 mnemonicRetry.repeat(this, [this, key] { requestMnemonic(key); });
                 return;
@@ -126,7 +246,16 @@ void Settings::requestMnemonic(const QString &key)
 
 void Settings::mnemonicRefused()
 {
+    if (ui->privateEdit->isHidden())
+        ui->hideSecretButton->hide();
     ui->loadingLabel->hide();
     loadingMovie->stop();
     pages.showMessage(tr("Сервис не смог показать мнемоническую фразу. Попробуйте еще раз позже."));
+}
+
+void Settings::on_contactsButton_pressed()
+{
+    auto *contacts = new Contacts;
+    contacts->setWalletAddress(walletAddress);
+    pages.push(contacts, &pages, &PageStack::showMainPage);
 }

@@ -1,6 +1,7 @@
 #include "dialogs/showtokenform.h"
 #include "ui_showtokenform.h"
 
+#include "app/amountmask.h"
 #include "app/keyboardnavigation.h"
 #include "app/elidedlabel.h"
 #include "dialogs/showsendtoken.h"
@@ -28,6 +29,7 @@ ShowTokenForm::ShowTokenForm(QWidget *parent)
     ui->tokenDesk->setTextFormat(Qt::PlainText);
     ui->shortName->setTextFormat(Qt::PlainText);
     ui->balance->setTextFormat(Qt::PlainText);
+    connect(AmountMask::instance(), &AmountMask::changed, this, &ShowTokenForm::showDetails);
 }
 
 ShowTokenForm::~ShowTokenForm()
@@ -69,7 +71,7 @@ void ShowTokenForm::showDetails()
 {
     // The issuer's texts may be of any length: each keeps to the page's width, whole on hover.
     ElidedLabel::setText(ui->tokenDesk, description);
-    ElidedLabel::setText(ui->balance, QString::number(balance, 'f', 8) + QLatin1Char(' ') + symbol);
+    ElidedLabel::setText(ui->balance, AmountMask::shown(QString::number(balance, 'f', 8)) + QLatin1Char(' ') + symbol);
     // Plain text for the same reason as the labels. Shown again only when it is another: each newer
     // snapshot comes here, and setting the same text anew would drop what the user has selected in
     // it to copy.

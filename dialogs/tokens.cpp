@@ -1,6 +1,7 @@
 #include "dialogs/tokens.h"
 #include "ui_tokens.h"
 
+#include "app/amountmask.h"
 #include "app/keyboardnavigation.h"
 #include "app/elidedtooltip.h"
 
@@ -61,6 +62,7 @@ Tokens::Tokens(QWidget *parent, const QList<TokenRecord> &tokenList)
 
     fillModel();
 
+    connect(AmountMask::instance(), &AmountMask::changed, this, &Tokens::showAmounts);
     connect(view, &QAbstractItemView::doubleClicked, this, &Tokens::tokenRecordClickSlot);
     KeyboardNavigation::openRowsWithKeys(view, [this] { tokenRecordClickSlot(); });
 }
@@ -119,6 +121,15 @@ void Tokens::followAccount(const QList<TokenRecord> &tokenList, const QList<NftR
         gallery->followNfts(this->nftList);
 }
 
+void Tokens::showAmounts()
+{
+    for (int row = 0; row < tokenList.size() && row < model->rowCount(); ++row) {
+        const double balance = tokenList.at(row).balance;
+        model->item(row, BalanceColumn)
+            ->setData(AmountMask::hidden() ? QVariant(AmountMask::mask()) : QVariant(balance), Qt::DisplayRole);
+    }
+}
+
 void Tokens::fillModel()
 {
     std::sort(tokenList.begin(), tokenList.end(), [](const TokenRecord &a, const TokenRecord &b) {
@@ -138,8 +149,9 @@ void Tokens::fillModel()
             symbol->setData(tr("%1, коллекция NFT").arg(unit), Qt::AccessibleTextRole);
         }
         model->setItem(row, SymbolColumn, symbol);
-        // A number, not a text: the view formats it.
-        model->setItem(row, BalanceColumn, cell(token.balance));
+        // A number, not a text: the view formats it; «•••» instead while the figures are hidden.
+        model->setItem(row, BalanceColumn,
+                       cell(AmountMask::hidden() ? QVariant(AmountMask::mask()) : QVariant(token.balance)));
         model->setItem(row, ContractColumn, cell(token.contract));
         model->setItem(row, TypeColumn, cell(token.type));
         model->setItem(row, OwnerColumn, cell(token.ownerAddress));

@@ -44,6 +44,8 @@ private slots:
 
 private:
     void fillModel();
+    // The balances and NFT counts as the amount mask wants them now.
+    void showAmounts();
 
     // Sorted by symbol, in the order of the rows.
     QList<TokenRecord> tokenList;

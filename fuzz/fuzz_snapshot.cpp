@@ -57,6 +57,15 @@ void checkModel(const SnapshotReading &reading)
             expect(roles[0].data().toString() == texts[column], "a cell is not its row's text");
             expect(model->itemData(cell).value(Qt::DisplayRole) == roles[0].data(),
                    "itemData and multiData show different texts");
+            // Any cell gives its row: what the search, the notes and the export read it by.
+            expect(cell.data(HistoryRole::TxHash).toString() == expected.hash
+                       && cell.data(HistoryRole::Unit).toString() == expected.unit
+                       && cell.data(HistoryRole::Kind).toString() == expected.kind,
+                   "a cell does not name its row");
+            const QString searched = cell.data(HistoryRole::SearchText).toString();
+            expect(searched.contains(expected.hash.toCaseFolded()) && searched.contains(expected.amount.toCaseFolded())
+                       && searched.contains(expected.unit.toCaseFolded()),
+                   "a row's search text misses its id, amount or unit");
         }
     }
 }
@@ -147,7 +156,8 @@ void checkChanged(const SnapshotReading &reading, const Request::Reply &reply)
     for (qsizetype i = 0; i < reading.history.size(); ++i) {
         const HistoryRow &row = reading.history.at(i);
         const TxRecord &tx = snapshot.txList.at(i);
-        expect(row.hash == tx.hash && row.dateText == tx.dateText, "a row is not its transfer");
+        expect(row.hash == tx.hash && row.dateText == tx.dateText && row.unit == tx.symbol && row.kind == tx.type,
+               "a row is not its transfer");
         expect(!row.amount.isEmpty(), "an amount is empty");
         // Bounded whatever "decimals" claims: at most 255 places, a sign, the digits sent (or those
         // of a double) before the point.

@@ -24,7 +24,7 @@ void repeatLater(MainWindow *window, OfflineMark &mark, const Request::Reply &re
                  std::function<void()> repeat)
 {
     if (!reply.readable)
-        mark.conversionRepeating();
+        mark.conversionRepeating(reply.atProxy);
     Retry(Retry::unlimited).repeat(window, std::move(repeat));
 }
 
@@ -219,6 +219,7 @@ void MainWindow::walletReady(bool stored)
     if (!stored)
         pages.showMessage(tr(
             "Не удалось сохранить кошелёк! Он будет доступен только до закрытия программы."));
+    startAutoLock();
     reportWalletDataDamage();
     // A link that came during the first run opens now, unless a message covers the main page.
     mainPageShown();

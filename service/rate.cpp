@@ -1,7 +1,6 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
-#include "app/elidedlabel.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -44,5 +43,6 @@ void MainWindow::showDollarValue()
     const double value = snapshot.coinBalance * dollarRate;
     if (!std::isfinite(value))
         return;
-    ElidedLabel::setText(ui->dollarsLable, QString::number(value, 'f', 2) + QStringLiteral(" $"));
+    dollarFigure = QString::number(value, 'f', 2);
+    showAmounts();
 }

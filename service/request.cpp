@@ -8,6 +8,8 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -19,12 +21,16 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace Request {
 
 namespace {
 
 Limits currentLimits;
+
+// Set on a reply once the service's TLS handshake has begun.
+constexpr char tlsStartedProperty[] = "morvekTlsStarted";
 
 // The URL text of a request and the setting it came from, for telling why it is refused.
 struct Target
@@ -51,6 +57,64 @@ Target targetOf(Kind kind, const QString &method, const ServiceSettings &setting
     return {};
 }
 
+// How a request leaves the machine, as the setting proxy says; nothing when the setting is none of
+// its forms.
+struct Route
+{
+    enum Way { System, Direct, Through };
+    Way way = System;
+    QNetworkProxy proxy;
+};
+
+std::optional<Route> routeOf(const QString &setting)
+{
+    const QString text = setting.trimmed();
+    if (text.isEmpty())
+        return Route{Route::System, {}};
+    if (text.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+        return Route{Route::Direct, QNetworkProxy(QNetworkProxy::NoProxy)};
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    const bool socks = scheme == QLatin1String("socks5");
+    if (!url.isValid() || (!socks && scheme != QLatin1String("http")) || url.host().isEmpty()
+        || url.port() <= 0 || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment()
+        || !(url.path().isEmpty() || url.path() == QLatin1String("/")))
+        return std::nullopt;
+    QNetworkProxy proxy(socks ? QNetworkProxy::Socks5Proxy : QNetworkProxy::HttpProxy, url.host(),
+                        quint16(url.port()));
+    // The proxy resolves the service's name, so that nothing is looked up on this machine (Tor
+    // needs that, and a local resolver would tell whoever watches it where the wallet goes).
+    proxy.setCapabilities(proxy.capabilities() | QNetworkProxy::HostNameLookupCapability
+                          | QNetworkProxy::TunnelingCapability);
+    return Route{Route::Through, proxy};
+}
+
+// The environment's proxies (http_proxy, https_proxy, no_proxy...) or the desktop's, asked for
+// each request as Qt asks a factory. A service on this machine (the devnet) is reached directly:
+// no proxy elsewhere can reach it, and a no_proxy that names only "localhost" would not spare it.
+class SystemProxies : public QNetworkProxyFactory
+{
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &query) override
+    {
+        const QString host = query.peerHostName();
+        if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+            || QHostAddress(host).isLoopback())
+            return {QNetworkProxy(QNetworkProxy::NoProxy)};
+        return systemProxyForQuery(query);
+    }
+};
+
+void takeRoute(QNetworkAccessManager *manager, const Route &route)
+{
+    if (route.way == Route::System)
+        manager->setProxyFactory(new SystemProxies);   // the manager owns it
+    else
+        manager->setProxy(route.proxy);
+}
+
+} // namespace
+
 // Keys and tokens must not cross the network in the clear; a service on this machine may still be
 // reached over plain http, since nothing between the two ends can read it.
 bool transportAllowed(const QUrl &url)
@@ -66,9 +130,21 @@ bool transportAllowed(const QUrl &url)
            || QHostAddress(host).isLoopback();
 }
 
-SettingProblem problemOf(const Target &target)
+bool proxyUsable(const QString &setting)
+{
+    return routeOf(setting).has_value();
+}
+
+namespace {
+
+SettingProblem problemOf(const Target &target, const ServiceSettings &settings)
 {
     SettingProblem problem;
+    if (!proxyUsable(settings.proxy)) {
+        problem.setting = QStringLiteral("proxy");
+        problem.reason = SettingProblem::BadProxy;
+        return problem;
+    }
     if (transportAllowed(QUrl(target.text, QUrl::TolerantMode)))
         return problem;
     problem.setting = target.settingName;
@@ -78,14 +154,23 @@ SettingProblem problemOf(const Target &target)
 }
 
 // Names the setting, never its value: a URL can carry credentials, and the token is never printed.
-void warnRefused(const Target &target)
+void warnRefused(const Target &target, const SettingProblem &problem, const QString &proxy)
 {
     // A request that fails is repeated, some every second; one line per refused value is enough.
     static QSet<QString> warned;
-    const QString key = target.settingName + QLatin1Char('\n') + target.text;
+    const QString key = problem.reason == SettingProblem::BadProxy
+                            ? QStringLiteral("proxy\n") + proxy
+                            : target.settingName + QLatin1Char('\n') + target.text;
     if (warned.contains(key))
         return;
     warned.insert(key);
+    if (problem.reason == SettingProblem::BadProxy) {
+        qWarning().noquote() << QStringLiteral("The setting proxy is not empty, none, "
+                                               "socks5://host:port or http://host:port (see %1); "
+                                               "nothing is sent.")
+                                    .arg(ServiceSettings::filePath());
+        return;
+    }
     if (QUrl(target.text, QUrl::TolerantMode).host().isEmpty()) {
         qWarning().noquote() << QStringLiteral("The setting %1 is missing or not a URL (see %2); "
                                                "nothing is sent.")
@@ -161,15 +246,52 @@ bool connectionNeverMade(QNetworkReply::NetworkError error)
     }
 }
 
-// `cut` is set when the builder aborted the transfer itself (deadline, size cap, refused redirect).
-Reply readReply(Kind kind, Reading reading, QNetworkReply *network, bool cut)
+// Once the service's TLS handshake has begun the tunnel was up, and whatever failed is the
+// service's. Before that, what a proxy says about the service (no such host, the service refused
+// the connection) comes as the errors a direct connection would give; what fails at the proxy
+// itself comes as a proxy error or, for a SOCKS proxy that refuses the connection, as a generic one.
+bool failedAtProxy(QNetworkReply *network)
+{
+    if (network->property(tlsStartedProperty).toBool())
+        return false;
+    switch (network->error()) {
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+    case QNetworkReply::UnknownNetworkError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Set when the builder aborted the transfer itself, and why.
+struct Cut
+{
+    enum Why { NotCut, Deadline, TooLarge, RefusedRedirect };
+    Why why = NotCut;
+};
+
+Reply readReply(Kind kind, Reading reading, QNetworkReply *network, const Cut &cut,
+                const Route &route)
 {
     Reply reply;
-    if (cut)
+    if (cut.why != Cut::NotCut) {
+        reply.timedOut = cut.why == Cut::Deadline;
         return reply;
+    }
     const int status = completeAnswerStatus(network);
     if (status == 0) {
-        reply.neverSent = connectionNeverMade(network->error());
+        reply.atProxy = route.way == Route::Through && failedAtProxy(network);
+        // An https request goes out only after its handshake, which never began here. (Plain http,
+        // to this machine only, could have been sent before a generic error: it is not counted.)
+        reply.neverSent = connectionNeverMade(network->error())
+                          || (reply.atProxy
+                              && network->url().scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0);
+        reply.certificateRefused = network->error() == QNetworkReply::SslHandshakeFailedError;
         return reply;
     }
     reply.body = network->readAll();
@@ -206,16 +328,22 @@ void setHeaders(Kind kind, QNetworkRequest &request, const ServiceSettings &sett
 
 // Bounds the transfer in time and size. Both end it through abort(), so the handler still runs,
 // from the finished signal, and sees a failure.
-void guard(Kind kind, const QString &method, QNetworkReply *reply, const std::shared_ptr<bool> &cut)
+void guard(Kind kind, const QString &method, QNetworkReply *reply, const std::shared_ptr<Cut> &cut)
 {
-    const auto cutShort = [reply, cut] {
-        *cut = true;
+    const auto cutFor = [reply, cut](Cut::Why why) {
+        cut->why = why;
         reply->abort();
     };
+    const auto cutShort = [cutFor] { cutFor(Cut::TooLarge); };
 
     QTimer::singleShot(isSend(kind, method) ? currentLimits.sendTimeoutMs
                                             : currentLimits.readTimeoutMs,
-                       reply, cutShort);
+                       reply, [cutFor] { cutFor(Cut::Deadline); });
+
+    // A handshake that reached the certificate check or got through got past any proxy.
+    const auto tlsStarted = [reply] { reply->setProperty(tlsStartedProperty, true); };
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, tlsStarted);
+    QObject::connect(reply, &QNetworkReply::encrypted, reply, tlsStarted);
 
     const qint64 cap = kind == GatewayGet ? currentLimits.pictureCap : currentLimits.jsonCap;
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, cap, cutShort] {
@@ -231,11 +359,11 @@ void guard(Kind kind, const QString &method, QNetworkReply *reply, const std::sh
 
     if (kind == ServicePost || kind == ServiceGet)
         return;
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, cutShort](const QUrl &to) {
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, cutFor](const QUrl &to) {
         if (transportAllowed(to))
             emit reply->redirectAllowed();
         else
-            cutShort();
+            cutFor(Cut::RefusedRedirect);
     });
 }
 
@@ -309,7 +437,12 @@ bool needsEncoding(char byte)
 
 SettingProblem settingProblem(Kind kind, const QString &method)
 {
-    return problemOf(targetOf(kind, method, ServiceSettings::load()));
+    return settingProblem(ServiceSettings::load(), kind, method);
+}
+
+SettingProblem settingProblem(const ServiceSettings &settings, Kind kind, const QString &method)
+{
+    return problemOf(targetOf(kind, method, settings), settings);
 }
 
 Refusals *refusals()
@@ -371,12 +504,16 @@ void setLimits(const Limits &limits)
     currentLimits = limits;
 }
 
-QNetworkAccessManager *send(Kind kind, const QString &method, const Fields &fields,
-                            QObject *issuer, QObject *managerParent, Handler handler,
-                            Reading reading)
+namespace {
+
+// Whether a request kept back by its settings is announced through refusals().
+enum Refusal { Announce, Quietly };
+
+QNetworkAccessManager *dispatch(const ServiceSettings &settings, Refusal refusal, Kind kind,
+                                const QString &method, const Fields &fields, QObject *issuer,
+                                QObject *managerParent, Handler handler, Reading reading)
 {
     Q_ASSERT(issuer);
-    const ServiceSettings settings = ServiceSettings::load();
     const Target target = targetOf(kind, method, settings);
     const QUrl url(target.text, QUrl::TolerantMode);
 
@@ -391,16 +528,18 @@ QNetworkAccessManager *send(Kind kind, const QString &method, const Fields &fiel
 
     auto *manager = new QNetworkAccessManager(managerParent);
 
-    if (const SettingProblem problem = problemOf(target)) {
-        warnRefused(target);
+    if (const SettingProblem problem = problemOf(target, settings)) {
+        if (refusal == Announce)
+            warnRefused(target, problem, settings.proxy);
         // Later, from the event loop, like any reply: the caller stores the manager after send()
         // returns, and a handler that repeats the request must not recurse inside send(). Posted to
         // the manager so that it is released also when the issuer is gone.
         const QPointer<QObject> issuerAlive(issuer);
         QMetaObject::invokeMethod(
             manager,
-            [manager, issuerAlive, handler, problem] {
-                emit refusals()->settingRefused(problem);
+            [manager, issuerAlive, handler, problem, refusal] {
+                if (refusal == Announce)
+                    emit refusals()->settingRefused(problem);
                 if (issuerAlive) {
                     keepUntilReleased(manager);
                     Reply refused;
@@ -413,6 +552,13 @@ QNetworkAccessManager *send(Kind kind, const QString &method, const Fields &fiel
         return manager;
     }
 
+    // Plain http goes only to this machine, on the ground that nothing between the two ends can
+    // read it; through a proxy the token and keys would cross the network in the clear after all.
+    const bool plain = url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
+    const Route route = plain ? Route{Route::Direct, QNetworkProxy(QNetworkProxy::NoProxy)}
+                              : *routeOf(settings.proxy);
+    takeRoute(manager, route);
+
     QNetworkReply *reply = nullptr;
     if (isSend(kind, method))
         reply = postOnce(manager, request, formText(fields));
@@ -420,13 +566,13 @@ QNetworkAccessManager *send(Kind kind, const QString &method, const Fields &fiel
         reply = manager->post(request, formText(fields));
     else
         reply = manager->get(request);
-    const auto cut = std::make_shared<bool>(false);
+    const auto cut = std::make_shared<Cut>();
     guard(kind, method, reply, cut);
 
     QObject::connect(manager, &QNetworkAccessManager::finished, issuer,
-                     [manager, kind, reading, cut, handler](QNetworkReply *finished) {
+                     [manager, kind, reading, cut, handler, route](QNetworkReply *finished) {
                          keepUntilReleased(manager);
-                         handler(readReply(kind, reading, finished, *cut));
+                         handler(readReply(kind, reading, finished, *cut, route));
                      });
     // Connected second, so it runs after the handler; connected to the manager, not the issuer, so
     // that it also runs when the issuer is gone and no handler ran. It releases the manager that
@@ -437,6 +583,24 @@ QNetworkAccessManager *send(Kind kind, const QString &method, const Fields &fiel
                          manager->deleteLater();
                      });
     return manager;
+}
+
+} // namespace
+
+QNetworkAccessManager *send(Kind kind, const QString &method, const Fields &fields,
+                            QObject *issuer, QObject *managerParent, Handler handler,
+                            Reading reading)
+{
+    return dispatch(ServiceSettings::load(), Announce, kind, method, fields, issuer, managerParent,
+                    std::move(handler), reading);
+}
+
+QNetworkAccessManager *sendWith(const ServiceSettings &settings, Kind kind, const QString &method,
+                                const Fields &fields, QObject *issuer, QObject *managerParent,
+                                Handler handler, Reading reading)
+{
+    return dispatch(settings, Quietly, kind, method, fields, issuer, managerParent,
+                    std::move(handler), reading);
 }
 
 } // namespace Request

@@ -9,6 +9,8 @@
 #include <functional>
 
 class QNetworkAccessManager;
+class QUrl;
+struct ServiceSettings;
 
 // The one convention every remote call follows. A caller names the kind, the method and the fields;
 // the builder adds URL, headers, a manager of its own, the issuer as context, a timeout and a size
@@ -44,6 +46,13 @@ struct Reply
     // connection could be made (host not found, connection refused, TLS handshake failed). Not set
     // when it may have arrived and only the answer was lost: timed out, connection dropped, cut.
     bool neverSent = false;
+    // Through a proxy, the connection failed at the proxy: it could not be reached, refused the
+    // connection, or broke it before the service's TLS handshake began.
+    bool atProxy = false;
+    // The service's certificate was not one the system trusts for its host name.
+    bool certificateRefused = false;
+    // The transfer outlived its deadline (Limits) and was cut.
+    bool timedOut = false;
     // The HTTP status of a whole answer; 0 when none came (broken, cut, refused, or a body judged
     // on its own).
     int httpStatus = 0;
@@ -77,9 +86,19 @@ enum Reading {
 // naming it (once per refused value, so a repeating request does not flood it). Service requests
 // follow no redirects, so the token and private keys go only to the configured host; the other
 // kinds follow redirects that pass the same transport rule.
+//
+// Every kind goes out the way the setting proxy says (see ServiceSettings); a proxy setting that is
+// none of its forms sends nothing, as an unusable URL does: a user who asked for a proxy must not
+// go out directly instead. Through a proxy the certificate is still checked for the URL's host.
 QNetworkAccessManager *send(Kind kind, const QString &method, const Fields &fields,
                             QObject *issuer, QObject *managerParent, Handler handler,
                             Reading reading = Judged);
+
+// The same with settings that are not the file's, e.g. values typed and not yet saved. A request
+// they keep back is not announced through refusals(): there is no setting to blame yet.
+QNetworkAccessManager *sendWith(const ServiceSettings &settings, Kind kind, const QString &method,
+                                const Fields &fields, QObject *issuer, QObject *managerParent,
+                                Handler handler, Reading reading = Judged);
 
 // Why requests of a kind are kept back with the settings as they are now: the setting they are built
 // on is empty, or its URL is not one the transport rule lets a request go to.
@@ -89,16 +108,26 @@ struct SettingProblem
         None,       // the request would be sent
         Missing,    // the setting is empty or absent
         NotHttps,   // not https, nor plain http to this machine (or no URL at all)
+        BadProxy,   // the proxy is none of empty, "none", "socks5://host:port", "http://host:port"
     };
 
     Reason reason = None;
-    QString setting;   // "walletApiBaseUrl", "ratesUrl" or "ipfsGatewayUrl"; empty for None
+    // "walletApiBaseUrl", "ratesUrl", "ipfsGatewayUrl" or "proxy"; empty for None
+    QString setting;
 
     explicit operator bool() const { return reason != None; }
 };
 
 // `method` is the method name, or the content identifier of a gateway GET.
 SettingProblem settingProblem(Kind kind, const QString &method = QString());
+SettingProblem settingProblem(const ServiceSettings &settings, Kind kind,
+                              const QString &method = QString());
+
+// The transport rule: https with a host, or plain http to 127.0.0.0/8, ::1 or localhost.
+bool transportAllowed(const QUrl &url);
+
+// Whether a proxy setting is one of its forms (empty and "none" included).
+bool proxyUsable(const QString &setting);
 
 // Announces every request that send() keeps back, so the window can tell the user which setting to
 // fix; a request layer has no window to show it in. The signal is emitted from the event loop, just

@@ -4,6 +4,7 @@
 #include "app/elidedlabel.h"
 #include "app/snapshotpreparer.h"
 #include "dialogs/tokens.h"
+#include "service/servicesettings.h"
 #include "service/snapshotreading.h"
 
 #include <QMovie>
@@ -22,7 +23,15 @@ void MainWindow::requestSnapshot(const QString &address)
     snapshotManager = Request::send(
         Request::ServicePost, QStringLiteral("getaddressformobile"),
         {{QStringLiteral("address"), address}}, this, this,
-        [this, address](const Request::Reply &reply) { handleSnapshotReply(reply, address); },
+        [this, address, asked = ServiceSettings::load().walletApiBaseUrl](const Request::Reply &reply) {
+            // Asked of a service the user has since replaced: its answer is neither the account
+            // nor a word about the new service.
+            if (asked != ServiceSettings::load().walletApiBaseUrl) {
+                snapshot.snapshotRequestPending = false;
+                return;
+            }
+            handleSnapshotReply(reply, address);
+        },
         Request::BodyOnly);
 }
 
@@ -32,7 +41,7 @@ void MainWindow::handleSnapshotReply(const Request::Reply &reply, const QString 
     // A proxy's or a server's own error page may well be JSON, "status" and all: only a whole answer
     // of the success range can be the account.
     if (!reply.successStatus()) {
-        refuseSnapshot(false);
+        refuseSnapshot(false, reply.atProxy);
         return;
     }
     // An unchanged account costs this one comparison: the same bytes are the same document, and
@@ -49,9 +58,9 @@ void MainWindow::handleSnapshotReply(const Request::Reply &reply, const QString 
     snapshotPreparer->prepare(reply.body, snapshot.lastReply, address);
 }
 
-void MainWindow::refuseSnapshot(bool historyTooLong)
+void MainWindow::refuseSnapshot(bool historyTooLong, bool atProxy)
 {
-    offlineMark.snapshotReplied(false);
+    offlineMark.snapshotReplied(false, atProxy);
     if (historyTooLong)
         ElidedLabel::setNote(ui->balanceLabel, QStringLiteral("history"),
                              tr("История операций слишком длинная, чтобы её показать: "
@@ -83,9 +92,9 @@ void MainWindow::installSnapshot(PreparedSnapshot &prepared)
     replaced.snapshot.nftList = std::exchange(snapshot.nftList, std::move(next.nftList));
 
     snapshot.coinBalance = next.coinBalance;
-    ElidedLabel::setText(ui->balanceLabel,
-                         QString::number(snapshot.coinBalance, 'f', 8) + QStringLiteral(" MVK"));
+    balanceFigure = QString::number(snapshot.coinBalance, 'f', 8);
     showDollarValue();
+    showAmounts();
     ElidedLabel::setText(ui->tokensLablel, tr("%n токен(ов)", nullptr, int(snapshot.tokenList.size())));
     if (tokensPage)
         tokensPage->followAccount(snapshot.tokenList, snapshot.nftList);

@@ -477,7 +477,7 @@ SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastRe
 
     reading.history.reserve(snapshot.txList.size());
     for (const TxRecord &tx : std::as_const(snapshot.txList))
-        reading.history.append({tx.dateText, tx.hash, amountText(tx)});
+        reading.history.append({tx.dateText, tx.hash, amountText(tx), unitText(tx), tx.type});
 
     snapshot.lastReply = reply.document;
     return reading;

@@ -17,6 +17,8 @@ struct HistoryRow
     QString dateText;
     QString hash;
     QString amount;
+    QString unit;   // as unitText gives it: MVK, the token's symbol, or a look-alike with its contract
+    QString kind;   // the transfer's type: "MVK", "yrc20", "yrc721", or what else the service named
 };
 
 // The most transfers a reply may list, coin and token transfers together. Beyond it the records,

@@ -10,7 +10,24 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <utility>
+
 namespace {
+
+std::function<bool()> &secretsHook()
+{
+    static std::function<bool()> hook;
+    return hook;
+}
+
+// One column of the first row, the one the readers read; true only when a row was there to take it.
+bool updateFirstRow(QSqlDatabase &database, const QString &statement, const QString &value)
+{
+    QSqlQuery query(database);
+    query.prepare(statement);
+    query.bindValue(QStringLiteral(":value"), value);
+    return query.exec() && query.numRowsAffected() == 1;
+}
 
 // QSqlDatabase::open() on an open SQLite connection closes it and opens the file anew. The wallet
 // keeps its one connection for the whole run, so one that is open is used as it is.
@@ -213,4 +230,26 @@ WalletInsert insertWallet(QSqlDatabase &database, const QString &address, const 
     }
     result.outcome = WalletInsert::Stored;
     return result;
+}
+
+bool rewriteWalletSecrets(QSqlDatabase &database, const QString &sealedPrivateKey,
+                          const QString &passwordDigest)
+{
+    if (!ensureOpen(database) || !database.transaction())
+        return false;
+    const bool written
+        = updateFirstRow(database, QStringLiteral("UPDATE WALLETS SET ENC_PRIV_KEY=:value WHERE ID=(SELECT MIN(ID) FROM WALLETS)"),
+                       sealedPrivateKey)
+          && (!secretsHook() || secretsHook()())
+          && updateFirstRow(database, QStringLiteral("UPDATE WALLETS SET ENC_PASSWORD=:value WHERE ID=(SELECT MIN(ID) FROM WALLETS)"),
+                          passwordDigest)
+          && database.commit();
+    if (!written)
+        database.rollback();
+    return written;
+}
+
+void setWalletSecretsHook(std::function<bool()> betweenWrites)
+{
+    secretsHook() = std::move(betweenWrites);
 }

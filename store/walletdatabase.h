@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QSqlDatabase;
 
 // The wallet's one row lives in table WALLETS of wallets.db, as row 1. A file holding more than one
@@ -54,3 +56,14 @@ struct WalletInsert
 // storing at once make one row, and the other finds it there.
 WalletInsert insertWallet(QSqlDatabase &database, const QString &address, const QString &sealedPrivateKey,
                           const QString &passwordDigest);
+
+// Replaces the sealed key and the password digest of the wallet's row, the first one that every
+// reader reads, in one transaction: both change or neither does, also when the program dies
+// between the two writes. The row keeps its ID and address. False, with the row as it was, when
+// either write fails or there is no row.
+bool rewriteWalletSecrets(QSqlDatabase &database, const QString &sealedPrivateKey,
+                          const QString &passwordDigest);
+
+// For tests: runs inside that transaction between its two writes, where a test may kill the process
+// or refuse the write by returning false. An empty function takes it away.
+void setWalletSecretsHook(std::function<bool()> betweenWrites);

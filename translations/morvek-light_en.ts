@@ -2,6 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru_RU">
 <context>
+    <name>ChangePassword</name>
+    <message>
+        <source>Смена пароля</source>
+        <translation>Change password</translation>
+    </message>
+    <message>
+        <source>Смена пароля кошелька</source>
+        <translation>Change the wallet password</translation>
+    </message>
+    <message>
+        <source>Текущий пароль</source>
+        <translation>Current password</translation>
+    </message>
+    <message>
+        <source>Новый пароль, минимально 6 символов</source>
+        <translation>New password, at least 6 characters</translation>
+    </message>
+    <message>
+        <source>Новый пароль еще раз</source>
+        <translation>New password again</translation>
+    </message>
+    <message>
+        <source>Сменить</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Текущий пароль введен не верно!</source>
+        <translation>The current password is wrong.</translation>
+    </message>
+    <message>
+        <source>Введенные пароли не совпадают!</source>
+        <translation>The passwords do not match.</translation>
+    </message>
+    <message>
+        <source>Пароль слишком короткий, минимально 6 символов!</source>
+        <translation>The password is too short: use at least 6 characters.</translation>
+    </message>
+    <message>
+        <source>Пароль изменен. Теперь кошелек открывается только новым паролем.</source>
+        <translation>Password changed. From now on only the new password opens the wallet.</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить новый пароль. Пароль не изменен: кошелек открывается прежним паролем.</source>
+        <translation>The new password could not be saved. The password is unchanged: the wallet opens with the old one.</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>Morvek Light: лёгкий кошелёк для монеты MVK, её токенов и NFT.</source>
@@ -208,16 +259,23 @@
 <context>
     <name>HistoryExport</name>
     <message>
-        <source>Дата и время,Сумма,Единица,Тип,ID NFT,ID транзакции</source>
-        <translation>Date and time,Amount,Unit,Kind,NFT ID,Transaction ID</translation>
-    </message>
-    <message>
         <source>Сохранить историю</source>
         <translation>Save history</translation>
     </message>
     <message>
         <source>Файлы CSV (*.csv)</source>
         <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>Дата и время,Сумма,Единица,Тип,ID NFT,ID транзакции,Заметка</source>
+        <translation>Date and time,Amount,Unit,Kind,NFT ID,Transaction ID,Note</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryFilter</name>
+    <message>
+        <source>%1, заметка: %2</source>
+        <translation>%1, note: %2</translation>
     </message>
 </context>
 <context>
@@ -233,6 +291,10 @@
     <message>
         <source>Копировать сумму</source>
         <translation>Copy amount</translation>
+    </message>
+    <message>
+        <source>Изменить заметку…</source>
+        <translation>Edit note…</translation>
     </message>
 </context>
 <context>
@@ -263,6 +325,10 @@
     <message>
         <source>и ещё: %1</source>
         <translation>and %1 more</translation>
+    </message>
+    <message>
+        <source>Получен перевод</source>
+        <translation>Transfer received</translation>
     </message>
 </context>
 <context>
@@ -346,6 +412,34 @@
         <source>Пока создавался этот кошелек, другой запуск программы сохранил в файле %1 свой кошелек %2. В файле может быть только один кошелек: открывается сохраненный, введите его пароль. Этот кошелек не сохранен.</source>
         <translation>While this wallet was being made, another run of the program stored its own wallet %2 in the file %1. The file can hold only one wallet: the stored one opens, enter its password. This wallet was not stored.</translation>
     </message>
+    <message>
+        <source>Поиск в истории</source>
+        <translation>Search the history</translation>
+    </message>
+    <message>
+        <source>Поиск: ID, сумма, заметка</source>
+        <translation>Search: ID, amount, note</translation>
+    </message>
+    <message>
+        <source>Какие переводы показать</source>
+        <translation>Which transfers to show</translation>
+    </message>
+    <message>
+        <source>Все</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Токены</source>
+        <translation>Tokens</translation>
+    </message>
+    <message>
+        <source>Ничего не найдено</source>
+        <translation>Nothing found</translation>
+    </message>
+    <message>
+        <source>Параметры</source>
+        <translation>Preferences</translation>
+    </message>
 </context>
 <context>
     <name>Message</name>
@@ -398,6 +492,10 @@
     <message>
         <source>Баланс на %1</source>
         <translation>Balance as of %1</translation>
+    </message>
+    <message>
+        <source> — нет связи с прокси</source>
+        <translation> — no connection to the proxy</translation>
     </message>
 </context>
 <context>
@@ -524,6 +622,161 @@
     </message>
 </context>
 <context>
+    <name>Preferences</name>
+    <message>
+        <source>Параметры</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>Адрес сервиса кошелька</source>
+        <translation>Wallet service address</translation>
+    </message>
+    <message>
+        <source>Ключ доступа к сервису</source>
+        <translation>Service access token</translation>
+    </message>
+    <message>
+        <source>Показать</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Адрес сервиса курса</source>
+        <translation>Rate service address</translation>
+    </message>
+    <message>
+        <source>Адрес шлюза IPFS</source>
+        <translation>IPFS gateway address</translation>
+    </message>
+    <message>
+        <source>Прокси</source>
+        <translation>Proxy</translation>
+    </message>
+    <message>
+        <source>Пусто — как в системе, none — напрямую, socks5://127.0.0.1:9050 — через Tor.</source>
+        <translation>Empty: as the system has it; none: direct; socks5://127.0.0.1:9050: through Tor.</translation>
+    </message>
+    <message>
+        <source>Уведомлять о поступлениях</source>
+        <translation>Notify of incoming payments</translation>
+    </message>
+    <message>
+        <source>Язык</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Как в системе</source>
+        <translation>As in the system</translation>
+    </message>
+    <message>
+        <source>Язык сменится при следующем запуске программы.</source>
+        <translation>The language changes the next time the program starts.</translation>
+    </message>
+    <message>
+        <source>Проверить соединение</source>
+        <translation>Check connection</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>нет связи с прокси</source>
+        <translation>no connection to the proxy</translation>
+    </message>
+    <message>
+        <source>сертификат сервера не заслуживает доверия системы</source>
+        <translation>the server certificate is not trusted by the system</translation>
+    </message>
+    <message>
+        <source>нет ответа за %1 с</source>
+        <translation>no answer within %1 s</translation>
+    </message>
+    <message>
+        <source>нет связи</source>
+        <translation>no connection</translation>
+    </message>
+    <message>
+        <source>отказ (HTTP %1)</source>
+        <translation>refused (HTTP %1)</translation>
+    </message>
+    <message>
+        <source>ответ не читается (HTTP %1)</source>
+        <translation>unreadable answer (HTTP %1)</translation>
+    </message>
+    <message>
+        <source>отвечает</source>
+        <translation>answers</translation>
+    </message>
+    <message>
+        <source>ответ не похож на счет</source>
+        <translation>the answer is not an account</translation>
+    </message>
+    <message>
+        <source>счет получен, баланс %1 MVK</source>
+        <translation>account received, balance %1 MVK</translation>
+    </message>
+    <message>
+        <source>ответ не похож на курс</source>
+        <translation>the answer is not a rate</translation>
+    </message>
+    <message>
+        <source>%1 $ за MVK</source>
+        <translation>%1 $ per MVK</translation>
+    </message>
+    <message>
+        <source>Показать ключ доступа</source>
+        <translation>Show access token</translation>
+    </message>
+    <message>
+        <source>нужен адрес https://узел… (http:// — только для этого компьютера), без «?» и «#»</source>
+        <translation>an address https://host… is needed (http:// only for this computer), without &quot;?&quot; and &quot;#&quot;</translation>
+    </message>
+    <message>
+        <source>Адрес сервиса кошелька: %1.</source>
+        <translation>Wallet service address: %1.</translation>
+    </message>
+    <message>
+        <source>Ключ доступа к сервису: без пробелов и управляющих знаков.</source>
+        <translation>Service access token: no spaces or control characters.</translation>
+    </message>
+    <message>
+        <source>Адрес сервиса курса: %1.</source>
+        <translation>Rate service address: %1.</translation>
+    </message>
+    <message>
+        <source>Адрес шлюза IPFS: %1.</source>
+        <translation>IPFS gateway address: %1.</translation>
+    </message>
+    <message>
+        <source>Прокси: пусто (как в системе), none (напрямую), socks5://узел:порт или http://узел:порт.</source>
+        <translation>Proxy: empty (as the system has it), none (direct), socks5://host:port or http://host:port.</translation>
+    </message>
+    <message>
+        <source>Скрыть</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>Скрыть ключ доступа</source>
+        <translation>Hide access token</translation>
+    </message>
+    <message>
+        <source>Проверка…</source>
+        <translation>Checking…</translation>
+    </message>
+    <message>
+        <source>Сервис кошелька: %1. Курс: %2.</source>
+        <translation>Wallet service: %1. Rate: %2.</translation>
+    </message>
+    <message>
+        <source>Параметры сохранены. Следующий запрос уйдет уже с ними.</source>
+        <translation>Preferences saved. The next request goes out with them.</translation>
+    </message>
+</context>
+<context>
     <name>RecentRecipientsModel</name>
     <message>
         <source>Адрес</source>
@@ -536,6 +789,25 @@
     <message>
         <source>Последний платеж</source>
         <translation>Last payment</translation>
+    </message>
+</context>
+<context>
+    <name>SecretPassword</name>
+    <message>
+        <source>Пароль кошелька</source>
+        <translation>Wallet password</translation>
+    </message>
+    <message>
+        <source>Чтобы показать секрет кошелька, введите его пароль</source>
+        <translation>Enter the wallet password to show its secret</translation>
+    </message>
+    <message>
+        <source>Показать</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -584,6 +856,10 @@
         <translation>Edit</translation>
     </message>
     <message>
+        <source>Получатель: %1. Сумма: %2.</source>
+        <translation>Recipient: %1. Amount: %2.</translation>
+    </message>
+    <message>
         <source>Этот адрес похож на адрес «%1», на который вы уже платили, но это другой адрес. Проверьте его целиком.</source>
         <translation>This address looks like the address of “%1”, which you have paid before, but it is a different address. Check all of it.</translation>
     </message>
@@ -611,10 +887,6 @@
         <source>Контакт: %1</source>
         <translation>Contact: %1</translation>
     </message>
-    <message>
-        <source>Первый платеж на этот адрес</source>
-        <translation>First payment to this address</translation>
-    </message>
     <message numerus="yes">
         <source>Вы уже платили на этот адрес: %n раз</source>
         <translation>
@@ -623,16 +895,12 @@
         </translation>
     </message>
     <message>
-        <source>Получатель: %1. Сумма: %2.</source>
-        <translation>Recipient: %1. Amount: %2.</translation>
+        <source>Первый платеж на этот адрес</source>
+        <translation>First payment to this address</translation>
     </message>
 </context>
 <context>
     <name>ServiceSettings</name>
-    <message>
-        <source>Настройки Morvek Light. Впишите значения после «=», сохраните файл и перезапустите программу.</source>
-        <translation>Morvek Light settings. Fill in the values after “=”, save the file and restart the program.</translation>
-    </message>
     <message>
         <source>Адрес сервиса кошелька, https://…, без «/» в конце.</source>
         <translation>Wallet service address, https://…, without a “/” at the end.</translation>
@@ -652,6 +920,34 @@
     <message>
         <source>Уведомлять о входящих переводах: true или false.</source>
         <translation>Notify about incoming transfers: true or false.</translation>
+    </message>
+    <message>
+        <source>Через сколько минут без действий кошелек блокируется: от 0 до 1440, 0 — никогда.</source>
+        <translation>Minutes without input after which the wallet locks: 0 to 1440, 0 for never.</translation>
+    </message>
+    <message>
+        <source>Скрывать суммы: true или false.</source>
+        <translation>Hide amounts: true or false.</translation>
+    </message>
+    <message>
+        <source>Настройки Morvek Light. Их можно задать в программе: «Настройки», «Параметры», или вписать здесь после «=».</source>
+        <translation>Morvek Light settings. Set them in the program (Settings, Preferences), or write them here after &quot;=&quot;.</translation>
+    </message>
+    <message>
+        <source>Прокси: пусто — как в системе, none — напрямую, socks5://127.0.0.1:9050 — через Tor, или http://узел:порт.</source>
+        <translation>Proxy: empty for the system&apos;s, none for direct, socks5://127.0.0.1:9050 for Tor, or http://host:port.</translation>
+    </message>
+    <message>
+        <source>Значение нельзя записать в файл настроек.</source>
+        <translation>The value cannot be written to the settings file.</translation>
+    </message>
+    <message>
+        <source>Файл настроек не читается: %1.</source>
+        <translation>The settings file cannot be read: %1.</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл настроек %1: %2.</source>
+        <translation>Could not write the settings file %1: %2.</translation>
     </message>
     <message>
         <source>Показывать перевод для проверки перед каждой отправкой: true или false.</source>
@@ -697,6 +993,30 @@
         <translation>The service could not show the recovery phrase. Please try again later.</translation>
     </message>
     <message>
+        <source>Скрывать суммы</source>
+        <translation>Hide amounts</translation>
+    </message>
+    <message>
+        <source>Скрыть</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>Сменить пароль</source>
+        <translation>Change password</translation>
+    </message>
+    <message>
+        <source>Заблокировать кошелек</source>
+        <translation>Lock wallet</translation>
+    </message>
+    <message>
+        <source>Пароль введен не верно!</source>
+        <translation>Wrong password.</translation>
+    </message>
+    <message>
+        <source>Параметры</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
         <source>Контакты</source>
         <translation>Contacts</translation>
     </message>
@@ -716,12 +1036,24 @@
         <translation>IPFS gateway address</translation>
     </message>
     <message>
-        <source>Не задан %1 (%2). Укажите его в файле настроек: %3 и перезапустите программу.</source>
-        <translation>The %1 (%2) is not set. Set it in the settings file, %3, and restart the program.</translation>
+        <source>Время до автоблокировки (lockAfterMinutes) должно быть целым числом минут от 0 до %1; пока кошелек блокируется через %2 минут без действий. Исправьте его в файле настроек: %3.</source>
+        <translation>The time before the wallet locks itself (lockAfterMinutes) must be a whole number of minutes from 0 to %1; until then the wallet locks after %2 minutes without input. Correct it in the settings file: %3.</translation>
     </message>
     <message>
-        <source>%1 (%2) должен начинаться с https:// (http:// допускается только для этого компьютера). Исправьте его в файле настроек: %3 и перезапустите программу.</source>
-        <translation>%1 (%2) must start with https:// (http:// is allowed only for this computer). Correct it in the settings file, %3, and restart the program.</translation>
+        <source>Не задан %1 (%2). Укажите его в параметрах программы или в файле настроек: %3.</source>
+        <translation>The %1 (%2) is not set. Set it in the program&apos;s preferences or in the settings file: %3.</translation>
+    </message>
+    <message>
+        <source>%1 (%2) должен начинаться с https:// (http:// допускается только для этого компьютера). Исправьте его в параметрах программы или в файле настроек: %3.</source>
+        <translation>The %1 (%2) must begin with https:// (http:// is accepted only for this computer). Correct it in the program&apos;s preferences or in the settings file: %3.</translation>
+    </message>
+    <message>
+        <source>Прокси (proxy) задан неверно: нужно пусто (как в системе), none (напрямую), socks5://узел:порт или http://узел:порт. Пока он не исправлен, программа ничего не отправляет. Исправьте его в параметрах программы или в файле настроек: %1.</source>
+        <translation>The proxy (proxy) is set wrong: it must be empty (as the system has it), none (direct), socks5://host:port or http://host:port. Until it is corrected the program sends nothing. Correct it in the program&apos;s preferences or in the settings file: %1.</translation>
+    </message>
+    <message>
+        <source>Параметры</source>
+        <translation>Preferences</translation>
     </message>
 </context>
 <context>
@@ -936,6 +1268,22 @@
     <message>
         <source>Закрыть</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>Заметка</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Заметки недоступны: файл данных кошелька не читается</source>
+        <translation>Notes are unavailable: the wallet&apos;s data file cannot be read</translation>
+    </message>
+    <message>
+        <source>Заметка не сохранена: файл данных кошелька недоступен для записи. Проверьте, что на диске есть место.</source>
+        <translation>The note was not saved: the wallet&apos;s data file cannot be written. Check that there is space on the disk.</translation>
+    </message>
+    <message>
+        <source>Для чего был этот перевод</source>
+        <translation>What this transfer was for</translation>
     </message>
 </context>
 <context>

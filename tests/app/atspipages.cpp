@@ -7,8 +7,10 @@
 #include "app/message.h"
 #include "app/pagestack.h"
 #include "app/qexlabel.h"
+#include "dialogs/changepassword.h"
 #include "dialogs/firstrun.h"
 #include "dialogs/nftshowform.h"
+#include "dialogs/preferences.h"
 #include "dialogs/settings.h"
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"
@@ -168,8 +170,12 @@ int main(int argc, char *argv[])
         host = std::make_unique<Host>(page);
     } else if (which == QLatin1String("settings")) {
         auto *page = new Settings;
-        page->setPrivateKey(walletKey);
+        page->setPrivateKeySource([] { return walletKey; });
         host = std::make_unique<Host>(page);
+    } else if (which == QLatin1String("change password")) {
+        host = std::make_unique<Host>(new ChangePassword);
+    } else if (which == QLatin1String("preferences")) {
+        host = std::make_unique<Host>(new Preferences);
     } else if (which == QLatin1String("token list")) {
         auto *page = new Tokens(nullptr, fixture.tokens);
         page->setNftList(fixture.nfts);

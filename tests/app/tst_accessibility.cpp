@@ -3,11 +3,14 @@
 #include "app/message.h"
 #include "app/qexlabel.h"
 #include "app/transaction.h"
+#include "dialogs/changepassword.h"
 #include "dialogs/confirmation.h"
 #include "dialogs/contacts.h"
 #include "dialogs/firstrun.h"
 #include "dialogs/nftshowform.h"
 #include "dialogs/password.h"
+#include "dialogs/preferences.h"
+#include "dialogs/secretpassword.h"
 #include "dialogs/sendreview.h"
 #include "dialogs/settings.h"
 #include "dialogs/shownftform.h"
@@ -153,9 +156,11 @@ private slots:
         QTest::newRow("unlock") << PageMaker([] { return new UnlockWallet; });
         QTest::newRow("message") << PageMaker([] { return new Message(QStringLiteral("Адрес указан не верно!")); });
         QTest::newRow("transaction") << PageMaker([] { return new Transaction; });
+        QTest::newRow("change password") << PageMaker([] { return new ChangePassword; });
+        QTest::newRow("secret password") << PageMaker([] { return new SecretPassword; });
         QTest::newRow("settings") << PageMaker([] {
             auto *page = new Settings;
-            page->setPrivateKey(walletKey);
+            page->setPrivateKeySource([] { return walletKey; });
             return page;
         });
         QTest::newRow("receive") << PageMaker([] {

@@ -1,11 +1,15 @@
+#include "app/amountmask.h"
 #include "app/historyexport.h"
 #include "app/mainwindow.h"
 #include "service/decimalamount.h"
+#include "store/notes.h"
+#include "store/walletdata.h"
 #include "support/testmain.h"
 #include "support/uitest.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -160,9 +164,12 @@ private slots:
 
     void cleanup()
     {
+        AmountMask::setHidden(false);
         QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
         QFile::remove(TestEnvironment::instance()->documents() + "/wallets.db");
         QGuiApplication::clipboard()->clear();
+        WalletData::reset();
+        QFile::remove(WalletData::filePath());
     }
 
     // The text itself
@@ -250,15 +257,15 @@ private slots:
             record(1, "odd", "1e3", "TK", "yrc20", 2),
         };
         const QList<QStringList> expected{
-            {"Дата и время", "Сумма", "Единица", "Тип", "ID NFT", "ID транзакции"},
-            {"2100-01-01T01:00:00+01:00", "1.50000000", "MVK", "coin", "", "coinhash"},
-            {"2039-09-19T01:06:40+02:00", "-1234.567890123456789012", "A,\"B", "yrc20", "", "t18"},
-            {"2038-01-19T04:14:08+01:00", "42", "ZERO", "yrc20", "", "zero places"},
-            {"2024-07-01T02:00:00+02:00", "1", "DPIX", "yrc721", "3", "n3"},
-            {"2023-03-05T12:07:09+01:00", "-1", "'=SUM(A1)", "yrc721", "17", "line\nbreak"},
-            {"1970-01-01T01:00:00+01:00", "-0.25000000", "MVK", "coin", "", "old"},
+            {"Дата и время", "Сумма", "Единица", "Тип", "ID NFT", "ID транзакции", "Заметка"},
+            {"2100-01-01T01:00:00+01:00", "1.50000000", "MVK", "coin", "", "coinhash", ""},
+            {"2039-09-19T01:06:40+02:00", "-1234.567890123456789012", "A,\"B", "yrc20", "", "t18", ""},
+            {"2038-01-19T04:14:08+01:00", "42", "ZERO", "yrc20", "", "zero places", ""},
+            {"2024-07-01T02:00:00+02:00", "1", "DPIX", "yrc721", "3", "n3", ""},
+            {"2023-03-05T12:07:09+01:00", "-1", "'=SUM(A1)", "yrc721", "17", "line\nbreak", ""},
+            {"1970-01-01T01:00:00+01:00", "-0.25000000", "MVK", "coin", "", "old", ""},
             // Not digits: what the table shows for it, without its sign and unit.
-            {"1970-01-01T01:00:01+01:00", "10.00", "TK", "yrc20", "", "odd"},
+            {"1970-01-01T01:00:01+01:00", "10.00", "TK", "yrc20", "", "odd", ""},
         };
 
         QTemporaryDir folder;
@@ -447,13 +454,14 @@ private slots:
                 lastLine = line;
         }
         QCOMPARE(lines, qint64(rows) + 1);
-        QVERIFY(lastLine.endsWith(",f423f\r\n"));
+        // The transaction id, then the empty note.
+        QVERIFY(lastLine.endsWith(",f423f,\r\n"));
     }
 
     void emptyHistoryIsTheHeaderOnly()
     {
         QCOMPARE(HistoryExport::csv({}),
-                 QStringLiteral("Дата и время,Сумма,Единица,Тип,ID NFT,ID транзакции\r\n").toUtf8());
+                 QStringLiteral("Дата и время,Сумма,Единица,Тип,ID NFT,ID транзакции,Заметка\r\n").toUtf8());
     }
 
     // Saving from the window
@@ -489,9 +497,71 @@ private slots:
         QCOMPARE(lines.size(), model->rowCount() + 2);   // the header, and nothing after the last CR LF
         for (int row = 0; row < model->rowCount(); ++row) {
             const QByteArray txId = model->index(row, 1).data().toString().toUtf8();
-            QVERIFY(lines.at(row + 1).trimmed().endsWith("," + txId));
+            QVERIFY(lines.at(row + 1).trimmed().endsWith("," + txId + ","));
         }
         QCOMPARE(UiTest::mainStack(window)->currentIndex(), 0);
+    }
+
+    // What the search and the kind show is what is written, with the notes, read back by Python's
+    // csv module; a note that a spreadsheet would run is written as text, as the other cells are.
+    void exportWritesTheShownRowsWithTheirNotes_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("kind");   // all, MVK, tokens, NFT
+        QTest::addColumn<QList<QStringList>>("rows");   // transaction id and note of each row
+        const QStringList newer{"newer", "'@evil"};
+        const QStringList nft{"nfthash", "подарок, \"кот\""};
+        const QStringList coin{"a1b2c3", "'=HYPERLINK(\"http://x\";\"y\")"};
+        QTest::newRow("everything") << "" << 0 << QList<QStringList>{newer, nft, coin};
+        QTest::newRow("MVK") << "" << 1 << QList<QStringList>{newer, coin};
+        QTest::newRow("a note's word") << "ПОДАРОК" << 0 << QList<QStringList>{nft};
+        QTest::newRow("an id and MVK") << "a1b" << 1 << QList<QStringList>{coin};
+        QTest::newRow("nothing") << "zzz" << 0 << QList<QStringList>{};
+    }
+
+    void exportWritesTheShownRowsWithTheirNotes()
+    {
+        QFETCH(QString, search);
+        QFETCH(int, kind);
+        QFETCH(QList<QStringList>, rows);
+        QVERIFY(Notes::write({"a1b2c3", "MVK"}, "=HYPERLINK(\"http://x\";\"y\")"));
+        QVERIFY(Notes::write({"newer", "MVK"}, "@evil"));
+        QVERIFY(Notes::write({"nfthash", "DPIX"}, "подарок, \"кот\""));
+        // The same id in another unit is another transfer: its note is not this row's.
+        QVERIFY(Notes::write({"a1b2c3", "DPIX"}, "чужая"));
+        MainWindow window;
+        prepare(window);
+        UiTest::type(UiTest::find<QLineEdit>(&window, QStringLiteral("historySearchEdit")), search);
+        UiTest::find<QComboBox>(&window, QStringLiteral("historyKindCombo"))->setCurrentIndex(kind);
+
+        QTest::keyClick(table(window), Qt::Key_S, Qt::ControlModifier);
+        QFileDialog *dialog = saveDialog(window);
+        QVERIFY(dialog);
+        const bool filtered = !search.isEmpty() || kind != 0;
+        QCOMPARE(dialog->selectedFiles(), QStringList(HistoryExport::suggestedPath(QDate::currentDate(), filtered)));
+        QCOMPARE(QFileInfo(HistoryExport::suggestedPath(QDate(2027, 1, 4), filtered)).fileName(),
+                 filtered ? QStringLiteral("morvek-history-2027-01-04-filtered.csv")
+                          : QStringLiteral("morvek-history-2027-01-04.csv"));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("shown.csv"));
+        choose(dialog, path);
+        QTRY_VERIFY(!saveDialog(window));
+
+        QProcess read;
+        read.start(QStringLiteral("/usr/bin/python3"), {QFINDTESTDATA("readcsv.py"), path});
+        QVERIFY(read.waitForFinished(60000));
+        QCOMPARE(read.readAllStandardError(), QByteArray());
+        QCOMPARE(read.exitCode(), 0);
+        const QJsonArray parsed = QJsonDocument::fromJson(read.readAllStandardOutput()).object().value("rows").toArray();
+        QCOMPARE(parsed.size(), rows.size() + 1);
+        QCOMPARE(parsed.at(0).toArray().at(5).toString(), QStringLiteral("ID транзакции"));
+        QCOMPARE(parsed.at(0).toArray().at(6).toString(), QStringLiteral("Заметка"));
+        for (int row = 0; row < rows.size(); ++row) {
+            const QJsonArray fields = parsed.at(row + 1).toArray();
+            QCOMPARE(fields.size(), 7);
+            QCOMPARE(fields.at(5).toString(), rows.at(row).at(0));
+            QCOMPARE(fields.at(6).toString(), rows.at(row).at(1));
+        }
     }
 
     void ctrlSIsOnlyTheMainPages()
@@ -574,10 +644,11 @@ private slots:
         for (QAction *action : menu->actions())
             texts << action->text();
         QCOMPARE(texts, QStringList({"Сохранить историю в файл CSV…", "Копировать ID транзакции",
-                                     "Копировать сумму"}));
+                                     "Копировать сумму", "Изменить заметку…"}));
         QVERIFY(menu->actions().at(0)->isEnabled());
         QCOMPARE(menu->actions().at(1)->isEnabled(), copies);
         QCOMPARE(menu->actions().at(2)->isEnabled(), copies);
+        QCOMPARE(menu->actions().at(3)->isEnabled(), copies);
         menu->close();
     }
 
@@ -615,6 +686,36 @@ private slots:
         clickAction(menu, action);
         QCOMPARE(QGuiApplication::clipboard()->text(), copied);
         QTRY_VERIFY(!open);
+    }
+
+    // Hidden amounts are for the screen: the file and the copy, each the user's own act, carry the
+    // figures as they are.
+    void hiddenAmountsStillGoOutWithTheirFigures()
+    {
+        MainWindow window;
+        prepare(window);
+        AmountMask::setHidden(true);
+        QCOMPARE(table(window)->model()->index(2, 2).data().toString(), QStringLiteral("•••"));
+
+        QMenu *menu = openMenu(window, 2, QContextMenuEvent::Mouse);
+        QVERIFY(menu);
+        QPointer<QMenu> open = menu;
+        clickAction(menu, QStringLiteral("copyAmountAction"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("+1.50000000 MVK"));
+        QTRY_VERIFY(!open);
+
+        QTest::keyClick(table(window), Qt::Key_S, Qt::ControlModifier);
+        QFileDialog *dialog = saveDialog(window);
+        QVERIFY(dialog);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("history.csv"));
+        choose(dialog, path);
+        QTRY_VERIFY(!saveDialog(window));
+        const QByteArray written = contents(path);
+        QVERIFY(!written.contains("•••"));
+        AmountMask::setHidden(false);
+        QCOMPARE(written, HistoryExport::csv(MainWindowTestAccess::snapshot(window).txList));
+        QVERIFY(written.contains(",1.5,") || written.contains(",1.50000000,"));
     }
 
     void saveActionOpensTheSaveDialog()

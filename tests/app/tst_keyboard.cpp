@@ -3,16 +3,19 @@
 #include "app/pagestack.h"
 #include "app/transaction.h"
 #include "app/qexlabel.h"
+#include "dialogs/changepassword.h"
 #include "dialogs/firstrun.h"
 #include "dialogs/nftshowform.h"
 #include "dialogs/password.h"
+#include "dialogs/preferences.h"
+#include "dialogs/secretpassword.h"
 #include "dialogs/sendreview.h"
 #include "dialogs/settings.h"
 #include "dialogs/shownftform.h"
-#include "dialogs/showtokenform.h"
-#include "dialogs/tokens.h"
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"
+#include "dialogs/showtokenform.h"
+#include "dialogs/tokens.h"
 #include "dialogs/unlockwallet.h"
 #include "dialogs/walletform.h"
 #include "service/request.h"
@@ -21,6 +24,7 @@
 #include "support/uitest.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -121,6 +125,26 @@ const QByteArray oneTransfer =
     R"({"status":"ok","balances":{"balance":1},"transactions":{"txs":[)"
     R"({"timestamp":1678014429,"hash":"a1b2c3","value":"150000000"},)"
     R"({"timestamp":1678014430,"hash":"d4e5f6","value":"250000000"}],"txs_token":[]}})";
+
+// A page of the Tab tables, by the name they give it.
+QDialog *pageWithFields(const QString &page)
+{
+    if (page == QLatin1String("first run"))
+        return new FirstRun;
+    if (page == QLatin1String("preferences"))
+        return new Preferences;
+    if (page == QLatin1String("password"))
+        return new Password;
+    if (page == QLatin1String("unlock"))
+        return new UnlockWallet;
+    if (page == QLatin1String("change password"))
+        return new ChangePassword;
+    if (page == QLatin1String("secret password"))
+        return new SecretPassword;
+    if (page == QLatin1String("coins"))
+        return new ShowSend;
+    return new ShowSendToken(nullptr, false, 0);
+}
 
 // A page with multi-line text fields, by the name the tables below give it.
 QDialog *pageWithTextAreas(const QString &page)
@@ -297,11 +321,21 @@ private slots:
         QTest::newRow("unlock") << "unlock" << QStringList{"unlockEdit", "unlockButton"};
         const QStringList send{"addressEdit", "pickContactButton", "amountEdit", "maxAmountButton",
                                "sendButton", "cancelButton"};
+        QTest::newRow("change password") << "change password"
+                                         << QStringList{"oldPasswordEdit", "newPasswordEdit", "newPasswordConfirmEdit",
+                                                        "changeButton", "closeButton"};
+        QTest::newRow("secret password") << "secret password"
+                                         << QStringList{"secretPasswordEdit", "secretPasswordButton", "secretCancelButton"};
         QTest::newRow("send coins") << "coins" << send;
         QTest::newRow("send token") << "token" << send;
         // The choices are one stop, whose arrows choose; with nothing chosen yet the fields and the
         // button are off, so Tab has nowhere else to go.
         QTest::newRow("first run") << "first run" << QStringList{"newWallet"};
+        QTest::newRow("preferences") << "preferences"
+                                     << QStringList{"serviceUrlEdit", "apiTokenEdit", "showTokenButton",
+                                                    "ratesUrlEdit", "gatewayUrlEdit", "proxyEdit",
+                                                    "notifyIncomingBox", "languageCombo",
+                                                    "checkConnectionButton", "saveButton", "closeButton"};
     }
 
     // Shift+Tab runs the same way back, from the first field round to the last.
@@ -311,18 +345,7 @@ private slots:
     {
         QFETCH(QString, page);
         QFETCH(QStringList, order);
-        QDialog *made = nullptr;
-        if (page == QLatin1String("first run"))
-            made = new FirstRun;
-        else if (page == QLatin1String("password"))
-            made = new Password;
-        else if (page == QLatin1String("unlock"))
-            made = new UnlockWallet;
-        else if (page == QLatin1String("coins"))
-            made = new ShowSend;
-        else
-            made = new ShowSendToken(nullptr, false, 0);
-        StackedPage<QDialog> f(made);
+        StackedPage<QDialog> f(pageWithFields(page));
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
         QStringList reached{focusName()};
         for (int i = 0; i < order.size(); ++i) {
@@ -339,18 +362,7 @@ private slots:
     {
         QFETCH(QString, page);
         QFETCH(QStringList, order);
-        QDialog *made = nullptr;
-        if (page == QLatin1String("first run"))
-            made = new FirstRun;
-        else if (page == QLatin1String("password"))
-            made = new Password;
-        else if (page == QLatin1String("unlock"))
-            made = new UnlockWallet;
-        else if (page == QLatin1String("coins"))
-            made = new ShowSend;
-        else
-            made = new ShowSendToken(nullptr, false, 0);
-        StackedPage<QDialog> f(made);
+        StackedPage<QDialog> f(pageWithFields(page));
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
 
         // The page starts in its first field.
@@ -614,7 +626,8 @@ private slots:
         }
         QCOMPARE(QApplication::focusWidget(), view);
         stops.sort();
-        QCOMPARE(stops, QStringList({"settingLabel", "showSendButton", "showWalletButton", "tokensLablel"}));
+        QCOMPARE(stops, QStringList({"historyKindCombo", "historySearchEdit", "settingLabel", "showSendButton",
+                                     "showWalletButton", "tokensLablel"}));
 
         QTest::keyClick(view, Qt::Key_Down);
         QTest::keyClick(view, Qt::Key_Down);
@@ -856,17 +869,27 @@ private slots:
     // on the page either way.
     void choicesShowTheKeyboard_data()
     {
+        QTest::addColumn<bool>("checkBox");   // the settings page's, or a first-run choice
         QTest::addColumn<int>("reason");
-        QTest::newRow("by Tab") << int(Qt::TabFocusReason);
-        QTest::newRow("by a click") << int(Qt::MouseFocusReason);
+        QTest::newRow("by Tab") << false << int(Qt::TabFocusReason);
+        QTest::newRow("by a click") << false << int(Qt::MouseFocusReason);
+        QTest::newRow("hide amounts, by Tab") << true << int(Qt::TabFocusReason);
+        QTest::newRow("hide amounts, by a click") << true << int(Qt::MouseFocusReason);
     }
 
     void choicesShowTheKeyboard()
     {
+        QFETCH(bool, checkBox);
         QFETCH(int, reason);
-        StackedPage<FirstRun> f(new FirstRun);
+        StackedPage<QDialog> f(checkBox ? static_cast<QDialog *>(new Settings) : new FirstRun);
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
-        auto *choice = f.widget<QRadioButton>("importWallet");
+        QAbstractButton *choice = checkBox ? static_cast<QAbstractButton *>(f.widget<QCheckBox>("hideAmountsBox"))
+                                           : f.widget<QRadioButton>("importWallet");
+        // The settings page opens with the keyboard on its box, its first stop.
+        if (checkBox) {
+            f.widget<QPushButton>("closeButton")->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(!choice->hasFocus());
+        }
         const QRect place = choice->geometry();
         const auto edge = [choice] { return choice->grab().toImage().pixelColor(0, choice->height() / 2); };
         const QColor unfocused = edge();

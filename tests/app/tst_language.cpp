@@ -8,6 +8,7 @@
 #include "dialogs/firstrun.h"
 #include "dialogs/nftshowform.h"
 #include "dialogs/password.h"
+#include "dialogs/preferences.h"
 #include "dialogs/sendreview.h"
 #include "dialogs/settings.h"
 #include "dialogs/shownftform.h"
@@ -205,6 +206,26 @@ private slots:
         QCOMPARE(languageFor(preferred), chosen);
     }
 
+    // The preferences' choice wins over the desktop's; "as in the system", or a value of no
+    // language, leaves it to the desktop. Run under each environment, so each choice is seen
+    // against a desktop that asks for the other language.
+    void theChosenLanguageWinsOverTheDesktops_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("chosen");   // -1: the desktop's
+        QTest::newRow("Russian") << "ru" << int(Language::Russian);
+        QTest::newRow("English") << "en" << int(Language::English);
+        QTest::newRow("as in the system") << "" << -1;
+        QTest::newRow("no language of the wallet's") << "fr" << -1;
+    }
+
+    void theChosenLanguageWinsOverTheDesktops()
+    {
+        QFETCH(QString, setting);
+        QFETCH(int, chosen);
+        QCOMPARE(chosenLanguage(setting), chosen < 0 ? expectedLanguage() : Language(chosen));
+    }
+
     // The start of the program (this test's own main) chose what the environment asks for.
     void startChoseTheDesktopsLanguage()
     {
@@ -291,7 +312,7 @@ private slots:
         }) << QStringList{"Неверно указана сумма!"} << QStringList{"The amount is not valid."};
         QTest::newRow("settings") << PageMaker([] {
             auto *page = new Settings;
-            page->setPrivateKey(walletKey);
+            page->setPrivateKeySource([] { return walletKey; });
             return page;
         }) << QStringList{"Показать мнемоническую фразу", "Показать приватный ключ"}
            << QStringList{"Show recovery phrase", "Show private key"};
@@ -307,6 +328,9 @@ private slots:
             return page;
         }) << QStringList{"Все равно отправить", "Изменить", "Получатель"}
            << QStringList{"Send anyway", "Edit", "Recipient"};
+        QTest::newRow("preferences") << PageMaker([] { return new Preferences; })
+                                     << QStringList{"Параметры", "Прокси", "Проверить соединение", "Сохранить"}
+                                     << QStringList{"Preferences", "Proxy", "Check connection", "Save"};
         QTest::newRow("receive") << PageMaker([] {
             auto *page = new WalletForm;
             page->setAddress(walletAddress);

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMovie>
 #include <QPointer>
 #include <QPushButton>
@@ -621,6 +622,35 @@ private slots:
         QCOMPARE(balanceLabel->toolTip(), QString());
     }
 
+    // The mark counts the failures of the service the settings name now, and says where the last
+    // one happened: failures of a service the user has replaced say nothing of the new one.
+    void theMarkJudgesTheServiceNamedNow_data()
+    {
+        QTest::addColumn<QString>("steps");   // f: failed, p: failed at the proxy, c: service changed
+        QTest::addColumn<QString>("suffix");  // "": no mark
+        QTest::newRow("three failures") << "fff" << OfflineMark::titleSuffix();
+        QTest::newRow("three at the proxy") << "ppp" << OfflineMark::proxyTitleSuffix();
+        QTest::newRow("the last one decides") << "ppf" << OfflineMark::titleSuffix();
+        QTest::newRow("a new service counts afresh") << "ffcf" << QString();
+        QTest::newRow("and is marked in its turn") << "ffcfff" << OfflineMark::titleSuffix();
+    }
+
+    void theMarkJudgesTheServiceNamedNow()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, suffix);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Кошелёк"));
+        OfflineMark mark(&window);
+        for (const QChar step : steps) {
+            if (step == QLatin1Char('c'))
+                mark.serviceChanged();
+            else
+                mark.snapshotReplied(false, step == QLatin1Char('p'));
+        }
+        QCOMPARE(window.windowTitle(), QStringLiteral("Кошелёк") + suffix);
+    }
+
     // Transaction details
 
     void detailsFormHasItsNamesAndTexts()
@@ -636,10 +666,14 @@ private slots:
         QCOMPARE(outer->itemAtPosition(0, 0)->layout(), inner);
         QCOMPARE(inner->itemAtPosition(1, 0)->layout(), column);
         QCOMPARE(outer->itemAtPosition(1, 0)->widget(), UiTest::find<QLabel>(&page, QStringLiteral("txDateLabel")));
-        QVERIFY(outer->itemAtPosition(2, 0)->spacerItem());
-        QCOMPARE(outer->itemAtPosition(2, 0)->spacerItem()->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+        // The note, its caption and the line that says when it could not be kept, under the date.
+        QCOMPARE(outer->itemAtPosition(2, 0)->widget(), UiTest::find<QLabel>(&page, QStringLiteral("noteLabel")));
+        QCOMPARE(outer->itemAtPosition(3, 0)->widget(), UiTest::find<QLineEdit>(&page, QStringLiteral("noteEdit")));
+        QCOMPARE(outer->itemAtPosition(4, 0)->widget(), UiTest::find<QLabel>(&page, QStringLiteral("noteStatusLabel")));
+        QVERIFY(outer->itemAtPosition(5, 0)->spacerItem());
+        QCOMPARE(outer->itemAtPosition(5, 0)->spacerItem()->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
         auto *close = UiTest::find<QPushButton>(&page, QStringLiteral("closeButton"));
-        QCOMPARE(outer->itemAtPosition(3, 0)->widget(), close);
+        QCOMPARE(outer->itemAtPosition(6, 0)->widget(), close);
 
         const QStringList order{"label_2", "label", "txEdit", "label_4", "txAmountLabel", "label_6"};
         QStringList names;
@@ -654,6 +688,9 @@ private slots:
         QCOMPARE(UiTest::find<QLabel>(&page, QStringLiteral("label"))->text(), QStringLiteral("TX ID:"));
         QCOMPARE(UiTest::find<QLabel>(&page, QStringLiteral("label_4"))->text(), QStringLiteral("Сумма:"));
         QCOMPARE(UiTest::find<QLabel>(&page, QStringLiteral("label_6"))->text(), QStringLiteral("Дата и время:"));
+        QCOMPARE(UiTest::find<QLabel>(&page, QStringLiteral("noteLabel"))->text(), QStringLiteral("Заметка"));
+        QCOMPARE(UiTest::find<QLabel>(&page, QStringLiteral("noteLabel"))->buddy(),
+                 UiTest::find<QLineEdit>(&page, QStringLiteral("noteEdit")));
         QCOMPARE(UiTest::find<QLabel>(&page, QStringLiteral("txAmountLabel"))->text(), QStringLiteral("TextLabel"));
         QCOMPARE(close->text(), QStringLiteral("Закрыть"));
         QVERIFY(UiTest::isPrimary(close));
@@ -700,7 +737,7 @@ private slots:
         feed(window, withTransfers(R"({"timestamp":5,"hash":"other","value":"7"})"));
         QCOMPARE(hash->toPlainText(), row.at(1));
 
-        const QPointer<QAbstractItemModel> model = view->model();
+        const QPointer<QAbstractItemModel> model = MainWindowTestAccess::historyModel(window);
         const QStringList shown = rowTexts(window, 0);
         UiTest::press(UiTest::find<QPushButton>(page, QStringLiteral("closeButton")));
         QTRY_VERIFY(!page);
@@ -708,7 +745,7 @@ private slots:
         QVERIFY(stack->widget(0)->isVisible());
         QCOMPARE(stack->count(), 1);
         QVERIFY(model);
-        QCOMPARE(view->model(), model.data());
+        QCOMPARE(MainWindowTestAccess::historyModel(window), model.data());
         QCOMPARE(rowTexts(window, 0), shown);
     }
 };

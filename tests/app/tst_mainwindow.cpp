@@ -58,13 +58,13 @@ private:
     // A stand-in for the window's own refusal messages: the one users read, word for word.
     static QString missingText(const QString &words, const QString &setting)
     {
-        return QStringLiteral("Не задан %1 (%2). Укажите его в файле настроек: %3 и перезапустите программу.")
+        return QStringLiteral("Не задан %1 (%2). Укажите его в параметрах программы или в файле настроек: %3.")
             .arg(words, setting, settingsFile());
     }
     static QString notHttpsText(const QString &words, const QString &setting)
     {
         return QStringLiteral("%1 (%2) должен начинаться с https:// (http:// допускается только для этого "
-                              "компьютера). Исправьте его в файле настроек: %3 и перезапустите программу.")
+                              "компьютера). Исправьте его в параметрах программы или в файле настроек: %3.")
             .arg(words, setting, settingsFile());
     }
 
@@ -189,6 +189,13 @@ private slots:
                                                << notHttpsText(walletCapital, key);
         QTest::newRow("no scheme") << QByteArray("walletApiBaseUrl=wallet.example.com\n")
                                    << notHttpsText(walletCapital, key);
+        // A proxy of no form keeps every request back, the new wallet's first.
+        QTest::newRow("a proxy of no form")
+            << QByteArray("walletApiBaseUrl=https://wallet.example.com\nproxy=tor\n")
+            << QStringLiteral("Прокси (proxy) задан неверно: нужно пусто (как в системе), none (напрямую), "
+                              "socks5://узел:порт или http://узел:порт. Пока он не исправлен, программа ничего "
+                              "не отправляет. Исправьте его в параметрах программы или в файле настроек: %1.")
+                   .arg(settingsFile());
     }
 
     void withoutAUsableWalletServiceTheFirstStartSaysWhatToWriteWhere()
@@ -209,8 +216,8 @@ private slots:
         QVERIFY(!window.findChild<FirstRun *>());
 
         if (settings.isNull()) {
-            // The template: the four endpoint keys, empty, the notification and the review before a
-            // send switched on, each
+            // The template: the four endpoint keys, empty, the notification switched on, the
+            // auto-lock at its ten minutes, the amounts shown and the review before a send on, each
             // under a comment saying what it is.
             const QStringList lines = QString::fromUtf8(contents(settingsFile())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             QStringList keys;
@@ -221,12 +228,15 @@ private slots:
                 keys << lines.at(i);
             }
             QCOMPARE(keys, QStringList({"walletApiBaseUrl=", "apiToken=", "ratesUrl=", "ipfsGatewayUrl=",
-                                        "notifyIncoming=true", "reviewSends=true"}));
+                                        "proxy=", "notifyIncoming=true", "lockAfterMinutes=10", "hideAmounts=false", "reviewSends=true"}));
             const ServiceSettings read = ServiceSettings::load();
             QVERIFY(read.walletApiBaseUrl.isEmpty() && read.apiToken.isEmpty() && read.ratesUrl.isEmpty()
                     && read.ipfsGatewayUrl.isEmpty());
             QVERIFY(read.notifyIncoming);
             QVERIFY(read.reviewSends);
+            QCOMPARE(read.lockAfterMinutes, 10);
+            QVERIFY(read.lockAfterMinutesValid);
+            QVERIFY(!read.hideAmounts);
 #ifdef Q_OS_UNIX
             struct stat status {};
             QVERIFY(::stat(QFile::encodeName(settingsFile()).constData(), &status) == 0);

@@ -1,3 +1,4 @@
+#include "app/amountmask.h"
 #include "app/incomingnotifier.h"
 #include "app/mainwindow.h"
 #include "service/servicesettings.h"
@@ -162,6 +163,7 @@ private slots:
 
     void cleanup()
     {
+        AmountMask::setHidden(false);
         QFile::remove(ServiceSettings::filePath());
         QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
         QFile::remove(TestEnvironment::instance()->documents() + "/wallets.db");
@@ -254,6 +256,42 @@ private slots:
         for (const QByteArray &body : snapshots)
             feed(window, body);
         QCOMPARE(told(), notifications);
+    }
+
+    void amountsStayOffTheDesktop_data()
+    {
+        QTest::addColumn<bool>("locked");   // otherwise the amounts are hidden
+        QTest::addColumn<QByteArray>("next");
+        QTest::addColumn<QStringList>("notifications");
+        const QByteArray three = snapshot({coin(2001, "a", "150000000"), coin(2002, "b", "50000000"), opened},
+                                          {token(2003, "c", "5", "TK", 2)});
+        QTest::newRow("hidden, a coin") << false << snapshot({coin(2000, "in", "150000000"), opened})
+                                        << QStringList{"Получен перевод"};
+        QTest::newRow("hidden, an NFT") << false << snapshot({opened}, {nft(2000, "n", "3", "DPIX")})
+                                        << QStringList{"Получен перевод"};
+        QTest::newRow("hidden, three") << false << three << QStringList{"Получено переводов: 3"};
+        QTest::newRow("locked, a coin") << true << snapshot({coin(2000, "in", "150000000"), opened})
+                                        << QStringList{"Получен перевод"};
+        QTest::newRow("locked, three") << true << three << QStringList{"Получено переводов: 3"};
+    }
+
+    // Hidden or locked, the desktop learns that something came, never how much or what.
+    void amountsStayOffTheDesktop()
+    {
+        QFETCH(bool, locked);
+        QFETCH(QByteArray, next);
+        QFETCH(QStringList, notifications);
+        MainWindow window;
+        feed(window, snapshot({opened}));
+        if (locked) {
+            MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Z"), QStringLiteral("secret1"));
+            MainWindowTestAccess::lockWallet(window);
+        } else {
+            AmountMask::setHidden(true);
+        }
+        feed(window, next);
+        QCOMPARE(told(), notifications);
+        AmountMask::setHidden(false);
     }
 
     void notificationNamesTheProgram()

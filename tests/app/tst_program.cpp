@@ -116,6 +116,50 @@ private slots:
         QVERIFY2(said.contains(QStringLiteral(" v. ") + CommandLine::versionForDisplay() + QLatin1Char(' ')), qPrintable(said));
     }
 
+    // The language chosen on the preferences page is taken at the start, over the desktop's.
+    void theChosenLanguageIsTakenAtStart_data()
+    {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<QString>("told");   // %1: the settings file
+        QTest::newRow("as in the system") << QByteArray("language=\n")
+                                          << "Не задан адрес сервиса кошелька (walletApiBaseUrl). Укажите его в "
+                                             "параметрах программы или в файле настроек: %1.";
+        QTest::newRow("English") << QByteArray("language=en\n")
+                                 << "The wallet service address (walletApiBaseUrl) is not set. Set it in the "
+                                    "program's preferences or in the settings file: %1.";
+    }
+
+    void theChosenLanguageIsTakenAtStart()
+    {
+        QFETCH(QByteArray, setting);
+        QFETCH(QString, told);
+        QTemporaryDir home;
+        const QString settings = home.path() + QStringLiteral("/.config/morvek-light/settings.ini");
+        QVERIFY(QDir().mkpath(QFileInfo(settings).path()));
+        {
+            QFile written(settings);
+            QVERIFY(written.open(QIODevice::WriteOnly));
+            written.write(setting);
+        }
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The desktop asks for Russian.
+        environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("ru"));
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        program.start(QStringLiteral(MORVEK_LIGHT_BINARY), {});
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY(holdsTermination(program.processId()));
+        QByteArray errors;
+        QTRY_VERIFY_WITH_TIMEOUT((errors += program.readAllStandardError()).contains(told.arg(settings).toUtf8()), 60000);
+        program.terminate();
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), 0);
+    }
+
     void closingTheWindowEndsWithStatusZero_data()
     {
         QTest::addColumn<bool>("stored");
@@ -158,7 +202,7 @@ private slots:
             // The window shows what to write where; a start from a terminal prints it as well.
             QByteArray errors;
             const QByteArray told = QStringLiteral("Не задан адрес сервиса кошелька (walletApiBaseUrl). Укажите "
-                                                   "его в файле настроек: %1 и перезапустите программу.")
+                                                   "его в параметрах программы или в файле настроек: %1.")
                                         .arg(settings)
                                         .toUtf8();
             QTRY_VERIFY_WITH_TIMEOUT((errors += program.readAllStandardError()).contains(told), 60000);

@@ -410,6 +410,7 @@ private slots:
     {
         QTest::addColumn<QString>("cover");
         QTest::newRow("locked") << "locked";
+        QTest::newRow("locked again, the account known") << "relocked";
         QTest::newRow("first run") << "first run";
         QTest::newRow("the receive page") << "receive";
         QTest::newRow("a send page") << "send";
@@ -435,6 +436,8 @@ private slots:
             covering = first.window.findChild<QFileDialog *>(QStringLiteral("saveHistoryDialog"));
             QVERIFY(covering);
             QTRY_VERIFY(QApplication::activeModalWidget());
+        } else if (cover == QLatin1String("relocked")) {
+            MainWindowTestAccess::lockWallet(first.window);
         }
 
         first.window.openPaymentLink(linkFor("1"));
@@ -449,6 +452,10 @@ private slots:
             first.settle();
             QCOMPARE(first.stack()->count(), 1);
             first.showAccount();
+        } else if (cover == QLatin1String("relocked")) {
+            // The account is there from before the lock: the link opens as the main page shows.
+            UiTest::type(UiTest::find<QLineEdit>(&first.window, QStringLiteral("unlockEdit")), password);
+            UiTest::press(UiTest::find<QPushButton>(&first.window, QStringLiteral("unlockButton")));
         } else if (cover == QLatin1String("first run")) {
             // The wallet made and stored, as the first run ends.
             first.makeReady();

@@ -1027,10 +1027,10 @@ private slots:
         QTest::mouseClick(UiTest::find<QExLabel>(&window, QStringLiteral("settingLabel")), Qt::LeftButton);
         QPointer<Settings> settings = UiTest::currentPage<Settings>(UiTest::mainStack(window));
         QVERIFY(settings);
-        UiTest::press(UiTest::find<QPushButton>(settings.data(), QStringLiteral("showPrivateButton")));
+        UiTest::revealSecret(settings.data(), "showPrivateButton", password);
         QCOMPARE(UiTest::find<QTextEdit>(settings.data(), QStringLiteral("privateEdit"))->toPlainText(), key);
         service->clearRequests();
-        UiTest::press(UiTest::find<QPushButton>(settings.data(), QStringLiteral("showMnemoicButton")));
+        UiTest::revealSecret(settings.data(), "showMnemoicButton", password);
         QTRY_COMPARE(service->requestsTo(keyPath).size(), 1);
         QCOMPARE(service->requestsTo(keyPath).at(0).body, "priv_key=" + key.toUtf8());
         UiTest::press(UiTest::find<QPushButton>(settings.data(), QStringLiteral("closeButton")));
@@ -1077,6 +1077,21 @@ private slots:
         QVERIFY(service->requestsTo(QStringLiteral("/api/mvk/sendtoaddress"))
                     .at(0)
                     .body.endsWith("&priv_key=" + key.toUtf8()));
+        QTRY_VERIFY(send->findChild<Message *>());
+        UiTest::close(send->findChild<Message *>());
+        QTRY_VERIFY(send.isNull());
+
+        // Locked, it has no row to come back from: the key waits sealed in memory, and the password
+        // brings it back.
+        MainWindowTestAccess::lockWallet(window);
+        QVERIFY(MainWindowTestAccess::walletPrivateKey(window).isEmpty());
+        QVERIFY(MainWindowTestAccess::walletPassword(window).isEmpty());
+        auto *unlock = UiTest::currentPage<UnlockWallet>(UiTest::mainStack(window));
+        QVERIFY(unlock);
+        UiTest::type(UiTest::find<QLineEdit>(unlock, QStringLiteral("unlockEdit")), password);
+        UiTest::press(UiTest::find<QPushButton>(unlock, QStringLiteral("unlockButton")));
+        QTRY_VERIFY(mainPageShown(window));
+        QCOMPARE(MainWindowTestAccess::walletPrivateKey(window), key);
     }
 
     // Another run of the program stored its wallet while this one made its own: this one finds it,

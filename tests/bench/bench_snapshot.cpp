@@ -16,7 +16,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QStandardItemModel>
-#include <QTableView>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -77,7 +76,6 @@ class Bench
 public:
     explicit Bench(MainWindow &window)
         : m_window(window)
-        , m_view(UiTest::find<QTableView>(&window, QStringLiteral("txTableView")))
     {
     }
 
@@ -109,16 +107,16 @@ public:
             freeModel.push_back(elapsedMs([&] { built.reset(); }));
             freeReading.push_back(elapsedMs([&] { read.reset(); }));
 
-            const QAbstractItemModel *before = m_view->model();
+            const QAbstractItemModel *before = MainWindowTestAccess::historyModel(m_window);
             installed.push_back(elapsedMs([&] { feed(body); }));
-            const QAbstractItemModel *now = m_view->model();
+            const QAbstractItemModel *now = MainWindowTestAccess::historyModel(m_window);
             if (now == before || now->rowCount() != transfers)
                 qFatal("the window did not take the reply");
             // What the view posted for its next paint, and the worker's release of the old model.
             QCoreApplication::sendPostedEvents();
 
             identical.push_back(elapsedMs([&] { feed(body); }));
-            if (m_view->model() != now)
+            if (MainWindowTestAccess::historyModel(m_window) != now)
                 qFatal("an identical reply rebuilt the history");
         }
         row.parseMs = median(parse);
@@ -141,7 +139,6 @@ private:
     }
 
     MainWindow &m_window;
-    const QTableView *m_view;
 };
 
 // The window's five-second refreshes would send requests of their own between the measured ones.

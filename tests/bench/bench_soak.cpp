@@ -7,19 +7,24 @@
 #include "app/mainwindow.h"
 #include "app/snapshotpreparer.h"
 #include "benchreply.h"
+#include "service/snapshotreading.h"
+#include "store/walletdata.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QThread>
 #include <QTimer>
@@ -284,6 +289,132 @@ void printRow(const char *title, const std::vector<Refresh> &refreshes, int from
     std::printf("  (worst %.1f ms)\n", worst);
 }
 
+// A note on every tenth transfer of the reply, written in one go, so the search has notes to read.
+int storeNotes(const QByteArray &body)
+{
+    const SnapshotReading reading = readSnapshot(body, QJsonDocument(), address);
+    int written = 0;
+    WalletData::writeInTransaction([&](QSqlDatabase &db) {
+        QSqlQuery insert(db);
+        insert.prepare(QStringLiteral("INSERT OR REPLACE INTO NOTES (TX_HASH, KIND, NOTE) VALUES (?, ?, ?)"));
+        for (qsizetype i = 0; i < reading.snapshot.txList.size(); i += 10) {
+            const TxRecord &tx = reading.snapshot.txList.at(i);
+            insert.addBindValue(tx.hash);
+            insert.addBindValue(tx.symbol);
+            insert.addBindValue(QStringLiteral("Invoice %1 for the shop, paid in full").arg(i));
+            if (!insert.exec())
+                return false;
+            ++written;
+        }
+        return true;
+    });
+    return written;
+}
+
+// The longest the GUI thread was away from its event loop while `work` ran and the events it
+// posted were handled, the view's paint included.
+double stallMs(const std::function<void()> &work, QTableView *view)
+{
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    QCoreApplication::sendPostedEvents();
+    view->viewport()->repaint();
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// The longest gap between two runs of a zero-interval timer while a changed reply is handed over
+// and installed.
+double installStallMs(MainWindow &window, const QByteArray &body, QTableView *view)
+{
+    // Judged here, as the network layer would have it before the handler: not the wallet's stall.
+    const Request::Reply reply = Request::judge(Request::ServicePost, body);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.nsecsElapsed();
+    qint64 longest = 0;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    probe.start();
+    MainWindowTestAccess::handOverSnapshotReply(window, reply, address);
+    if (!MainWindowTestAccess::waitForSnapshotInstalled(window))
+        qFatal("a reply was not installed");
+    QCoreApplication::sendPostedEvents();
+    view->viewport()->repaint();
+    longest = std::max(longest, clock.nsecsElapsed() - last);
+    return longest / 1e6;
+}
+
+// Typing into the search field and choosing kinds over the history the window shows, each
+// keystroke's whole stall; then changed replies installed with no filter and with one.
+void filterPhase(MainWindow &window, const Replies &replies, int firstReply)
+{
+    auto *view = UiTest::find<QTableView>(&window, QStringLiteral("txTableView"));
+    auto *search = UiTest::find<QLineEdit>(&window, QStringLiteral("historySearchEdit"));
+    auto *kind = UiTest::find<QComboBox>(&window, QStringLiteral("historyKindCombo"));
+    search->setFocus();
+    const int all = view->model()->rowCount();
+
+    std::vector<double> keys;
+    QStringList shown;
+    auto note = [&] {
+        shown << QStringLiteral("\"%1\" %2 rows %3 ms")
+                     .arg(search->text())
+                     .arg(view->model()->rowCount())
+                     .arg(keys.back(), 0, 'f', 1);
+    };
+    auto type = [&](const char *text) {
+        for (const char *c = text; *c; ++c) {
+            keys.push_back(stallMs([&] { QTest::keyClick(search, *c); }, view));
+            note();
+        }
+    };
+    auto press = [&](Qt::Key code, int times) {
+        for (int i = 0; i < times; ++i) {
+            keys.push_back(stallMs([&] { QTest::keyClick(search, code); }, view));
+            note();
+        }
+    };
+    // Narrowing from nearly every row to a few, widening back, a unit, a note's word, and Escape.
+    type("7f3a");
+    press(Qt::Key_Backspace, 4);
+    type("tk1");
+    press(Qt::Key_Escape, 1);
+    type("shop");
+    press(Qt::Key_Escape, 1);
+
+    std::vector<double> kinds;
+    for (int index : {1, 2, 3, 0})
+        kinds.push_back(stallMs([&] { kind->setCurrentIndex(index); }, view));
+
+    std::vector<double> plain, filtered;
+    int reply = firstReply;
+    for (int i = 0; i < 5; ++i)
+        plain.push_back(installStallMs(window, replies.changed(reply++), view));
+    search->setText(QStringLiteral("a"));
+    kind->setCurrentIndex(1);
+    const int kept = view->model()->rowCount();
+    for (int i = 0; i < 5; ++i)
+        filtered.push_back(installStallMs(window, replies.changed(reply++), view));
+    if (view->model()->rowCount() != kept || search->text() != QLatin1String("a"))
+        qFatal("a new snapshot lost the filter");
+
+    std::printf("search over %d rows, the GUI thread per keystroke (paint included): median %.1f ms, "
+                "worst %.1f ms (target ≤ 50 ms)\n  each: %s\n",
+                all, median(keys), *std::max_element(keys.begin(), keys.end()),
+                qPrintable(shown.join(QStringLiteral(", "))));
+    std::printf("choice of kind, the same: median %.1f ms, worst %.1f ms\n", median(kinds),
+                *std::max_element(kinds.begin(), kinds.end()));
+    std::printf("a changed reply installed, longest GUI stall: %.1f ms (median of 5) with no filter, "
+                "%.1f ms with \"a\" and MVK (%d rows shown)\n",
+                median(plain), median(filtered), kept);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -300,6 +431,7 @@ int main(int argc, char *argv[])
         return replies.changed(n <= options.changed ? n : n <= identicalEnd ? last : n);
     });
     storeWallet();
+    const int notes = storeNotes(replies.changed(1));
     const double startParse = freshParseMs(replies.changed(1));
 
     MainWindow window;
@@ -355,7 +487,7 @@ int main(int argc, char *argv[])
             for (const auto &[name, ms] : threadsNow)
                 done.threadMs[name] = ms - periodThreads[name];
             done.threadMs["bench_soak"] -= periodBenchCpu;
-            done.installed = view->model() != periodModel;
+            done.installed = MainWindowTestAccess::historyModel(window) != periodModel;
             const int n = int(refreshes.size());
             if (n == 1)
                 rssStart = rssMb();
@@ -383,7 +515,7 @@ int main(int argc, char *argv[])
             preparer && !firstPaintHooked) {
             firstPaintHooked = true;
             QObject::connect(preparer, &SnapshotPreparer::settled, &loop, [&] {
-                if (view->model() == periodModel || refreshes.empty())
+                if (MainWindowTestAccess::historyModel(window) == periodModel || refreshes.empty())
                     return;
                 QElapsedTimer paint;
                 paint.start();
@@ -412,7 +544,7 @@ int main(int argc, char *argv[])
         periodCpu = cpuNow;
         periodServiceCpu = serviceNow;
         periodThreads = threadsNow;
-        periodModel = view->model();
+        periodModel = MainWindowTestAccess::historyModel(window);
         // The probe runs while the changed replies of the stall phase come in, and is off after:
         // a zero-interval timer keeps the GUI thread busy, which CPU figures must not count.
         if (int(refreshes.size()) <= options.changed) {
@@ -452,6 +584,10 @@ int main(int argc, char *argv[])
     });
     loop.exec();
     probe.stop();
+    // The window's own refreshes would come between the keystrokes.
+    snapshotTimer->stop();
+    std::printf("%d notes\n", notes);
+    filterPhase(window, replies, total + 1);
 
     const double endParse = freshParseMs(replies.changed(last));
 

@@ -1,16 +1,20 @@
 #include "app/mainwindow.h"
 #include "app/message.h"
 #include "app/qexlabel.h"
+#include "dialogs/secretpassword.h"
 #include "dialogs/settings.h"
 #include "service/servicesettings.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGridLayout>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMovie>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -21,6 +25,7 @@
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QTimer>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -42,14 +47,25 @@ const QString phrase = QStringLiteral("abandon ability able about above absent a
 const QString password = QStringLiteral("Secret1");
 
 
-// A settings page alone, holding the key as the main window hands it over.
+// A settings page alone, asking for the key and checking the password as the main window does.
 struct Fixture : UiTest::PageFixture<Settings>
 {
     Fixture()
         : UiTest::PageFixture<Settings>(new Settings)
     {
-        page->setPrivateKey(walletKey);
+        page->setPrivateKeySource([this] {
+            ++keysGiven;
+            return walletKey;
+        });
+        page->setPasswordCheck([](const QString &typed) { return typed == password; });
     }
+
+    void reveal(const char *button, const QString &typed = password) const
+    {
+        UiTest::revealSecret(page.data(), button, typed);
+    }
+
+    int keysGiven = 0;
 
     QMovie *movie() const { return widget<QLabel>("loadingLabel")->movie(); }
     QString phraseShown() const { return widget<QTextEdit>("mnemonicEdit")->toPlainText(); }
@@ -105,7 +121,9 @@ private slots:
         Fixture f;
         QVERIFY(!f.page->parent());
         QCOMPARE(f.page->objectName(), QStringLiteral("Settings"));
-        QCOMPARE(f.page->size(), QSize(518, 596));
+        // As wide as designed; taller by the rows of the lock, the password and the amounts.
+        QCOMPARE(f.page->width(), 518);
+        QVERIFY(f.page->height() >= 596);
         QCOMPARE(f.page->windowTitle(), QStringLiteral("Настройки"));
 
         auto *outer = UiTest::find<QGridLayout>(f.page.data(), QStringLiteral("gridLayout_2"));
@@ -122,23 +140,35 @@ private slots:
         QCOMPARE(inner->itemAtPosition(0, 0)->layout(), column);
 
         // From top to bottom; an empty name is a spacer.
-        const QStringList order = {"label", "showMnemoicButton", "loadingLabel", "mnemonicLabel",
-                                   "mnemonicEdit", "showPrivateButton", "privateLabel", "privateEdit",
-                                   "contactsButton", "", "", "closeButton"};
+        // The rows of the lock and of the preferences button are layouts of their own; a null name
+        // is a layout.
+        const QStringList order = {"label", "hideAmountsBox", "showMnemoicButton", "loadingLabel",
+                                   "mnemonicLabel", "mnemonicEdit", "showPrivateButton", "privateLabel",
+                                   "privateEdit", "hideSecretButton", QString(), "", "", "lockLayout", "closeButton"};
         QCOMPARE(column->count(), order.size());
         for (int i = 0; i < order.size(); ++i) {
             QLayoutItem *item = column->itemAt(i);
-            if (order.at(i).isEmpty()) {
+            if (order.at(i).isNull()) {
+                QVERIFY(item->layout());
+                QCOMPARE(item->layout()->objectName(), QStringLiteral("preferencesLayout"));
+            } else if (order.at(i).isEmpty()) {
                 QSpacerItem *spacer = item->spacerItem();
                 QVERIFY(spacer);
                 QCOMPARE(spacer->sizeHint(), QSize(20, 40));
                 QCOMPARE(spacer->sizePolicy().horizontalPolicy(), QSizePolicy::Minimum);
                 QCOMPARE(spacer->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+            } else if (item->layout()) {
+                QCOMPARE(item->layout()->objectName(), order.at(i));
             } else {
                 QVERIFY(item->widget());
                 QCOMPARE(item->widget()->objectName(), order.at(i));
             }
         }
+        // Side by side, the change first.
+        auto *lockRow = UiTest::find<QHBoxLayout>(f.page.data(), QStringLiteral("lockLayout"));
+        QCOMPARE(lockRow->count(), 2);
+        QCOMPARE(lockRow->itemAt(0)->widget()->objectName(), QStringLiteral("changePasswordButton"));
+        QCOMPARE(lockRow->itemAt(1)->widget()->objectName(), QStringLiteral("lockButton"));
 
         auto *label = f.widget<QLabel>("label");
         QCOMPARE(label->text(), QStringLiteral("Morvek Light Wallet v. 0.5 Beta (2023, Tarnex)"));
@@ -156,7 +186,9 @@ private slots:
         const QList<QPair<const char *, QString>> buttons = {
             {"showMnemoicButton", QStringLiteral("Показать мнемоническую фразу")},
             {"showPrivateButton", QStringLiteral("Показать приватный ключ")},
-            {"contactsButton", QStringLiteral("Контакты")},
+            {"hideSecretButton", QStringLiteral("Скрыть")},
+            {"changePasswordButton", QStringLiteral("Сменить пароль")},
+            {"lockButton", QStringLiteral("Заблокировать кошелек")},
             {"closeButton", QStringLiteral("Закрыть")},
         };
         for (const auto &[name, text] : buttons) {
@@ -165,6 +197,12 @@ private slots:
             QCOMPARE(button->text(), text);
             QVERIFY(UiTest::isPrimary(button));
         }
+        // «Контакты» shares the row of «Параметры», after it.
+        auto *row = UiTest::find<QHBoxLayout>(f.page.data(), QStringLiteral("preferencesLayout"));
+        QVERIFY(row);
+        QCOMPARE(row->count(), 2);
+        QCOMPARE(row->itemAt(1)->widget(), f.widget<QPushButton>("contactsButton"));
+        QCOMPARE(f.widget<QPushButton>("contactsButton")->text(), QStringLiteral("Контакты"));
     }
 
     void opensWithNoSecretOnScreen()
@@ -178,8 +216,12 @@ private slots:
         }
         shown.sort();
         // The stack and its form page hold the rest.
-        QCOMPARE(shown, QStringList({"closeButton", "contactsButton", "label", "settingsPage", "showMnemoicButton",
+        QCOMPARE(shown, QStringList({"changePasswordButton", "closeButton", "contactsButton", "hideAmountsBox", "label",
+                                     "lockButton", "preferencesButton", "settingsPage", "showMnemoicButton",
                                      "showPrivateButton", "stackedWidget"}));
+        QCOMPARE(f.widget<QCheckBox>("hideAmountsBox")->text(), QStringLiteral("Скрывать суммы"));
+        // Not even asked for until the password is typed.
+        QCOMPARE(f.keysGiven, 0);
 
         // Hidden is not enough: the key is in no widget until its button is pressed.
         for (const QLabel *label : f.page->findChildren<QLabel *>())
@@ -195,7 +237,7 @@ private slots:
         QSignalSpy received(&*service, &TestService::requestReceived);
         {
             Fixture f;
-            UiTest::press(f.widget<QPushButton>("showPrivateButton"));
+            f.reveal("showPrivateButton");
             UiTest::press(f.widget<QPushButton>("closeButton"));
             QTRY_VERIFY(f.page.isNull());
         }
@@ -207,7 +249,7 @@ private slots:
     {
         Fixture f;
         auto *edit = f.widget<QTextEdit>("privateEdit");
-        UiTest::press(f.widget<QPushButton>("showPrivateButton"));
+        f.reveal("showPrivateButton");
         QVERIFY(edit->isVisible());
         QVERIFY(f.widget<QLabel>("privateLabel")->isVisible());
         QCOMPARE(edit->toPlainText(), walletKey);
@@ -224,7 +266,7 @@ private slots:
         QGuiApplication::clipboard()->clear();
 
         // Again: the same text, not a second copy of it.
-        UiTest::press(f.widget<QPushButton>("showPrivateButton"));
+        f.reveal("showPrivateButton");
         QCOMPARE(edit->toPlainText(), walletKey);
     }
 
@@ -250,7 +292,7 @@ private slots:
         auto *edit = f.widget<QTextEdit>("mnemonicEdit");
         auto *label = f.widget<QLabel>("mnemonicLabel");
 
-        UiTest::press(f.widget<QPushButton>("showMnemoicButton"));
+        f.reveal("showMnemoicButton");
         // The reply never comes inside the press: the animation plays first.
         QVERIFY(f.loading());
         QCOMPARE(f.movie()->scaledSize(), QSize(80, 80));
@@ -303,7 +345,7 @@ private slots:
         auto *stack = f.widget<QStackedWidget>("stackedWidget");
         auto *button = f.widget<QPushButton>("showMnemoicButton");
 
-        UiTest::press(button);
+        f.reveal("showMnemoicButton");
         QTRY_VERIFY(UiTest::currentPage<Message>(stack));
         QCOMPARE(UiTest::text(UiTest::currentPage<Message>(stack)),
                  QStringLiteral("Сервис не смог показать мнемоническую фразу. Попробуйте еще раз позже."));
@@ -319,7 +361,7 @@ private slots:
         QTRY_COMPARE(stack->currentIndex(), 0);
         QVERIFY(button->isVisible());
         QVERIFY(button->isEnabled());
-        UiTest::press(button);
+        f.reveal("showMnemoicButton");
         QTRY_COMPARE(f.phraseShown(), phrase);
         QCOMPARE(service->requests().size(), 2);
         QCOMPARE(f.movie()->state(), QMovie::NotRunning);
@@ -348,7 +390,7 @@ private slots:
         QObject listening;   // goes first, with the connection that writes to the locals above
         connect(&*service, &TestService::requestReceived, &listening, [&] { arrivals << clock.elapsed(); });
 
-        UiTest::press(f.widget<QPushButton>("showMnemoicButton"));
+        f.reveal("showMnemoicButton");
         QTRY_VERIFY_WITH_TIMEOUT(arrivals.size() >= 3, 8000);
 
         for (int i = 1; i < arrivals.size(); ++i) {
@@ -409,7 +451,7 @@ private slots:
             });
         });
 
-        UiTest::press(f.widget<QPushButton>("showMnemoicButton"));
+        f.reveal("showMnemoicButton");
         carrier = SettingsTestAccess::mnemonicManager(*f.page);
         QVERIFY(carrier);
         QTRY_VERIFY(f.page.isNull());
@@ -439,8 +481,8 @@ private slots:
                 written << edit->toPlainText();
         });
 
-        UiTest::press(f.widget<QPushButton>("showMnemoicButton"));
-        UiTest::press(f.widget<QPushButton>("showMnemoicButton"));
+        f.reveal("showMnemoicButton");
+        f.reveal("showMnemoicButton");
         QTRY_COMPARE(written.size(), 2);
         QCOMPARE(QSet<QString>(written.begin(), written.end()),
                  QSet<QString>({"first phrase", "second phrase"}));
@@ -476,8 +518,11 @@ private slots:
             QVERIFY(mainPage->isHidden());
             QVERIFY(page->testAttribute(Qt::WA_DeleteOnClose));
             QTRY_VERIFY(page->isVisible());
+            // Whatever the page before showed went with it.
+            QVERIFY(UiTest::find<QTextEdit>(page.data(), QStringLiteral("privateEdit"))->isHidden());
+            QVERIFY(UiTest::find<QTextEdit>(page.data(), QStringLiteral("privateEdit"))->toPlainText().isEmpty());
 
-            UiTest::press(UiTest::find<QPushButton>(page.data(), QStringLiteral("showPrivateButton")));
+            UiTest::revealSecret(page.data(), "showPrivateButton", password);
             QCOMPARE(UiTest::find<QTextEdit>(page.data(), QStringLiteral("privateEdit"))->toPlainText(),
                      walletKey);
 
@@ -488,6 +533,104 @@ private slots:
             QVERIFY(mainPage->isVisible());
         }
         QVERIFY(service->requestsTo(mnemonicPath).isEmpty());
+    }
+
+    void secretsWaitForThePassword_data()
+    {
+        QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("cancelled");
+        for (const char *button : {"showPrivateButton", "showMnemoicButton"}) {
+            QTest::addRow("%s, wrong", button) << QByteArray(button) << QStringLiteral("Secret2") << false;
+            // The digest is exact: another case is another password.
+            QTest::addRow("%s, other case", button) << QByteArray(button) << QStringLiteral("secret1") << false;
+            QTest::addRow("%s, nothing typed", button) << QByteArray(button) << QString() << false;
+            QTest::addRow("%s, cancelled", button) << QByteArray(button) << password << true;
+        }
+    }
+
+    // A wrong password, or none, shows nothing, asks the service nothing and takes no key; the page
+    // is back as it opened once the message is closed.
+    void secretsWaitForThePassword()
+    {
+        QFETCH(QByteArray, button);
+        QFETCH(QString, typed);
+        QFETCH(bool, cancelled);
+        service->setDefault(mnemonicPath, phraseReply("{\"status\":\"ok\","));
+        Fixture f;
+        auto *stack = f.widget<QStackedWidget>("stackedWidget");
+        // Return reaches the page's keys only in the active window.
+        f.page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.page));
+
+        UiTest::press(f.widget<QPushButton>(button.constData()));
+        QTRY_VERIFY(UiTest::currentPage<SecretPassword>(stack));
+        // Nothing of the form shows beside the question.
+        QVERIFY(stack->widget(0)->isHidden());
+        SecretPassword *ask = UiTest::currentPage<SecretPassword>(stack);
+        QCOMPARE(ask->windowTitle(), QStringLiteral("Пароль кошелька"));
+        auto *edit = UiTest::find<QLineEdit>(ask, QStringLiteral("secretPasswordEdit"));
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
+        QCOMPARE(ask->focusWidget(), edit);
+        UiTest::type(edit, typed);
+        if (cancelled) {
+            UiTest::press(UiTest::find<QPushButton>(ask, QStringLiteral("secretCancelButton")));
+        } else {
+            // Return answers as the button does.
+            QTest::keyClick(edit, Qt::Key_Return);
+            QTRY_VERIFY(UiTest::currentPage<Message>(stack));
+            QCOMPARE(UiTest::text(UiTest::currentPage<Message>(stack)), QStringLiteral("Пароль введен не верно!"));
+            UiTest::close(UiTest::currentPage<Message>(stack));
+        }
+        QTRY_COMPARE(stack->currentIndex(), 0);
+        QCOMPARE(stack->count(), 1);
+
+        QCOMPARE(f.keysGiven, 0);
+        QSignalSpy asked(&*service, &TestService::requestReceived);
+        QVERIFY(!asked.wait(UiTest::noRepetitionWaitMs));
+        QVERIFY(service->requests().isEmpty());
+        for (const QTextEdit *secret : f.page->findChildren<QTextEdit *>()) {
+            QVERIFY(secret->isHidden());
+            QVERIFY(secret->toPlainText().isEmpty());
+        }
+        QVERIFY(f.widget<QPushButton>("hideSecretButton")->isHidden());
+    }
+
+    // «Скрыть» takes both secrets off the page, and a phrase still on its way stays away.
+    void hideSecretTakesBothAway()
+    {
+        TestService::Reply late = TestService::Reply::json(phraseReply("{\"status\":\"ok\","));
+        late.delayMs = 300;
+        service->enqueue(mnemonicPath, QByteArray(phraseReply("{\"status\":\"ok\",")));
+        service->enqueue(mnemonicPath, late);
+        Fixture f;
+        auto *hide = f.widget<QPushButton>("hideSecretButton");
+        QVERIFY(hide->isHidden());
+
+        f.reveal("showPrivateButton");
+        f.reveal("showMnemoicButton");
+        QTRY_COMPARE(f.phraseShown(), phrase);
+        QVERIFY(hide->isVisible());
+        UiTest::press(hide);
+        for (const QTextEdit *secret : f.page->findChildren<QTextEdit *>()) {
+            QVERIFY(secret->isHidden());
+            QVERIFY(secret->toPlainText().isEmpty());
+        }
+        QVERIFY(f.widget<QLabel>("privateLabel")->isHidden());
+        QVERIFY(f.widget<QLabel>("mnemonicLabel")->isHidden());
+        QVERIFY(hide->isHidden());
+        // The keyboard is not lost with the button that had it.
+        QCOMPARE(f.page->focusWidget(), f.widget<QPushButton>("showMnemoicButton"));
+
+        // Asked, then hidden before the answer: the answer shows nothing.
+        f.reveal("showMnemoicButton");
+        UiTest::press(hide);
+        QTRY_COMPARE(service->requests().size(), 2);
+        QSignalSpy more(&*service, &TestService::requestReceived);
+        QVERIFY(!more.wait(600));
+        QVERIFY(f.phraseShown().isEmpty());
+        QVERIFY(f.widget<QTextEdit>("mnemonicEdit")->isHidden());
+        QVERIFY(!f.loading());
     }
 };
 

@@ -79,10 +79,10 @@ private:
         QVERIFY(!keyEdit->isVisible());
         QVERIFY(!phraseEdit->isVisible());
 
-        UiTest::press(UiTest::find<QPushButton>(page.data(), QStringLiteral("showPrivateButton")));
+        UiTest::revealSecret(page.data(), "showPrivateButton", password);
         QVERIFY(keyEdit->isVisible());
         *key = keyEdit->toPlainText();
-        UiTest::press(UiTest::find<QPushButton>(page.data(), QStringLiteral("showMnemoicButton")));
+        UiTest::revealSecret(page.data(), "showMnemoicButton", password);
         QTRY_VERIFY_WITH_TIMEOUT(phraseEdit->isVisible(), WalletUser::answerMs);
         *phrase = phraseEdit->toPlainText();
 

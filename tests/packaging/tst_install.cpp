@@ -149,7 +149,7 @@ private slots:
         wallet.start(program, {});
         QVERIFY(wallet.waitForStarted());
         const QByteArray told = QStringLiteral("Не задан адрес сервиса кошелька (walletApiBaseUrl). Укажите его в "
-                                               "файле настроек: %1 и перезапустите программу.")
+                                               "параметрах программы или в файле настроек: %1.")
                                     .arg(settings)
                                     .toUtf8();
         QByteArray errors;

@@ -14,6 +14,8 @@
 #include "dialogs/nftshowform.h"
 #include "dialogs/password.h"
 #include "dialogs/sendreview.h"
+#include "dialogs/secretpassword.h"
+#include "dialogs/preferences.h"
 #include "dialogs/settings.h"
 #include "dialogs/shownftform.h"
 #include "dialogs/showsend.h"
@@ -243,8 +245,30 @@ private:
             return false;
         UiTest::doubleClick(history->viewport(), history->visualRect(history->model()->index(0, 1)).center());
         auto *page = waitForPage<Transaction>(stack(), QStringLiteral("transaction page"));
-        return page && shoot(QStringLiteral("transaction")) && press(widget<QPushButton>(page, "closeButton"))
+        auto *note = page ? widget<QLineEdit>(page, "noteEdit") : nullptr;
+        if (!note)
+            return false;
+        // A note as a user writes one.
+        note->setFocus();
+        UiTest::type(note, QStringLiteral("Оплата аренды за январь"));
+        return shoot(QStringLiteral("transaction")) && press(widget<QPushButton>(page, "closeButton"))
                && backToMainPage(QStringLiteral("transaction"));
+    }
+
+    // A secret of the settings page, shown once the password is typed again.
+    bool reveal(QWidget *page, const char *button)
+    {
+        if (!press(widget<QPushButton>(page, button)))
+            return false;
+        auto *ask = waitForPage<SecretPassword>(widget<QStackedWidget>(page, "stackedWidget"),
+                                                QStringLiteral("password of a secret"));
+        auto *input = ask ? widget<QLineEdit>(ask, "secretPasswordEdit") : nullptr;
+        if (!input)
+            return false;
+        UiTest::type(input, QStringLiteral("demo-password"));
+        auto *settingsStack = widget<QStackedWidget>(page, "stackedWidget");
+        return press(widget<QPushButton>(ask, "secretPasswordButton"))
+               && waitFor([&] { return settingsStack->currentIndex() == 0; }, QStringLiteral("the settings page again"));
     }
 
     bool settings()
@@ -254,16 +278,32 @@ private:
             return false;
         QTest::mouseClick(gear, Qt::LeftButton);
         auto *page = waitForPage<Settings>(stack(), QStringLiteral("settings page"));
-        if (!page || !press(widget<QPushButton>(page, "showPrivateButton"))
-            || !press(widget<QPushButton>(page, "showMnemoicButton")))
+        if (!page || !reveal(page, "showPrivateButton") || !reveal(page, "showMnemoicButton"))
             return false;
         auto *phrase = widget<QTextEdit>(page, "mnemonicEdit");
         auto *key = widget<QTextEdit>(page, "privateEdit");
         return phrase && key
                && waitFor([&] { return !phrase->toPlainText().isEmpty() && !key->toPlainText().isEmpty(); },
                           QStringLiteral("key and phrase on the settings page"))
-               && shoot(QStringLiteral("settings")) && press(widget<QPushButton>(page, "closeButton"))
-               && backToMainPage(QStringLiteral("settings"));
+               && shoot(QStringLiteral("settings")) && preferences(page)
+               && press(widget<QPushButton>(page, "closeButton")) && backToMainPage(QStringLiteral("settings"));
+    }
+
+    // The preferences page over the settings page, after a check of the connection.
+    bool preferences(Settings *settings)
+    {
+        auto *pages = widget<QStackedWidget>(settings, "stackedWidget");
+        if (!press(widget<QPushButton>(settings, "preferencesButton")))
+            return false;
+        auto *page = waitForPage<Preferences>(pages, QStringLiteral("preferences page"));
+        if (!page || !press(widget<QPushButton>(page, "checkConnectionButton")))
+            return false;
+        auto *result = widget<QLabel>(page, "checkResultLabel");
+        return result
+               && waitFor([&] { return result->text().contains(QLatin1String("MVK.")); },
+                          QStringLiteral("the outcome of the check"))
+               && shoot(QStringLiteral("preferences")) && press(widget<QPushButton>(page, "closeButton"))
+               && waitFor([&] { return pages->currentIndex() == 0; }, QStringLiteral("settings page again"));
     }
 
     // Two contacts typed into the book's form, as a user adds them.

@@ -84,12 +84,12 @@ private:
 
     static QAbstractItemModel *historyModel(MainWindow &window)
     {
-        return UiTest::find<QTableView>(&window, QStringLiteral("txTableView"))->model();
+        return MainWindowTestAccess::historyModel(window);
     }
 
     static QString cellText(MainWindow &window, int row, int column)
     {
-        QAbstractItemModel *model = historyModel(window);
+        QAbstractItemModel *model = UiTest::find<QTableView>(&window, QStringLiteral("txTableView"))->model();
         return model->data(model->index(row, column)).toString();
     }
 
@@ -523,14 +523,15 @@ private slots:
         QVERIFY(!snapshot.snapshotRequestPending);
     }
 
-    // Any difference is a new snapshot, and the model it replaces goes with its selection model.
+    // Any difference is a new snapshot: the model it replaces goes, and the selection with it.
     void changedBalanceRebuildsTheHistory()
     {
         MainWindow window;
         auto *view = UiTest::find<QTableView>(&window, QStringLiteral("txTableView"));
         feed(window, withTransfers(coin(1, "a", "100")));
-        QAbstractItemModel *model = view->model();
-        const QPointer<QItemSelectionModel> selection = view->selectionModel();
+        QAbstractItemModel *model = historyModel(window);
+        view->selectRow(0);
+        QCOMPARE(view->selectionModel()->selectedRows().size(), 1);
         // The worker frees the replaced model once the new one is installed, on its own thread: a
         // QPointer read here could meet the model half destroyed, its end is told by an atomic.
         auto modelGone = std::make_shared<std::atomic<bool>>(false);
@@ -540,7 +541,8 @@ private slots:
         QByteArray changed = withTransfers(coin(1, "a", "100"));
         changed.replace(R"("balance":1)", R"("balance":2)");
         feed(window, changed);
-        QVERIFY(!selection);
+        QVERIFY(historyModel(window) != model);
+        QVERIFY(!view->selectionModel()->hasSelection());
         QTRY_VERIFY(modelGone->load());
         QVERIFY(view->model());
         QCOMPARE(view->model()->rowCount(), 1);
@@ -816,6 +818,8 @@ private slots:
             rowTexts << row.dateText + " | " + row.hash + " | " + row.amount;
             QCOMPARE(row.hash, snapshot.txList.at(i).hash);
             QCOMPARE(row.dateText, snapshot.txList.at(i).dateText);
+            QCOMPARE(row.unit, snapshot.txList.at(i).symbol);
+            QCOMPARE(row.kind, snapshot.txList.at(i).type);
         }
         QCOMPARE(rowTexts, rows);
 

@@ -30,6 +30,11 @@ TestEnvironment::TestEnvironment()
     qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // With an empty proxy setting the wallet takes the system's proxy; the tests talk to their own
+    // loopback services, whatever proxy the machine they run on has.
+    for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "no_proxy", "HTTP_PROXY",
+                             "HTTPS_PROXY", "ALL_PROXY", "NO_PROXY"})
+        qunsetenv(name);
     // Repetitions in tests are about their count and order, not about the second users wait.
     ServiceSettings::setRetryPauseMs(UiTest::retryPauseMs);
     current = this;

@@ -52,7 +52,8 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A CA of its own and a server certificate for 127.0.0.1 and localhost issued by it. Returns the
+// A CA of its own and a server certificate for 127.0.0.1, localhost and wallet.test (the name a
+// test proxy resolves) issued by it. Returns the
 // CA certificate; the server's certificate and key go to `server`.
 QSslCertificate issue(const QString &directory, const QString &name, Credentials &server)
 {
@@ -80,7 +81,7 @@ QSslCertificate issue(const QString &directory, const QString &name, Credentials
                                       QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")});
     QFile extensions(directory + QLatin1Char('/') + name + QStringLiteral(".ext"));
     ok = ok && extensions.open(QIODevice::WriteOnly)
-         && extensions.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n"
+         && extensions.write("subjectAltName=IP:127.0.0.1,DNS:localhost,DNS:wallet.test\n"
                              "basicConstraints=critical,CA:FALSE\n"
                              "keyUsage=critical,digitalSignature\n"
                              "extendedKeyUsage=serverAuth\n")
@@ -324,10 +325,16 @@ void TestService::writeSettingsFile(const ServiceSettings &settings)
     file.setValue(QStringLiteral("apiToken"), settings.apiToken);
     file.setValue(QStringLiteral("ratesUrl"), settings.ratesUrl);
     file.setValue(QStringLiteral("ipfsGatewayUrl"), settings.ipfsGatewayUrl);
+    if (!settings.proxy.isEmpty())
+        file.setValue(QStringLiteral("proxy"), settings.proxy);
     if (!settings.notifyIncoming)
         file.setValue(QStringLiteral("notifyIncoming"), QStringLiteral("false"));
     if (!settings.reviewSends)
         file.setValue(QStringLiteral("reviewSends"), QStringLiteral("false"));
+    if (settings.lockAfterMinutes != ServiceSettings::defaultLockAfterMinutes)
+        file.setValue(QStringLiteral("lockAfterMinutes"), QString::number(settings.lockAfterMinutes));
+    if (settings.hideAmounts)
+        file.setValue(QStringLiteral("hideAmounts"), QStringLiteral("true"));
     file.sync();
     if (file.status() != QSettings::NoError)
         qFatal("TestService: cannot write %s", qPrintable(ServiceSettings::filePath()));

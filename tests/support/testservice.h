@@ -15,8 +15,8 @@ class QTcpSocket;
 class QHttpServerRequest;
 
 // The in-process HTTPS server that stands in for the wallet service, the order book and the IPFS
-// gateway in every test. It listens on 127.0.0.1 only, with a certificate for 127.0.0.1 and
-// localhost issued by a test CA that openssl creates once per test process; only this process
+// gateway in every test. It listens on 127.0.0.1 only, with a certificate for 127.0.0.1,
+// localhost and wallet.test (reached through SocksProxy, support/socksproxy.h) issued by a test CA that openssl creates once per test process; only this process
 // trusts that CA (it is added to the default TLS configuration), and no key is kept on disk.
 //
 // Typical use:

@@ -1,5 +1,7 @@
 #include "support/uitest.h"
 
+#include "dialogs/secretpassword.h"
+
 #include "app/appearance.h"
 #include "app/message.h"
 #include "app/snapshotpreparer.h"
@@ -10,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QEventLoop>
 #include <QPointer>
 #include <QPushButton>
@@ -247,4 +250,16 @@ void MainWindowTestAccess::WorkerHold::release()
 bool MainWindowTestAccess::WorkerHold::waitUntilReached()
 {
     return m_reached->tryAcquire(1, 10000);
+}
+
+void UiTest::revealSecret(QWidget *settingsPage, const char *button, const QString &password)
+{
+    press(find<QPushButton>(settingsPage, QLatin1String(button)));
+    auto *stack = find<QStackedWidget>(settingsPage, QStringLiteral("stackedWidget"));
+    QVERIFY(stack);
+    QTRY_VERIFY(currentPage<SecretPassword>(stack));
+    SecretPassword *ask = currentPage<SecretPassword>(stack);
+    type(find<QLineEdit>(ask, QStringLiteral("secretPasswordEdit")), password);
+    press(find<QPushButton>(ask, QStringLiteral("secretPasswordButton")));
+    QTRY_VERIFY(!currentPage<SecretPassword>(stack));
 }

@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 
 #include <QAbstractButton>
+#include <QStandardItemModel>
 #include <QColor>
 #include <QPointer>
 #include <QSemaphore>
@@ -33,6 +34,9 @@ struct MainWindowTestAccess
     static QSqlDatabase &database(MainWindow &w) { return w.database; }
     static QNetworkAccessManager *conversionManager(MainWindow &w) { return w.conversionManager; }
     static QNetworkAccessManager *snapshotManager(MainWindow &w) { return w.snapshotManager; }
+    // The model built from the last accepted reply, beneath the filter txTableView shows; null
+    // before the first.
+    static QAbstractItemModel *historyModel(MainWindow &w) { return w.historyModel.get(); }
 
     // The wallet as set-up or unlocking leaves it, without going through those pages: address and
     // password in memory, the set-up page gone, the main page current with both action buttons on,
@@ -84,6 +88,9 @@ struct MainWindowTestAccess
         std::shared_ptr<QSemaphore> m_reached;
         bool m_released = false;
     };
+    // What Ctrl+L, lockButton and the auto-lock call.
+    static void lockWallet(MainWindow &w) { w.lockWallet(); }
+    static bool locked(MainWindow &w) { return w.locked; }
     static void handleRateReply(MainWindow &w, const Request::Reply &reply)
     {
         w.handleRateReply(asAnswer(reply));
@@ -201,6 +208,10 @@ QString walletFile();
 // Writes the wallet row into `file` through a connection of its own, as an earlier run left it.
 void storeWallet(const QString &address, const QString &sealedKey, const QString &digest,
                  const QString &file = walletFile());
+
+// Presses the button of a secret on a settings page (showPrivateButton, showMnemoicButton) and
+// answers the password page it opens on the page's own stack with `password`.
+void revealSecret(QWidget *settingsPage, const char *button, const QString &password);
 
 // The main window's stack, for following the page-stack convention from a test.
 QStackedWidget *mainStack(MainWindow &window);
