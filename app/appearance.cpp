@@ -1,5 +1,6 @@
 #include "app/appearance.h"
 
+#include "app/accessiblefields.h"
 #include "app/focusmark.h"
 
 #include <QApplication>
@@ -52,6 +53,7 @@ QString styleSheet()
 void install(QApplication &application)
 {
     application.setStyleSheet(styleSheet());
+    AccessibleFields::install();
 }
 
 } // namespace Appearance

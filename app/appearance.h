@@ -13,8 +13,8 @@ constexpr char primaryButton[] = "primary";
 
 QString styleSheet();
 
-// Sets styleSheet() on the application; the program and every test that shows a page call it once,
-// before the first page is made.
+// Sets styleSheet() on the application, and what a screen reader is told of the fields; the program
+// and every test that shows a page call it once, before the first page is made.
 void install(QApplication &application);
 
 } // namespace Appearance

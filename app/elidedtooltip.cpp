@@ -1,12 +1,34 @@
 #include "app/elidedtooltip.h"
 
+#include "app/focusmark.h"
 #include "service/plaintext.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QToolTip>
+
+void ElidedTextToolTipDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                      const QModelIndex &index) const
+{
+    QStyleOptionViewItem cell = option;
+    cell.state &= ~QStyle::State_HasFocus;
+    QStyledItemDelegate::paint(painter, cell, index);
+
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+    if (!view || !view->hasFocus() || !index.isValid() || view->currentIndex().row() != index.row())
+        return;
+    Qt::Edges edges = Qt::TopEdge | Qt::BottomEdge;
+    if (index.column() == 0)
+        edges |= Qt::LeftEdge;
+    if (index.column() == index.model()->columnCount(index.parent()) - 1)
+        edges |= Qt::RightEdge;
+    painter->save();
+    FocusMark::paint(*painter, option.rect, edges);
+    painter->restore();
+}
 
 bool ElidedTextToolTipDelegate::isElided(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {

@@ -2,6 +2,7 @@
 
 #include "service/decimalamount.h"
 #include "service/snapshotreading.h"
+#include "service/walletrules.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -56,14 +57,14 @@ QString shownAmount(const TxRecord &tx)
 
 QString amount(const TxRecord &tx)
 {
-    if (tx.type == QLatin1String("yrc721"))
+    if (WalletRules::tokenKind(tx.type) == WalletRules::TokenKind::Yrc721)
         return tx.value.startsWith(QLatin1Char('-')) ? QStringLiteral("-1") : QStringLiteral("1");
     return decimalAmount(tx.value, tx.decimals).value_or(shownAmount(tx));
 }
 
 QString nftId(const TxRecord &tx)
 {
-    if (tx.type != QLatin1String("yrc721"))
+    if (WalletRules::tokenKind(tx.type) != WalletRules::TokenKind::Yrc721)
         return QString();
     QString id = tx.value;
     if (id.startsWith(QLatin1Char('-')))

@@ -3,6 +3,7 @@
 #include "app/focusmark.h"
 #include "app/historymodel.h"
 #include "app/transfernotes.h"
+#include "service/walletrules.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -82,9 +83,9 @@ bool HistoryFilter::kindAccepts(const QString &kind) const
     case Coin:
         return kind == QLatin1String("MVK");
     case Nfts:
-        return kind == QLatin1String("yrc721");
+        return kind == WalletRules::yrc721Type;
     case Tokens:
-        return kind != QLatin1String("MVK") && kind != QLatin1String("yrc721");
+        return kind != QLatin1String("MVK") && kind != WalletRules::yrc721Type;
     }
     return true;
 }

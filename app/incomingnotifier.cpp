@@ -4,7 +4,9 @@
 #include "service/decimalamount.h"
 #include "service/plaintext.h"
 #include "service/servicesettings.h"
+#include "service/digits.h"
 #include "service/snapshotreading.h"
+#include "service/walletrules.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -28,25 +30,14 @@ constexpr int mostIdsALine = 5;
 
 bool isNft(const TxRecord &tx)
 {
-    return tx.type == QLatin1String("yrc721");
-}
-
-bool isDigits(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
+    return WalletRules::tokenKind(tx.type) == WalletRules::TokenKind::Yrc721;
 }
 
 // Sent amounts are negative. A received NFT is any id; a received amount is more than nothing. A
 // value of another form is no amount to tell of.
 bool isIncoming(const TxRecord &tx)
 {
-    if (!isDigits(tx.value))
+    if (!Digits::only(tx.value))
         return false;
     if (isNft(tx))
         return true;

@@ -10,13 +10,13 @@
 
 namespace KeyboardNavigation {
 
-namespace {
-
 bool isReturn(const QKeyEvent *key)
 {
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
 }
+
+namespace {
 
 class RowOpener : public QObject
 {
@@ -31,7 +31,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != view || event->type() != QEvent::KeyPress)
+        if (watched != view)
+            return false;
+        // The mark of the row that has the keyboard spans the row: the view alone would repaint
+        // only its current cell.
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            view->viewport()->update();
+        if (event->type() != QEvent::KeyPress)
             return false;
         if (!isActivation(static_cast<QKeyEvent *>(event)))
             return false;

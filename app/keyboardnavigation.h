@@ -11,6 +11,9 @@ class QWidget;
 // What every page does the same way with the keyboard alone.
 namespace KeyboardNavigation {
 
+// Return, or Enter on the keypad, without another modifier: the key that goes on with a page.
+bool isReturn(const QKeyEvent *key);
+
 // Return, Enter or Space without a modifier: the keys that open what has the keyboard, as a click
 // or a double click would.
 bool isActivation(const QKeyEvent *key);

@@ -1,5 +1,7 @@
 #include "app/language.h"
 
+#include "service/displayformat.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -58,6 +60,8 @@ void useLanguage(Language language)
     drop(ownTranslator);
     drop(qtTranslator);
     current = language;
+    DisplayFormat::setStyle(language == Language::English ? DisplayFormat::Style::English
+                                                          : DisplayFormat::Style::Russian);
     const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (language == Language::English) {
         ownTranslator = install(QStringLiteral("morvek-light_en"), QStringLiteral(":/i18n"));

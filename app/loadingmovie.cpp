@@ -1,11 +1,13 @@
 #include "app/loadingmovie.h"
 
+#include "app/guiconstants.h"
+
 #include <QMovie>
 
 QMovie *newLoadingMovie(QObject *parent)
 {
     auto *movie = new QMovie(QStringLiteral(":/resources/images/loading.gif"), QByteArray(), parent);
-    movie->setScaledSize(QSize(80, 80));
+    movie->setScaledSize(GuiConstants::loadingSize);
     movie->setCacheMode(QMovie::CacheAll);
     return movie;
 }

@@ -9,6 +9,7 @@
 #include "app/refresh.h"
 #include "app/transaction.h"
 
+#include "service/displayformat.h"
 #include "service/snapshotreading.h"
 
 #include <QHeaderView>
@@ -96,7 +97,7 @@ void MainWindow::txRecordClickSlot()
 
 void MainWindow::openTransaction(const HistoryRow &row, bool toNote)
 {
-    transactionPage = new Transaction(this);
+    auto *transactionPage = new Transaction(this);
     noteNotKept = false;
     transactionPage->setTxDate(row.dateText);
     transactionPage->setTxHash(row.hash);
@@ -121,7 +122,6 @@ void MainWindow::openTransaction(const HistoryRow &row, bool toNote)
 
 void MainWindow::closeTxShowSlot()
 {
-    pages.pop(transactionPage);
     // The page said it while it was open; what it could not keep as it went is said here.
     if (std::exchange(noteNotKept, false))
         pages.showMessage(Transaction::noteNotKeptText());
@@ -130,7 +130,7 @@ void MainWindow::closeTxShowSlot()
 void MainWindow::showAmounts()
 {
     ElidedLabel::setText(ui->balanceLabel, AmountMask::shown(balanceFigure) + QStringLiteral(" MVK"));
-    ElidedLabel::setText(ui->dollarsLable, AmountMask::shown(dollarFigure) + QStringLiteral(" $"));
+    ElidedLabel::setText(ui->dollarsLable, DisplayFormat::dollarText(AmountMask::shown(dollarFigure)));
     // The cells ask the mask as they are drawn and read; the views have to be told to ask again.
     if (historyModel && historyModel->rowCount() > 0)
         emit historyModel->dataChanged(historyModel->index(0, HistoryAmountColumn),

@@ -18,6 +18,7 @@
 #include "dialogs/unlockwallet.h"
 #include "dialogs/walletform.h"
 #include "service/servicesettings.h"
+#include "service/walletrules.h"
 #include "store/walletdata.h"
 #include "store/walletdatabase.h"
 
@@ -29,7 +30,6 @@
 #include <QStandardPaths>
 #include <QtDebug>
 
-#include <cstdlib>
 #include <utility>
 
 MainWindow::MainWindow(QWidget *parent)
@@ -175,7 +175,7 @@ void MainWindow::settingsSavedSlot()
 
 void MainWindow::openUnlockPage()
 {
-    unlockWalletPage = new UnlockWallet;
+    auto *unlockWalletPage = new UnlockWallet;
     connect(unlockWalletPage, &UnlockWallet::passwordAccepted, this,
             [this](const QString &password) { acceptedPassword = password; });
     pages.push(unlockWalletPage, this, &MainWindow::closePasswordUnblockSlot, PageStack::KeepMainPage);
@@ -183,7 +183,7 @@ void MainWindow::openUnlockPage()
 
 void MainWindow::openPasswordPage()
 {
-    passwordPage = new Password;
+    auto *passwordPage = new Password;
     connect(passwordPage, &Password::passwordAccepted, this,
             [this](const QString &password) { acceptedPassword = password; });
     pages.push(passwordPage, this, &MainWindow::closePasswordEditSlot, PageStack::KeepMainPage);
@@ -191,7 +191,7 @@ void MainWindow::openPasswordPage()
 
 void MainWindow::openFirstRunPage()
 {
-    firstRunPage = new FirstRun(nullptr, &importMnemonic, &importPrivateKey);
+    auto *firstRunPage = new FirstRun(nullptr, &importMnemonic, &importPrivateKey);
     pages.push(firstRunPage, this, &MainWindow::closeFirstRunSlot, PageStack::KeepMainPage);
 }
 
@@ -208,22 +208,24 @@ void MainWindow::closeFirstRunSlot()
 void MainWindow::closePasswordEditSlot()
 {
     const QString password = std::exchange(acceptedPassword, QString());
-    // Without a password there is nothing to seal the key with, and set-up has no other way on.
-    if (password.isEmpty())
-        std::exit(0);
+    // Without a password there is nothing to seal the key with, and set-up has no other way on: the
+    // window closes, and being the last one it ends the event loop with status 0, so the program
+    // comes down through its own teardown.
+    if (password.isEmpty()) {
+        close();
+        return;
+    }
 
     walletPassword = password;
     if (!walletPrivateKey.isEmpty() && !walletAddress.isEmpty()) {
         storeImportedWallet();
         startRefreshTimers();
-        // The page leaves the stack by itself as its destruction completes.
         return;
     }
 
     // A new wallet: it is stored when the service has made it.
     requestNewAddress();
     startRefreshTimers();
-    pages.pop(passwordPage);
 }
 
 void MainWindow::closePasswordUnblockSlot()
@@ -236,14 +238,12 @@ void MainWindow::closePasswordUnblockSlot()
         ui->showSendButton->setEnabled(true);
         ui->showWalletButton->setEnabled(true);
         startRefreshTimers();
-        pages.pop(unlockWalletPage);
         walletUnlocked();
         reportWalletDataDamage();
         return;
     }
 
-    messagePage = new Message(tr("Пароль введен не верно!"));
-    pages.push(messagePage, this, &MainWindow::errorPasswordEnteredSlot, PageStack::KeepMainPage);
+    pages.showMessage(tr("Пароль введен не верно!"), this, &MainWindow::errorPasswordEnteredSlot);
 }
 
 void MainWindow::reportWalletDataDamage()
@@ -261,21 +261,16 @@ void MainWindow::errorPasswordEnteredSlot()
 
 void MainWindow::on_showWalletButton_pressed()
 {
-    walletFormPage = new WalletForm;
+    auto *walletFormPage = new WalletForm;
     walletFormPage->setAddress(walletAddress);
-    pages.push(walletFormPage, this, &MainWindow::closeShowWalletSlot);
-}
-
-void MainWindow::closeShowWalletSlot()
-{
-    pages.pop(walletFormPage);
+    pages.push(walletFormPage);
 }
 
 QString MainWindow::storedPrivateKey()
 {
-    // The plain key stays in memory only while set-up holds it: an import, and a wallet whose row
-    // could not be written, which has no other copy for this run. Otherwise each page that needs
-    // the key gets a copy of its own, unsealed when it opens.
+    // The plain key stays in memory only while set-up holds it: an import until it is stored, and a
+    // wallet whose row could not be written, which has no other copy for this run. Otherwise each
+    // page that needs the key gets a copy of its own, unsealed when it opens.
     if (!walletPrivateKey.isEmpty())
         return walletPrivateKey;
     return unsealPrivateKey(readSealedPrivateKey(database), walletPassword);
@@ -287,7 +282,7 @@ void MainWindow::openSettingsSlot(QObject * /*sender*/)
     if (!walletOpen)
         return;
     const QPointer<MainWindow> window(this);
-    settingsPage = new Settings;
+    auto *settingsPage = new Settings;
     // The key only once the password has been typed again on the page; the page keeps none of it.
     settingsPage->setPrivateKeySource([window] { return window ? window->storedPrivateKey() : QString(); });
     settingsPage->setPasswordCheck(
@@ -297,12 +292,7 @@ void MainWindow::openSettingsSlot(QObject * /*sender*/)
     });
     connect(settingsPage, &Settings::lockRequested, this, &MainWindow::lockWallet);
     settingsPage->setWalletAddress(walletAddress);
-    pages.push(settingsPage, this, &MainWindow::closeSettingsSlot);
-}
-
-void MainWindow::closeSettingsSlot()
-{
-    pages.pop(settingsPage);
+    pages.push(settingsPage);
 }
 
 void MainWindow::openTokensSlot(QObject * /*sender*/)
@@ -318,13 +308,7 @@ void MainWindow::openTokensSlot(QObject * /*sender*/)
         return window ? window->storedPrivateKey() : QString();
     });
     tokensPage = tokens;
-    pages.push(tokens, this, &MainWindow::closeTokensSlot);
-}
-
-void MainWindow::closeTokensSlot()
-{
-    // The page leaves the stack by itself as its destruction completes.
-    pages.showMainPage();
+    pages.push(tokens);
 }
 
 void MainWindow::on_showSendButton_pressed()
@@ -334,13 +318,13 @@ void MainWindow::on_showSendButton_pressed()
 
 ShowSend *MainWindow::openSendPage()
 {
-    showSendPage = new ShowSend;
+    auto *showSendPage = new ShowSend;
     showSendPage->setAvailableBalance(snapshot.coinBalance);
     showSendPage->setPrivateKey(storedPrivateKey());
     showSendPage->setFromAddress(walletAddress);
     QStringList tokens;
     for (const TokenRecord &token : std::as_const(snapshot.tokenList)) {
-        if (token.type == QLatin1String("yrc20"))
+        if (WalletRules::tokenKind(token.type) == WalletRules::TokenKind::Yrc20)
             tokens << token.contract;
     }
     showSendPage->setLinkTokens(tokens);
@@ -357,7 +341,7 @@ ShowSendToken *MainWindow::openTokenSendPage(const QString &contract)
 {
     double balance = 0;
     for (const TokenRecord &token : std::as_const(snapshot.tokenList)) {
-        if (token.type == QLatin1String("yrc20") && token.contract == contract)
+        if (WalletRules::tokenKind(token.type) == WalletRules::TokenKind::Yrc20 && token.contract == contract)
             balance = token.balance;
     }
     auto *page = new ShowSendToken(nullptr, false, 0);

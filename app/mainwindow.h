@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QMainWindow>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QList>
@@ -21,16 +22,12 @@
 
 #include <memory>
 
-class FirstRun;
 class HistoryFilter;
 struct HistoryRow;
 class QLabel;
-class Message;
-class Password;
 struct PreparedSnapshot;
 class QLabel;
 class QMovie;
-class QNetworkAccessManager;
 class QStandardItemModel;
 class Settings;
 class SendPage;
@@ -38,9 +35,6 @@ class ShowSend;
 class ShowSendToken;
 class SnapshotPreparer;
 class Tokens;
-class Transaction;
-class UnlockWallet;
-class WalletForm;
 
 namespace Ui {
 class MainWindow;
@@ -81,12 +75,9 @@ private slots:
     void openSettingsSlot(QObject *sender);
     void openTokensSlot(QObject *sender);
     void errorPasswordEnteredSlot();
-    void closeShowWalletSlot();
     void txRecordClickSlot();
     void closeTxShowSlot();
     void closeFirstRunSlot();
-    void closeSettingsSlot();
-    void closeTokensSlot();
     void closeStartFailureSlot();
     void closeStartSettingsSlot();
     void closeStartPreferencesSlot();
@@ -183,15 +174,6 @@ private:
 
     QSqlDatabase database;
 
-    FirstRun *firstRunPage = nullptr;
-    UnlockWallet *unlockWalletPage = nullptr;
-    Password *passwordPage = nullptr;
-    ShowSend *showSendPage = nullptr;
-    Message *messagePage = nullptr;
-    Transaction *transactionPage = nullptr;
-    Settings *settingsPage = nullptr;
-    WalletForm *walletFormPage = nullptr;
-
     AccountSnapshot snapshot;
     QMovie *loadingMovie = nullptr;
     // The model txTableView shows. The view owns neither it nor the selection model it makes for it,
@@ -221,9 +203,10 @@ private:
     // its close handler takes it, since the page is already destroyed by then.
     QString acceptedPassword;
 
-    QNetworkAccessManager *conversionManager = nullptr;
-    QNetworkAccessManager *snapshotManager = nullptr;
-    QNetworkAccessManager *rateManager = nullptr;
+    // The managers of the latest conversion and snapshot requests. The request layer releases each
+    // once its reply is handled, so they are watched, never owned: null once gone.
+    QPointer<QNetworkAccessManager> conversionManager;
+    QPointer<QNetworkAccessManager> snapshotManager;
     // A new wallet the service would not make sends the user back to the first run, from where the
     // password page starts the timers again.
     bool refreshTimersStarted = false;

@@ -2,6 +2,7 @@
 
 #include "app/elidedlabel.h"
 #include "app/refresh.h"
+#include "service/displayformat.h"
 #include "service/request.h"
 
 #include <QCoreApplication>
@@ -90,7 +91,7 @@ void OfflineMark::update()
         QString tip;
         if (offline && m_balanceReceived.isValid())
             tip = QCoreApplication::translate("OfflineMark", "Баланс на %1")
-                      .arg(m_balanceReceived.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss")));
+                      .arg(DisplayFormat::dateTime(m_balanceReceived));
         ElidedLabel::setNote(m_balanceLabel, QStringLiteral("offline"), tip);
     }
 

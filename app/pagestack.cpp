@@ -52,9 +52,31 @@ void PageStack::mainPageCurrentAgain()
         focusFirstField(mainPage);
 }
 
-void PageStack::prepare(QWidget *page)
+void PageStack::watch(QWidget *page)
+{
+    connect(page, &QObject::destroyed, this, [this, page] { pageGone(page); });
+}
+
+void PageStack::push(QWidget *page, MainPage mainPage)
 {
     page->setAttribute(Qt::WA_DeleteOnClose);
+    watch(page);
+    addCurrent(page, mainPage);
+}
+
+void PageStack::pageGone(QWidget *page)
+{
+    // Only the pointer is compared: the page is half destroyed by now.
+    m_stack->removeWidget(page);
+    // The last page added is the one on top: the page the gone one covered, or the one its handler
+    // has just opened.
+    QWidget *top = m_stack->widget(m_stack->count() - 1);
+    if (top == m_stack->widget(0)) {
+        showMainPage();
+        return;
+    }
+    top->show();
+    m_stack->setCurrentWidget(top);
 }
 
 void PageStack::addCurrent(QWidget *page, MainPage mainPage)
@@ -75,17 +97,18 @@ void PageStack::addCurrent(QWidget *page, MainPage mainPage)
 Message *PageStack::showMessage(const QString &text)
 {
     auto *message = new Message(text);
+    message->setAttribute(Qt::WA_DeleteOnClose);
+    watch(message);
+    addMessage(message);
+    return message;
+}
+
+void PageStack::addMessage(Message *message)
+{
     addCurrent(message, HideMainPage);
     // The page beneath is hidden, so its focus is gone; the keyboard must reach the message, or an
     // Escape would go to the dialog that owns this stack instead.
     message->setFocus();
-    return message;
-}
-
-void PageStack::pop(QWidget *page)
-{
-    m_stack->removeWidget(page);
-    showMainPage();
 }
 
 void PageStack::showMainPage()
@@ -94,6 +117,10 @@ void PageStack::showMainPage()
     // message over the page that went) keeps it covered.
     if (m_stack->currentIndex() > 0 && !m_stack->currentWidget()->isHidden())
         return;
-    m_stack->widget(0)->show();
-    mainPageCurrentAgain();
+    QWidget *mainPage = m_stack->widget(0);
+    mainPage->show();
+    if (m_stack->currentWidget() != mainPage)
+        m_stack->setCurrentWidget(mainPage);   // currentChanged puts the keyboard back
+    else
+        mainPageCurrentAgain();
 }

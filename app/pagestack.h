@@ -31,41 +31,50 @@ public:
     void setStack(QStackedWidget *stack);
     QStackedWidget *stack() const { return m_stack; }
 
-    // Shows `page` as the current page; it deletes itself on close, and `handler` runs on the owner
-    // when it is destroyed, while it is still on the stack.
+    // Shows `page` as the current page; it deletes itself on close. When it goes, `handler`, if any,
+    // runs on the owner while the page is being destroyed; then the page leaves the stack and, unless
+    // the handler opened another, the page beneath comes back (page 0 once no other is left) with the
+    // keyboard where it was.
+    void push(QWidget *page, MainPage mainPage = HideMainPage);
     template <typename Owner>
     void push(QWidget *page, Owner *owner, void (Owner::*handler)(), MainPage mainPage = HideMainPage)
     {
-        prepare(page);
+        page->setAttribute(Qt::WA_DeleteOnClose);
         connect(page, &QObject::destroyed, this, [owner, handler] { (owner->*handler)(); });
+        watch(page);
         addCurrent(page, mainPage);
     }
 
-    // A message as a page of this stack. When it is deleted the stack shows page 0 again by itself.
+    // A message as a page of this stack, gone like any page.
     Message *showMessage(const QString &text);
 
     // The same, with a handler of the owner that runs when the message goes.
     template <typename Owner>
     Message *showMessage(const QString &text, Owner *owner, void (Owner::*handler)())
     {
-        Message *message = showMessage(text);
-        prepare(message);
-        connect(message, &QObject::destroyed, this,
-                [owner, handler] { (owner->*handler)(); });
+        auto *message = new Message(text);
+        message->setAttribute(Qt::WA_DeleteOnClose);
+        connect(message, &QObject::destroyed, this, [owner, handler] { (owner->*handler)(); });
+        watch(message);
+        addMessage(message);
         return message;
     }
 
-    // Takes a page off the stack and shows page 0.
-    void pop(QWidget *page);
+    // Page 0 shown and current, unless a page still shown covers it.
     void showMainPage();
 
 signals:
-    // Page 0 is current again; a page going away may still be on the stack as this is said.
+    // Page 0 is current again, once the page that went is off the stack and its handler has run.
     void mainPageShown();
 
 private:
-    void prepare(QWidget *page);
+    // The stack's own step when the page goes, connected after the owner's handler: the handler
+    // sees the stack as it was, and the keyboard goes back only once the handler has enabled
+    // what it gives back.
+    void watch(QWidget *page);
     void addCurrent(QWidget *page, MainPage mainPage);
+    void addMessage(Message *message);
+    void pageGone(QWidget *page);
     void mainPageCurrentAgain();
 
     QStackedWidget *m_stack = nullptr;

@@ -91,13 +91,7 @@ Message *SettingsNotice::showOnce(const QString &message)
     connect(shown, &Message::actionChosen, this, [chosen] { *chosen = true; });
     connect(shown, &QObject::destroyed, this, [this, chosen] {
         if (*chosen)
-            m_pages->push(new Preferences, this, &SettingsNotice::closePreferencesSlot);
+            m_pages->push(new Preferences);
     });
     return shown;
-}
-
-void SettingsNotice::closePreferencesSlot()
-{
-    // The page leaves the stack by itself as its destruction completes.
-    m_pages->showMainPage();
 }

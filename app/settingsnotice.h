@@ -35,7 +35,6 @@ public:
 
 private:
     Message *showOnce(const QString &message);
-    void closePreferencesSlot();
 
     PageStack *m_pages;
     QSet<QString> m_shown;

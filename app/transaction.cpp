@@ -3,6 +3,7 @@
 
 #include "app/amountmask.h"
 #include "app/elidedlabel.h"
+#include "app/guiconstants.h"
 #include "app/keyboardnavigation.h"
 #include "store/notes.h"
 
@@ -13,7 +14,7 @@ Transaction::Transaction(QWidget *parent)
     , ui(new Ui::Transaction)
 {
     ui->setupUi(this);
-    ui->txEdit->setFixedHeight(90);
+    ui->txEdit->setFixedHeight(GuiConstants::valueAreaHeight);
     KeyboardNavigation::tabLeaves(ui->txEdit);
     // A screen reader says each value with its caption.
     ui->label_4->setBuddy(ui->txAmountLabel);

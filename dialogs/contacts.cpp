@@ -180,8 +180,6 @@ void Contacts::on_removeContactButton_pressed()
     const AddressBook::Contact contact = *selected;
     auto *question = new Confirmation(tr("Удалить контакт «%1»?\n%2").arg(contact.name, contact.address),
                                       tr("Удалить"));
-    // Off the stack as soon as it is answered, before a message the answer may bring.
-    connect(question, &QDialog::finished, this, [this, question] { pages.pop(question); });
     connect(question, &Confirmation::confirmed, this, [this, contact] {
         if (!AddressBook::removeContact(contact.id)) {
             pages.showMessage(notStoredText());
@@ -189,12 +187,7 @@ void Contacts::on_removeContactButton_pressed()
         }
         reload();
     });
-    pages.push(question, this, &Contacts::questionGone);
-}
-
-void Contacts::questionGone()
-{
-    // Off the stack already, when it was answered.
+    pages.push(question);
 }
 
 void Contacts::on_addRecentButton_pressed()

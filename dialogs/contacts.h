@@ -51,7 +51,6 @@ private:
     // The text for a write the file did not take.
     QString notStoredText() const;
     bool rename(const QString &address, qint64 id, const QString &typed);
-    void questionGone();
     void contactActivated();
     void recentActivated();
     void pick(const QString &address);

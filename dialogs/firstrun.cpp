@@ -3,6 +3,7 @@
 
 #include "app/keyboardnavigation.h"
 #include "app/message.h"
+#include "service/walletrules.h"
 
 #include <QKeyEvent>
 
@@ -10,22 +11,16 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <utility>
+
 namespace {
 
-// The shortest phrase the service derives a key from.
-constexpr int minimumMnemonicWords = 24;
 
 // Words are what lies between any whitespace: a phrase typed a line or a column at a time, or
 // pasted with doubled spaces, is the same phrase.
 QStringList phraseWords(const QString &text)
 {
     return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-}
-
-bool isReturn(const QKeyEvent *key)
-{
-    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
 }
 
 } // namespace
@@ -48,6 +43,25 @@ FirstRun::FirstRun(QWidget *parent, QString *mnemonicTarget, QString *privateKey
     ui->mnemonicEdit->installEventFilter(this);
     for (QRadioButton *choice : choices())
         choice->installEventFilter(this);
+    giveBackRefused();
+}
+
+void FirstRun::giveBackRefused()
+{
+    // Targets that hold something when the page opens hold an import the service refused: it comes
+    // back chosen and in its field, to be corrected, and is written again only when it is accepted
+    // anew, so that another choice made now does not find it left over.
+    const QString mnemonic = mnemonicTarget ? std::exchange(*mnemonicTarget, QString()) : QString();
+    const QString privateKey = privateKeyTarget ? std::exchange(*privateKeyTarget, QString()) : QString();
+    if (!mnemonic.isEmpty()) {
+        ui->importWallet->setChecked(true);
+        ui->mnemonicEdit->setPlainText(mnemonic);
+        choose(false, true, false);
+    } else if (!privateKey.isEmpty()) {
+        ui->importPrivate->setChecked(true);
+        ui->privateEdit->setPlainText(privateKey);
+        choose(false, false, true);
+    }
 }
 
 QList<QRadioButton *> FirstRun::choices() const
@@ -64,8 +78,8 @@ bool FirstRun::eventFilter(QObject *watched, QEvent *event)
     // A phrase is often typed as it is written down, a few words a line: Return goes on with the page
     // only once the phrase has all its words, and until then begins the next line.
     if (watched == ui->mnemonicEdit) {
-        if (!isReturn(static_cast<QKeyEvent *>(event))
-            || phraseWords(ui->mnemonicEdit->toPlainText()).size() >= minimumMnemonicWords)
+        if (!KeyboardNavigation::isReturn(static_cast<QKeyEvent *>(event))
+            || phraseWords(ui->mnemonicEdit->toPlainText()).size() >= WalletRules::mnemonicWords)
             return QDialog::eventFilter(watched, event);
         ui->mnemonicEdit->insertPlainText(QStringLiteral("\n"));
         return true;
@@ -151,7 +165,7 @@ void FirstRun::on_nextButton_pressed()
         // Only the count of words is judged here, and the service gets them the one way it reads
         // them, joined by single spaces.
         const QStringList words = phraseWords(ui->mnemonicEdit->toPlainText());
-        if (words.size() >= minimumMnemonicWords) {
+        if (words.size() >= WalletRules::mnemonicWords) {
             if (mnemonicTarget)
                 *mnemonicTarget = words.join(QLatin1Char(' '));
             close();

@@ -34,6 +34,7 @@ private:
     QList<QRadioButton *> choices() const;
     // Makes one choice the current one: its flag alone set, its field alone editable.
     void choose(bool newWallet, bool mnemonic, bool privateKey);
+    void giveBackRefused();
 
     bool newChosen = false;
     bool mnemonicChosen = false;

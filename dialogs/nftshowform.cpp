@@ -9,136 +9,16 @@
 #include "service/snapshotreading.h"
 
 #include <QCoreApplication>
-#include <QFutureWatcher>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
 #include <QMovie>
-#include <QPainter>
 #include <QPixmap>
-#include <QPromise>
-#include <QThread>
-#include <QThreadPool>
 
 #include <memory>
 #include <utility>
-
-namespace {
-
-constexpr int contentIdLength = 46;
-
-bool isAsciiLetterOrDigit(QChar c)
-{
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-           || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-           || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-}
-
-// Pictures are decoded in a pool of their own. Qt's smooth scaling and format conversions split a
-// large image over the global pool and wait for the pieces, also on the GUI thread (every frame of
-// the loading animation is scaled so); decoding a collection in the global pool would make each of
-// those waits queue behind it. Half the cores at most, so the GUI and network threads keep theirs,
-// and no more than four: each decode may hold an image as large as QImageReader's allocation limit.
-QThreadPool *decoders = nullptr;
-
-void stopDecoders()
-{
-    // Before the application goes, not at static destruction: a decode still running scales
-    // through the global pool, which must exist until it is done.
-    decoders->clear();
-    decoders->waitForDone();
-    delete decoders;
-    decoders = nullptr;
-}
-
-QThreadPool *picturePool()
-{
-    if (!decoders) {
-        decoders = new QThreadPool;
-        decoders->setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 2, 4));
-        qAddPostRoutine(stopDecoders);
-    }
-    return decoders;
-}
-
-} // namespace
-
-QImage squareImage(const QImage &image, int side)
-{
-    if (image.isNull() || side <= 0)
-        return QImage();
-    if (image.width() == side && image.height() == side)
-        return image;
-
-    QImage canvas(side, side, QImage::Format_ARGB32);
-    canvas.fill(0);
-
-    // The square is cut before it is scaled: scaled first, a long thin picture (a few bytes of GIF
-    // can say 20000 × 1) would become gigabytes at its full length only to lose nearly all of it.
-    // Integer division rounds down, so an odd excess loses its extra pixel at the far end.
-    const int width = image.width();
-    const int height = image.height();
-    const QRect centre = width > height ? QRect((width - height) / 2, 0, height, height)
-                                        : QRect(0, (height - width) / 2, width, width);
-    QImage cut = image.copy(centre);
-    if (cut.width() != side)
-        cut = cut.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-
-    QPainter painter(&canvas);
-    painter.drawImage(0, 0, cut);
-    painter.end();
-    return canvas;
-}
 
 QString nftCaption(const NftRecord &record)
 {
     return unitText(record.symbol, QStringLiteral("yrc721"), record.contract) + QStringLiteral(" ID: ")
            + QString::number(record.tokenId);
-}
-
-QString nftPictureId(const NftRecord &record)
-{
-    QString json = record.uri;
-    json.replace(QLatin1Char('\''), QLatin1Char('"'));
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError)
-        return QString();
-    const QString id = document.object().value(QLatin1String("ipfs_url")).toString();
-    if (id.size() != contentIdLength)
-        return QString();
-    for (const QChar c : id) {
-        if (!isAsciiLetterOrDigit(c))
-            return QString();
-    }
-    return id;
-}
-
-void squarePictureLater(const QByteArray &data, int side, QObject *context,
-                        std::function<void(const NftPicture &picture)> done)
-{
-    // The watcher is the context's child and lives on its thread: when the context goes, the
-    // watcher goes with it, and the finished decoding has no one left to tell.
-    auto *watcher = new QFutureWatcher<NftPicture>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done] {
-        watcher->deleteLater();
-        // A decoding dropped unstarted, as the application ends, finishes without a result.
-        if (watcher->future().resultCount() == 0)
-            return;
-        done(watcher->result());
-    });
-    auto promise = std::make_shared<QPromise<NftPicture>>();
-    watcher->setFuture(promise->future());
-    picturePool()->start([promise, data, side] {
-        promise->start();
-        NftPicture picture;
-        QImage image;
-        picture.decoded = image.loadFromData(data);
-        if (picture.decoded)
-            picture.square = squareImage(image, side);
-        promise->addResult(picture);
-        promise->finish();
-    });
 }
 
 NftShowForm::NftShowForm(QWidget *parent)
@@ -266,11 +146,6 @@ void NftShowForm::on_pushButton_pressed()
     close();
 }
 
-void NftShowForm::closeSendSlot()
-{
-    pages.showMainPage();
-}
-
 void NftShowForm::on_sendButton_pressed()
 {
     const NftRecord *r = record();
@@ -283,5 +158,5 @@ void NftShowForm::on_sendButton_pressed()
     page->setTokenName(nftCaption(*r));
     page->setFromAddress(ownerAddress);
     page->setPrivateKey(privateKeySource ? privateKeySource() : QString());
-    pages.push(page, this, &NftShowForm::closeSendSlot);
+    pages.push(page);
 }

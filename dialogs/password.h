@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/walletrules.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -18,7 +20,7 @@ public:
     ~Password() override;
 
     // The first-run rule for every new password, kept by each page that sets one.
-    static constexpr int shortestLength = 6;
+    static constexpr int shortestLength = WalletRules::minimumPasswordLength;
 
     QString enteredPassword;
 

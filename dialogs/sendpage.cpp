@@ -19,13 +19,31 @@
 #include <QMovie>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QtDebug>
 
 SendPage::SendPage(const RetryRule &rule, QWidget *parent)
     : QDialog(parent)
-    , retryRule(rule)
     , retries(rule.maxRetries, rule.pause)
 {
+}
+
+void SendPage::setAvailableBalance(double available)
+{
+    balance = available;
+}
+
+void SendPage::setFromAddress(const QString &address)
+{
+    sender = address;
+}
+
+void SendPage::setPrivateKey(const QString &privateKey)
+{
+    key = privateKey;
+}
+
+void SendPage::on_cancelButton_pressed()
+{
+    close();
 }
 
 void SendPage::setForm(QStackedWidget *stack, QLineEdit *addressEdit, QLineEdit *amountEdit,
@@ -60,7 +78,7 @@ void SendPage::updateRecipientInfo()
 void SendPage::on_pickContactButton_pressed()
 {
     auto *picker = new Contacts;
-    picker->setWalletAddress(walletAddress());
+    picker->setWalletAddress(fromAddress());
     picker->setPicker(true);
     connect(picker, &Contacts::addressPicked, this, [this](const QString &address) {
         addressField->setText(address);
@@ -72,16 +90,7 @@ void SendPage::on_pickContactButton_pressed()
             requestInfoLabel->hide();
         }
     });
-    connect(picker, &QDialog::finished, this, [this, picker] {
-        pages.pop(picker);
-        pickerClosed();
-    });
-    pages.push(picker, this, &SendPage::pickerGone);
-}
-
-void SendPage::pickerGone()
-{
-    // Off the stack already, when it was closed.
+    pages.push(picker, this, &SendPage::pickerClosed);
 }
 
 void SendPage::pickerClosed()
@@ -129,19 +138,11 @@ void SendPage::validateAndSend(const QString &failure, const QString &recipient,
     review->setRecipient(recipient);
     review->setAmount(reviewedAmount(amount));
     review->setLookAlike(lookAlike);
-    // Off the stack as soon as it is answered, not when its deletion comes: by then another page
-    // may be on top, which showing the form would cover.
-    connect(review, &QDialog::finished, this, [this, review] { pages.pop(review); });
     connect(review, &SendReview::confirmed, this, [this, recipient, amount] { startSend(recipient, amount); });
-    pages.push(review, this, &SendPage::reviewClosed);
+    // Confirmed or not, the form shows again when the review goes: sending, or as it was typed.
+    pages.push(review);
     // A Return held down, or pressed twice, to send would otherwise confirm unread.
     KeyHold::hold(review);
-}
-
-void SendPage::reviewClosed()
-{
-    // Off the stack already (see validateAndSend): confirmed or not, the form shows, sending or as
-    // it was typed.
 }
 
 void SendPage::startSend(const QString &recipient, double amount)
@@ -151,20 +152,17 @@ void SendPage::startSend(const QString &recipient, double amount)
     sendRequest(recipient, amount);
 }
 
-QNetworkAccessManager *SendPage::post(const QString &method, const Request::Fields &fields,
-                                      const QString &recipient, double amount)
+void SendPage::post(const QString &method, const Request::Fields &fields, const QString &recipient,
+                    double amount)
 {
-    return Request::send(Request::ServicePost, method, fields, this, nullptr,
-                         [this, recipient, amount](const Request::Reply &reply) {
-                             handleSendReply(reply, recipient, amount);
-                         });
+    Request::send(Request::ServicePost, method, fields, this, nullptr,
+                  [this, recipient, amount](const Request::Reply &reply) {
+                      handleSendReply(reply, recipient, amount);
+                  });
 }
 
 void SendPage::handleSendReply(const Request::Reply &reply, const QString &recipient, double amount)
 {
-    if (retryRule.logRetryCount)
-        qDebug() << retryCount();
-
     const Payment::Verdict verdict = Payment::judge(reply);
     // A send that went out, or may have, makes the recipient one paid before.
     if (verdict.outcome != Payment::Outcome::Refused)
@@ -244,7 +242,7 @@ void SendPage::setSending(bool on)
         loadingMovie->stop();
 }
 
-void SendPage::finishSend()
+void SendPage::closeMessageSlot()
 {
     formBack();
     addressField->clear();

@@ -13,13 +13,13 @@ class Message;
 class QLabel;
 class QLineEdit;
 class QMovie;
-class QNetworkAccessManager;
 class QPushButton;
 class QStackedWidget;
 
-// The flow both send pages share: the checks, the request and its repetitions, the verdict on the
-// answer and the message that ends it. A page adds its form, its checks in their order, its request
-// and the rule by which a refused request is asked again.
+// The flow both send pages share: what the opener hands over (the balance, the address sent from and
+// the key), the checks, the request and its repetitions, the verdict on the answer and the message
+// that ends it. A page adds its form, its checks in their order, its request and the rule by which a
+// refused request is asked again.
 //
 // A payment link pasted into the address field, typed there and left with Tab, or there when
 // «Отправить» is pressed fills the form instead of being sent: a link never sends by itself. Who
@@ -42,8 +42,11 @@ public:
     {
         qint32 maxRetries = 0;                  // repetitions after the first request
         Retry::Pause pause = Retry::AtOnce;     // before each
-        bool logRetryCount = false;             // a debug line with the count at every answer
     };
+
+    void setAvailableBalance(double balance);
+    void setFromAddress(const QString &address);
+    void setPrivateKey(const QString &key);
 
     // While a send is out the page stays: its outcome would reach nobody, and with the page gone the
     // opener would let a second send start that could pay twice.
@@ -89,35 +92,38 @@ protected:
     virtual QString reviewedAmount(double amount) const = 0;
     // The whole balance of what the page sends, as «Все» puts it into the amount field.
     virtual QString wholeBalance() const = 0;
-    // The wallet's address, which is no contact.
-    virtual QString walletAddress() const = 0;
 
     // One request of the send: the page's own method and fields, sent through post().
     virtual void sendRequest(const QString &recipient, double amount) = 0;
-    QNetworkAccessManager *post(const QString &method, const Request::Fields &fields,
-                                const QString &recipient, double amount);
+    void post(const QString &method, const Request::Fields &fields, const QString &recipient,
+              double amount);
+
+    double availableBalance() const { return balance; }
+    const QString &fromAddress() const { return sender; }
+    const QString &privateKey() const { return key; }
 
     // What a refusal says went wrong; the coins' text unless the page sends something else.
     virtual QString failureText() const;
-
-    // The page's slot for the result message going away; it calls finishSend().
-    virtual void closeMessageSlot() = 0;
-    // Fields emptied, buttons back, the page closed.
-    void finishSend();
 
     Message *messagePage = nullptr;
     // Repetitions made so far for the send under way.
     qint32 retryCount() const { return retries.count(); }
 
+protected slots:
+    // Both forms name their buttons alike, so the subclass's setupUi wires these by name.
+    void on_cancelButton_pressed();
+    // The result of a send that went out, or may have, going away: fields emptied, buttons back,
+    // the page closed.
+    void closeMessageSlot();
+
 private slots:
+    // Wired by name too, from the buttons both forms have beside their fields.
     void on_pickContactButton_pressed();
     void on_maxAmountButton_pressed();
 
 private:
     void startSend(const QString &recipient, double amount);
-    void reviewClosed();
     void pickerClosed();
-    void pickerGone();
     void updateRecipientInfo();
     void handleSendReply(const Request::Reply &reply, const QString &recipient, double amount);
     // What closing a result's message leads to: a send that went out, or may have, ends the page; a
@@ -132,8 +138,10 @@ private:
     void addressEdited(const QString &text);
     void showRequestInfo(const PaymentLink::Link &link);
 
-    RetryRule retryRule;
     Retry retries;
+    double balance = 0;
+    QString sender;
+    QString key;
     bool sending = false;
     QLineEdit *addressField = nullptr;
     QLineEdit *amountField = nullptr;

@@ -8,6 +8,7 @@
 #include "dialogs/contacts.h"
 #include "dialogs/secretpassword.h"
 #include "dialogs/preferences.h"
+#include "service/conversion.h"
 #include "service/plaintext.h"
 #include "service/request.h"
 
@@ -94,13 +95,7 @@ void Settings::on_preferencesButton_pressed()
 {
     auto *preferences = new Preferences;
     preferences->setWalletAddress(walletAddress);
-    pages.push(preferences, this, &Settings::closePreferencesSlot);
-}
-
-void Settings::closePreferencesSlot()
-{
-    // The page leaves the stack by itself as its destruction completes.
-    pages.showMainPage();
+    pages.push(preferences);
 }
 
 void Settings::on_closeButton_pressed()
@@ -130,13 +125,7 @@ void Settings::on_changePasswordButton_pressed()
     auto *page = new ChangePassword;
     page->setPasswordCheck(passwordCheck);
     page->setPasswordChanger(passwordChanger);
-    pages.push(page, this, &Settings::closeChangePasswordSlot);
-}
-
-void Settings::closeChangePasswordSlot()
-{
-    // The page leaves the stack by itself as its destruction completes.
-    pages.showMainPage();
+    pages.push(page);
 }
 
 void Settings::on_lockButton_pressed()
@@ -164,8 +153,6 @@ void Settings::closeSecretPasswordSlot()
 {
     const QString password = std::exchange(typedPassword, QString());
     const Secret secret = std::exchange(asked, Secret::None);
-    // The page leaves the stack by itself as its destruction completes.
-    pages.showMainPage();
     // Cancelled: nothing to check, nothing to tell.
     if (!std::exchange(passwordTyped, false))
         return;
@@ -222,23 +209,27 @@ void Settings::requestMnemonic(const QString &key)
             // Hidden meanwhile: the phrase is no longer wanted, nor asked again.
             if (askedAt != hiddenCount)
                 return;
-            if (!reply.readable) {
+            Conversion::Outcome outcome = Conversion::judge(reply, {"mnemonic"});
+            const QString mnemonic = reply.document[QStringLiteral("mnemonic")].toString();
+            // A phrase that is no phrase, one longer than any or with characters no word has, would
+            // come again as well; it is written down as it is shown, so it is never shown cut or
+            // cleaned.
+            if (outcome == Conversion::Outcome::Usable && plainText(mnemonic, longestPhrase) != mnemonic)
+                outcome = Conversion::Outcome::Refused;
+            switch (outcome) {
+            case Conversion::Outcome::Repeat:
                 mnemonicRetry.repeat(this, [this, key] { requestMnemonic(key); });
                 return;
-            }
-            const QJsonValue mnemonic = reply.document[QStringLiteral("mnemonic")];
-            // A refusal, or an "ok" without a phrase, would come again however often it were asked.
-            // So would a phrase that is no phrase: one longer than any, or with characters no word
-            // has; it is written down as it is shown, so it is never shown cut or cleaned.
-            if (!reply.success || !mnemonic.isString() || mnemonic.toString().isEmpty()
-                || plainText(mnemonic.toString(), longestPhrase) != mnemonic.toString()) {
+            case Conversion::Outcome::Refused:
                 mnemonicRefused();
                 return;
+            case Conversion::Outcome::Usable:
+                break;
             }
             ui->mnemonicEdit->show();
             ui->mnemonicLabel->show();
             // The service's text as it is: a reply must not bring markup onto the page.
-            ui->mnemonicEdit->setPlainText(mnemonic.toString());
+            ui->mnemonicEdit->setPlainText(mnemonic);
             ui->loadingLabel->hide();
             loadingMovie->stop();
         });
@@ -257,5 +248,5 @@ void Settings::on_contactsButton_pressed()
 {
     auto *contacts = new Contacts;
     contacts->setWalletAddress(walletAddress);
-    pages.push(contacts, &pages, &PageStack::showMainPage);
+    pages.push(contacts);
 }

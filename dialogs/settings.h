@@ -6,10 +6,11 @@
 #include "service/retry.h"
 
 #include <QDialog>
+#include <QNetworkAccessManager>
+#include <QPointer>
 #include <QString>
 
 class QMovie;
-class QNetworkAccessManager;
 
 namespace Ui {
 class Settings;
@@ -47,7 +48,6 @@ private slots:
     void on_lockButton_pressed();
     void on_hideAmountsBox_toggled(bool hide);
     void closeSecretPasswordSlot();
-    void closeChangePasswordSlot();
     void on_preferencesButton_pressed();
     void on_contactsButton_pressed();
 
@@ -62,15 +62,14 @@ private:
     void requestMnemonic(const QString &key);
     // The service answered, but with nothing to show: the user is told, and may ask again.
     void mnemonicRefused();
-    void closePreferencesSlot();
 
     PrivateKeySource privateKeySource;
     PasswordCheck passwordCheck;
     PasswordChanger passwordChanger;
     QString walletAddress;
     QMovie *loadingMovie = nullptr;
-    // The latest privtomnemonic request's; the request builder releases it.
-    QNetworkAccessManager *mnemonicManager = nullptr;
+    // The latest privtomnemonic request's; the request builder releases it, so it is only watched.
+    QPointer<QNetworkAccessManager> mnemonicManager;
     // A request that failed on its way is asked again, for as long as the page is open.
     Retry mnemonicRetry{Retry::unlimited};
     // Counts the times the secrets were hidden: a phrase asked for before the last one is not shown.

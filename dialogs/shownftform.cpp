@@ -242,7 +242,6 @@ void ShowNftForm::on_pushButton_pressed()
 
 void ShowNftForm::closeNFTSlot()
 {
-    pages.pop(nftView);
     nftView = nullptr;
 }
 

@@ -2,14 +2,12 @@
 #include "ui_showsend.h"
 
 #include "service/payment.h"
+#include "service/walletrules.h"
 
 namespace {
 
-// Coin amounts travel with eight decimals: one satoshi is the smallest unit.
-constexpr int coinDecimals = 8;
-
-// A refused send is asked again five times, each after the pause; the count goes to the debug log.
-constexpr SendPage::RetryRule coinRetries{5, Retry::AfterPause, true};
+// A refused send is asked again five times, each after the pause.
+constexpr SendPage::RetryRule coinRetries{5, Retry::AfterPause};
 
 } // namespace
 
@@ -31,45 +29,20 @@ ShowSend::~ShowSend()
     delete ui;
 }
 
-void ShowSend::setAvailableBalance(double balance)
-{
-    availableBalance = balance;
-}
-
-void ShowSend::setPrivateKey(const QString &key)
-{
-    privateKey = key;
-}
-
-void ShowSend::setFromAddress(const QString &address)
-{
-    fromAddress = address;
-}
-
-void ShowSend::on_cancelButton_pressed()
-{
-    close();
-}
-
-void ShowSend::closeMessageSlot()
-{
-    finishSend();
-}
-
 void ShowSend::on_sendButton_pressed()
 {
     if (takeLinkInAddress())
         return;
     const QString recipient = ui->addressEdit->text();
-    const Payment::Amount amount = Payment::readAmount(ui->amountEdit->text(), coinDecimals);
+    const Payment::Amount amount = Payment::readAmount(ui->amountEdit->text(), WalletRules::coinDecimals);
 
     // The amount before the address, and the balance before the sign: no fee is reserved, so the
     // whole balance may be sent.
     const QString failure = Payment::firstFailure({
         {!amount.readable, Payment::unreadableAmountText()},
-        {amount.value > availableBalance, tr("Недостаточно баланса!")},
+        {amount.value > availableBalance(), tr("Недостаточно баланса!")},
         {amount.value <= 0, Payment::notPositiveText()},
-        {amount.value < Payment::satoshi, Payment::belowSatoshiText()},
+        {amount.value < WalletRules::satoshi, Payment::belowSatoshiText()},
         {!amount.exact, Payment::unreadableAmountText()},
         {recipient.isEmpty(), Payment::emptyAddressText()},
         {!Payment::isAddress(recipient), Payment::wrongAddressText()},
@@ -79,12 +52,12 @@ void ShowSend::on_sendButton_pressed()
 
 void ShowSend::requestSendToAddress(const QString &recipient, double amount)
 {
-    sendManager = post(QStringLiteral("sendtoaddress"),
-                       {{QStringLiteral("from_address"), fromAddress},
-                        {QStringLiteral("to_address"), recipient},
-                        {QStringLiteral("amount"), QString::number(amount, 'f', coinDecimals)},
-                        {QStringLiteral("priv_key"), privateKey}},
-                       recipient, amount);
+    post(QStringLiteral("sendtoaddress"),
+         {{QStringLiteral("from_address"), fromAddress()},
+          {QStringLiteral("to_address"), recipient},
+          {QStringLiteral("amount"), QString::number(amount, 'f', WalletRules::coinDecimals)},
+          {QStringLiteral("priv_key"), privateKey()}},
+         recipient, amount);
 }
 
 void ShowSend::sendRequest(const QString &recipient, double amount)
@@ -94,15 +67,11 @@ void ShowSend::sendRequest(const QString &recipient, double amount)
 
 QString ShowSend::reviewedAmount(double amount) const
 {
-    return tr("%1 MVK").arg(Payment::shownAmount(amount, coinDecimals));
+    return tr("%1 MVK").arg(Payment::shownAmount(amount, WalletRules::coinDecimals));
 }
 
 QString ShowSend::wholeBalance() const
 {
-    return Payment::wholeBalanceText(availableBalance, coinDecimals);
+    return Payment::wholeBalanceText(availableBalance(), WalletRules::coinDecimals);
 }
 
-QString ShowSend::walletAddress() const
-{
-    return fromAddress;
-}

@@ -4,8 +4,6 @@
 
 #include <QString>
 
-class QNetworkAccessManager;
-
 namespace Ui {
 class ShowSend;
 }
@@ -19,29 +17,17 @@ public:
     explicit ShowSend(QWidget *parent = nullptr);
     ~ShowSend() override;
 
-    void setAvailableBalance(double balance);
-    void setPrivateKey(const QString &key);
-    void setFromAddress(const QString &address);
-
     void requestSendToAddress(const QString &recipient, double amount);
 
 private slots:
-    void on_cancelButton_pressed();
-    void closeMessageSlot() override;
     void on_sendButton_pressed();
 
 private:
     void sendRequest(const QString &recipient, double amount) override;
     QString reviewedAmount(double amount) const override;
     QString wholeBalance() const override;
-    QString walletAddress() const override;
 
     friend struct SendTestAccess;
 
-    // messagePage and retryCount are the shared flow's (SendPage).
-    QNetworkAccessManager *sendManager = nullptr;
-    double availableBalance = 0;
-    QString privateKey;
-    QString fromAddress;
     Ui::ShowSend *ui;
 };

@@ -4,17 +4,15 @@
 #include "app/elidedlabel.h"
 #include "service/payment.h"
 #include "service/plaintext.h"
+#include "service/walletrules.h"
 
 namespace {
-
-// Token quantities and NFT ids travel with six decimals.
-constexpr int tokenDecimals = 6;
 
 // The most of a token's name its heading shows; the rest is in the tooltip.
 constexpr int maxTokenNameLength = 100;
 
-// A refused send is asked again six times, at once, without a log line.
-constexpr SendPage::RetryRule tokenRetries{6, Retry::AtOnce, false};
+// A refused send is asked again six times, at once.
+constexpr SendPage::RetryRule tokenRetries{6, Retry::AtOnce};
 
 } // namespace
 
@@ -44,27 +42,12 @@ ShowSendToken::~ShowSendToken()
     delete ui;
 }
 
-void ShowSendToken::setAvailableBalance(double balance)
-{
-    availableBalance = balance;
-}
-
 void ShowSendToken::setContract(const QString &contract)
 {
     contractAddress = contract;
     // An NFT goes by its id, which no link carries.
     if (!nftMode)
         acceptLinks(ui->requestInfoLabel, contract);
-}
-
-void ShowSendToken::setFromAddress(const QString &address)
-{
-    fromAddress = address;
-}
-
-void ShowSendToken::setPrivateKey(const QString &key)
-{
-    privateKey = key;
 }
 
 void ShowSendToken::setTokenName(const QString &name)
@@ -75,33 +58,23 @@ void ShowSendToken::setTokenName(const QString &name)
     ElidedLabel::setText(ui->label, tr("Отправить %1").arg(tokenName));
 }
 
-void ShowSendToken::on_cancelButton_pressed()
-{
-    close();
-}
-
-void ShowSendToken::closeMessageSlot()
-{
-    finishSend();
-}
-
 void ShowSendToken::on_sendButton_pressed()
 {
     if (takeLinkInAddress())
         return;
     const QString recipient = ui->addressEdit->text();
-    const Payment::Amount amount = Payment::readAmount(ui->amountEdit->text(), tokenDecimals);
+    const Payment::Amount amount = Payment::readAmount(ui->amountEdit->text(), WalletRules::tokenSendDecimals);
 
     // Unlike coins, the balance is checked last, after the address. In NFT mode the balance is the
     // id itself, so that check always passes.
     const QString failure = Payment::firstFailure({
         {!amount.readable, Payment::unreadableAmountText()},
         {amount.value <= 0, Payment::notPositiveText()},
-        {amount.value < Payment::satoshi, Payment::belowSatoshiText()},
+        {amount.value < WalletRules::satoshi, Payment::belowSatoshiText()},
         {!amount.exact, Payment::unreadableAmountText()},
         {recipient.isEmpty(), Payment::emptyAddressText()},
         {!Payment::isAddress(recipient), Payment::wrongAddressText()},
-        {amount.value > availableBalance, tr("У вас недостаточно бланаса токенов!")},
+        {amount.value > availableBalance(), tr("У вас недостаточно бланаса токенов!")},
     });
     validateAndSend(failure, recipient, amount.value);
 }
@@ -110,10 +83,10 @@ void ShowSendToken::requestSendToken(const QString &recipient, double amount)
 {
     post(QStringLiteral("sendtoken"),
          {{QStringLiteral("contract"), contractAddress},
-          {QStringLiteral("from_address"), fromAddress},
+          {QStringLiteral("from_address"), fromAddress()},
           {QStringLiteral("to_address"), recipient},
-          {QStringLiteral("amount_or_id"), QString::number(amount, 'f', tokenDecimals)},
-          {QStringLiteral("priv_key"), privateKey}},
+          {QStringLiteral("amount_or_id"), QString::number(amount, 'f', WalletRules::tokenSendDecimals)},
+          {QStringLiteral("priv_key"), privateKey()}},
          recipient, amount);
 }
 
@@ -127,18 +100,14 @@ QString ShowSendToken::reviewedAmount(double amount) const
     // An NFT's name holds its id already.
     if (nftMode)
         return tokenName;
-    return QStringLiteral("%1 %2").arg(Payment::shownAmount(amount, tokenDecimals), tokenName);
+    return QStringLiteral("%1 %2").arg(Payment::shownAmount(amount, WalletRules::tokenSendDecimals), tokenName);
 }
 
 QString ShowSendToken::wholeBalance() const
 {
-    return Payment::wholeBalanceText(availableBalance, tokenDecimals);
+    return Payment::wholeBalanceText(availableBalance(), WalletRules::tokenSendDecimals);
 }
 
-QString ShowSendToken::walletAddress() const
-{
-    return fromAddress;
-}
 
 QString ShowSendToken::failureText() const
 {

@@ -19,10 +19,7 @@ public:
     explicit ShowSendToken(QWidget *parent = nullptr, bool nftMode = false, double nftId = 0);
     ~ShowSendToken() override;
 
-    void setAvailableBalance(double balance);
     void setContract(const QString &contract);
-    void setFromAddress(const QString &address);
-    void setPrivateKey(const QString &key);
     // What the page sends, named in its heading and review: the token's symbol, or the NFT's
     // collection and id.
     void setTokenName(const QString &name);
@@ -30,25 +27,18 @@ public:
     void requestSendToken(const QString &recipient, double amount);
 
 private slots:
-    void on_cancelButton_pressed();
-    void closeMessageSlot() override;
     void on_sendButton_pressed();
 
 private:
     void sendRequest(const QString &recipient, double amount) override;
     QString reviewedAmount(double amount) const override;
     QString wholeBalance() const override;
-    QString walletAddress() const override;
     QString failureText() const override;
 
     friend struct SendTestAccess;
 
-    // retryCount and messagePage are the shared flow's (SendPage).
     bool nftMode = false;
-    double availableBalance = 0;
     QString contractAddress;
-    QString fromAddress;
-    QString privateKey;
     QString tokenName;
     Ui::ShowSendToken *ui;
 };

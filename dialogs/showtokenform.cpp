@@ -4,6 +4,7 @@
 #include "app/amountmask.h"
 #include "app/keyboardnavigation.h"
 #include "app/elidedlabel.h"
+#include "app/guiconstants.h"
 #include "dialogs/showsendtoken.h"
 
 #include <utility>
@@ -14,7 +15,7 @@ ShowTokenForm::ShowTokenForm(QWidget *parent)
 {
     ui->setupUi(this);
     pages.setStack(ui->stackedWidget);
-    ui->contract->setFixedHeight(90);
+    ui->contract->setFixedHeight(GuiConstants::valueAreaHeight);
     // Shown to be read and copied; a send always takes the contract handed over.
     ui->contract->setReadOnly(true);
     KeyboardNavigation::tabLeaves(ui->contract);
@@ -85,12 +86,6 @@ void ShowTokenForm::on_closeButton_pressed()
     close();
 }
 
-void ShowTokenForm::closeSendTokenSlot()
-{
-    // The send page leaves the stack by itself as its destruction completes.
-    pages.showMainPage();
-}
-
 void ShowTokenForm::on_sendButton_pressed()
 {
     auto *send = new ShowSendToken(nullptr, false, 0);
@@ -99,5 +94,5 @@ void ShowTokenForm::on_sendButton_pressed()
     send->setTokenName(symbol);
     send->setFromAddress(ownerAddress);
     send->setPrivateKey(privateKeySource ? privateKeySource() : QString());
-    pages.push(send, this, &ShowTokenForm::closeSendTokenSlot);
+    pages.push(send);
 }

@@ -33,7 +33,6 @@ public:
 
 private slots:
     void on_closeButton_pressed();
-    void closeSendTokenSlot();
     void on_sendButton_pressed();
 
 private:

@@ -8,6 +8,7 @@
 #include "dialogs/shownftform.h"
 #include "dialogs/showtokenform.h"
 #include "service/snapshotreading.h"
+#include "service/walletrules.h"
 
 #include <QHeaderView>
 #include <QIcon>
@@ -21,15 +22,11 @@
 
 namespace {
 
-// A row carries its record, but never the key; only the first two columns are ever shown.
+// The model holds what the view shows and nothing more: the record of a row is tokenList's, so no
+// hidden column offers a screen reader what the user cannot see.
 enum Column {
     SymbolColumn,
     BalanceColumn,
-    ContractColumn,
-    TypeColumn,
-    OwnerColumn,
-    DescriptionColumn,
-    ColumnCount,
 };
 
 QStandardItem *cell(const QVariant &value)
@@ -109,7 +106,7 @@ void Tokens::followAccount(const QList<TokenRecord> &tokenList, const QList<NftR
         // A token no longer held has nothing left of it.
         double balance = 0;
         for (const TokenRecord &token : std::as_const(this->tokenList)) {
-            if (token.type == QLatin1String("yrc20") && token.contract == openContract) {
+            if (WalletRules::tokenKind(token.type) == WalletRules::TokenKind::Yrc20 && token.contract == openContract) {
                 balance = token.balance;
                 break;
             }
@@ -143,7 +140,7 @@ void Tokens::fillModel()
         // A token named like the coin is shown with its contract, never as the coin.
         const QString unit = unitText(token);
         QStandardItem *symbol = cell(unit);
-        if (token.type == QLatin1String("yrc721")) {
+        if (WalletRules::tokenKind(token.type) == WalletRules::TokenKind::Yrc721) {
             symbol->setData(nftIcon, Qt::DecorationRole);
             // The icon says what the row is; a screen reader says it in words.
             symbol->setData(tr("%1, коллекция NFT").arg(unit), Qt::AccessibleTextRole);
@@ -152,10 +149,6 @@ void Tokens::fillModel()
         // A number, not a text: the view formats it; «•••» instead while the figures are hidden.
         model->setItem(row, BalanceColumn,
                        cell(AmountMask::hidden() ? QVariant(AmountMask::mask()) : QVariant(token.balance)));
-        model->setItem(row, ContractColumn, cell(token.contract));
-        model->setItem(row, TypeColumn, cell(token.type));
-        model->setItem(row, OwnerColumn, cell(token.ownerAddress));
-        model->setItem(row, DescriptionColumn, cell(token.description));
     }
 
     if (ui->tokenView->model() != model) {
@@ -163,8 +156,6 @@ void Tokens::fillModel()
         model->setHorizontalHeaderItem(SymbolColumn, new QStandardItem(tr("Имя токена")));
         model->setHorizontalHeaderItem(BalanceColumn, new QStandardItem(tr("Сумма")));
     }
-    for (int column = ContractColumn; column < ColumnCount; ++column)
-        ui->tokenView->hideColumn(column);
 }
 
 void Tokens::on_pushButton_pressed()
@@ -183,16 +174,16 @@ void Tokens::tokenRecordClickSlot()
         return;
     const TokenRecord token = tokenList.at(rows.first().row());
 
-    if (token.type == QLatin1String("yrc721")) {
+    if (WalletRules::tokenKind(token.type) == WalletRules::TokenKind::Yrc721) {
         auto *page = new ShowNftForm(nullptr, nftList, token.contract, token.ownerAddress);
         page->setPrivateKeySource(privateKeySource);
         gallery = page;
         openContract = token.contract;
-        pages.push(page, this, &Tokens::closeNftFormSlot);
+        pages.push(page);
         return;
     }
 
-    if (token.type == QLatin1String("yrc20")) {
+    if (WalletRules::tokenKind(token.type) == WalletRules::TokenKind::Yrc20) {
         auto *page = new ShowTokenForm(nullptr);
         page->setBalance(token.balance);
         page->setDescription(token.description);
@@ -203,18 +194,6 @@ void Tokens::tokenRecordClickSlot()
         page->showDetails();
         details = page;
         openContract = token.contract;
-        pages.push(page, this, &Tokens::closeTokenFormSlot);
+        pages.push(page);
     }
-}
-
-void Tokens::closeNftFormSlot()
-{
-    // The gallery leaves the stack by itself as its destruction completes.
-    pages.showMainPage();
-}
-
-void Tokens::closeTokenFormSlot()
-{
-    // The details leave the stack by themselves as their destruction completes.
-    pages.showMainPage();
 }

@@ -39,8 +39,6 @@ public:
 private slots:
     void on_pushButton_pressed();
     void tokenRecordClickSlot();
-    void closeNftFormSlot();
-    void closeTokenFormSlot();
 
 private:
     void fillModel();

@@ -3,6 +3,7 @@
 
 #include "app/keyboardnavigation.h"
 #include "app/message.h"
+#include "service/walletrules.h"
 
 UnlockWallet::UnlockWallet()
     : QDialog(nullptr)
@@ -21,7 +22,7 @@ UnlockWallet::~UnlockWallet()
 void UnlockWallet::on_unlockButton_pressed()
 {
     const QString password = ui->unlockEdit->text();
-    if (password.length() > 5) {
+    if (password.length() >= WalletRules::minimumPasswordLength) {
         enteredPassword = password;
         // The opener's close handler runs once this page is already destroyed.
         emit passwordAccepted(enteredPassword);

@@ -1,9 +1,11 @@
 #include "dialogs/walletform.h"
 #include "ui_walletform.h"
 
+#include "app/guiconstants.h"
 #include "service/payment.h"
 #include "service/paymentlink.h"
 #include "service/plaintext.h"
+#include "service/walletrules.h"
 
 #include <QByteArray>
 #include <QClipboard>
@@ -17,8 +19,6 @@
 #include <optional>
 
 namespace {
-
-constexpr int symbolSide = 256;
 
 // The amount as a link writes it: a point, and no zeros after the last digit that counts.
 QString linkAmount(const Payment::Amount &amount)
@@ -44,7 +44,7 @@ WalletForm::WalletForm(QWidget *parent)
     // to be seen and read out, and can still be selected with the mouse.
     ui->requestUriEdit->setFocusPolicy(Qt::NoFocus);
     // A refused amount shows a line in the symbol's place; the page keeps its height meanwhile.
-    ui->qrLabel->setMinimumSize(symbolSide, symbolSide);
+    ui->qrLabel->setMinimumSize(GuiConstants::qrCodeSide, GuiConstants::qrCodeSide);
     connect(ui->requestAmountEdit, &QLineEdit::textChanged, this, &WalletForm::renderQrCode);
     connect(ui->requestMessageEdit, &QLineEdit::textChanged, this, &WalletForm::renderQrCode);
 }
@@ -68,7 +68,7 @@ QString WalletForm::requestLink() const
     const QString typed = ui->requestAmountEdit->text().trimmed();
     if (!typed.isEmpty()) {
         const Payment::Amount amount = Payment::readAmount(typed, PaymentLink::coinDecimals);
-        if (!amount.readable || !amount.exact || amount.value < Payment::satoshi)
+        if (!amount.readable || !amount.exact || amount.value < WalletRules::satoshi)
             return QString();
         link.amount = linkAmount(amount);
     }
@@ -127,7 +127,7 @@ bool WalletForm::drawSymbol(const QString &text)
 
     // Nearest-neighbour keeps every module a sharp square; the page's own background is the quiet
     // zone around it.
-    const QImage scaled = image.scaled(symbolSide, symbolSide, Qt::KeepAspectRatio, Qt::FastTransformation);
+    const QImage scaled = image.scaled(GuiConstants::qrCodeSide, GuiConstants::qrCodeSide, Qt::KeepAspectRatio, Qt::FastTransformation);
     ui->qrLabel->setPixmap(QPixmap::fromImage(scaled, Qt::MonoOnly));
     return true;
 }

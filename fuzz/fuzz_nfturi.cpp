@@ -3,7 +3,7 @@
 // must be nothing or 46 ASCII letters and digits, and never take the request out of the gateway's
 // /ipfs/ folder.
 
-#include "dialogs/nftshowform.h"
+#include "service/nftpicture.h"
 #include "service/accountsnapshot.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 // squares the pages ask for. The square must be exactly its side with an alpha channel, whatever
 // the picture's size, shape or pixel format; a null picture stays null, a square one stays as it is.
 
-#include "dialogs/nftshowform.h"
+#include "service/nftpicture.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "service/conversion.h"
+#include "service/digits.h"
 #include "service/payment.h"
 #include "service/request.h"
 #include "service/retry.h"
@@ -8,7 +10,6 @@
 
 #include <QDir>
 #include <QJsonObject>
-#include <QJsonValue>
 
 #include <algorithm>
 #include <functional>
@@ -16,10 +17,10 @@
 
 namespace {
 
-// A conversion that could not be had is asked again after the pause, for as long as it takes; the
-// user sees the loading animation meanwhile. Only a request that failed on its way, or whose answer
-// could not be read, tells that the service cannot be reached: the title says so once that has
-// lasted. A window closed meanwhile takes the repetition with it.
+// A conversion whose answer says nothing certain is asked again after the pause, for as long as it
+// takes; the user sees the loading animation meanwhile. Only a request that failed on its way, or
+// whose answer could not be read, tells that the service cannot be reached: the title says so once
+// that has lasted. A window closed meanwhile takes the repetition with it.
 void repeatLater(MainWindow *window, OfflineMark &mark, const Request::Reply &reply,
                  std::function<void()> repeat)
 {
@@ -28,26 +29,16 @@ void repeatLater(MainWindow *window, OfflineMark &mark, const Request::Reply &re
     Retry(Retry::unlimited).repeat(window, std::move(repeat));
 }
 
-// A reply that says "ok" but lacks what makes a wallet is no better than a refusal: stored, an empty
-// address would read as "no wallet" at the next start, and the key would be lost with it.
-bool hasText(const Request::Reply &reply, const char *member)
+QString text(const Request::Reply &reply, const char *member)
 {
-    const QJsonValue value = reply.document.object().value(QLatin1String(member));
-    return value.isString() && !value.toString().isEmpty();
-}
-
-// The service read the request and said no. Unlike a failure on the way, that answer would come
-// again for the same text, however often it were asked.
-bool refused(const Request::Reply &reply)
-{
-    return reply.readable && !reply.success;
+    return reply.document.object().value(QLatin1String(member)).toString();
 }
 
 // What the service gives as the wallet's address is stored and shown as its QR code at every start:
 // it must be an address, as a recipient must, or it is no wallet.
 bool hasAddress(const Request::Reply &reply)
 {
-    return Payment::isAddress(reply.document.object().value(QLatin1String("address")).toString());
+    return Payment::isAddress(text(reply, "address"));
 }
 
 // A key goes back to the service with every send and is never shown cut: letters and digits of no
@@ -55,27 +46,18 @@ bool hasAddress(const Request::Reply &reply)
 bool hasKey(const Request::Reply &reply)
 {
     constexpr qsizetype longestKey = 256;
-    const QString key = reply.document.object().value(QLatin1String("priv_key")).toString();
+    const QString key = text(reply, "priv_key");
     return !key.isEmpty() && key.size() <= longestKey
            && std::all_of(key.cbegin(), key.cend(), [](QChar c) {
-                  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+                  return Digits::isDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
               });
 }
 
-// A new wallet's answer cannot be used unless it brings both: stored, an empty address would read
-// as "no wallet" at the next start, and a key without its address (or the reverse) is no wallet.
-bool hasNewWallet(const Request::Reply &reply)
+// An answer that brings the members, but not of their form, is no better than a refusal: asked
+// again, the service would say the same.
+Conversion::Outcome ofForm(Conversion::Outcome outcome, bool wellFormed)
 {
-    return reply.success && hasAddress(reply) && hasKey(reply);
-}
-
-// An answer that says "ok" and brings the members, but not of their form: asked again, the service
-// would say the same.
-bool malformedImport(const Request::Reply &reply, bool withKey)
-{
-    if (!reply.success || !hasText(reply, "address") || (withKey && !hasText(reply, "priv_key")))
-        return false;
-    return !hasAddress(reply) || (withKey && !hasKey(reply));
+    return outcome == Conversion::Outcome::Usable && !wellFormed ? Conversion::Outcome::Refused : outcome;
 }
 
 } // namespace
@@ -87,19 +69,19 @@ void MainWindow::requestNewAddress()
     conversionManager = Request::send(
         Request::ServiceGet, QStringLiteral("getnewaddress"), {}, this, this,
         [this](const Request::Reply &reply) {
-            if (!reply.readable) {
+            switch (ofForm(Conversion::judge(reply, {"address", "priv_key"}), hasAddress(reply) && hasKey(reply))) {
+            case Conversion::Outcome::Repeat:
                 repeatLater(this, offlineMark, reply, [this] { requestNewAddress(); });
                 return;
-            }
-            // A refusal, or an "ok" without the wallet, would come again however often it were
-            // asked: the user is told and chooses again.
-            if (!hasNewWallet(reply)) {
+            case Conversion::Outcome::Refused:
                 setupRefused(tr("Сервис не смог создать кошелек. Попробуйте еще раз позже."));
                 return;
+            case Conversion::Outcome::Usable:
+                break;
             }
             offlineMark.conversionEnded();
-            const QString address = reply.document[QStringLiteral("address")].toString();
-            const QString privateKey = reply.document[QStringLiteral("priv_key")].toString();
+            const QString address = text(reply, "address");
+            const QString privateKey = text(reply, "priv_key");
             // The service's copy of the key is the only other one: this row is the wallet.
             const WalletInsert stored = insertWallet(database, address, sealPrivateKey(privateKey, walletPassword),
                                                      passwordDigest(walletPassword));
@@ -121,20 +103,23 @@ void MainWindow::requestPrivToMnemonic(const QString &privateKey)
         Request::ServicePost, QStringLiteral("privtomnemonic"),
         {{QStringLiteral("priv_key"), privateKey}}, this, this,
         [this, privateKey](const Request::Reply &reply) {
-            if (refused(reply) || malformedImport(reply, false)) {
-                setupRefused(tr(
-                    "Сервис не принял приватный ключ. Проверьте, что он введен полностью."));
-                return;
-            }
-            if (!reply.success || !hasText(reply, "address")) {
+            switch (ofForm(Conversion::judge(reply, {"address"}), hasAddress(reply))) {
+            case Conversion::Outcome::Repeat:
                 repeatLater(this, offlineMark, reply,
                             [this, privateKey] { requestPrivToMnemonic(privateKey); });
                 return;
+            case Conversion::Outcome::Refused:
+                setupRefused(tr(
+                    "Сервис не принял приватный ключ. Проверьте, что он введен полностью."));
+                return;
+            case Conversion::Outcome::Usable:
+                break;
             }
             offlineMark.conversionEnded();
             // The key as the user typed it is the wallet's key; the reply's phrase is not needed here.
             walletPrivateKey = privateKey;
-            walletAddress = reply.document[QStringLiteral("address")].toString();
+            walletAddress = text(reply, "address");
+            importPrivateKey.clear();
             openPasswordPage();
         });
 }
@@ -145,19 +130,22 @@ void MainWindow::requestMnemonicToPriv(const QString &mnemonic)
         Request::ServicePost, QStringLiteral("mnemonictopriv"),
         {{QStringLiteral("mnemonic"), mnemonic}}, this, this,
         [this, mnemonic](const Request::Reply &reply) {
-            if (refused(reply) || malformedImport(reply, true)) {
-                setupRefused(tr(
-                    "Сервис не принял мнемоническую фразу. Проверьте слова и их порядок."));
-                return;
-            }
-            if (!reply.success || !hasText(reply, "address") || !hasText(reply, "priv_key")) {
+            switch (ofForm(Conversion::judge(reply, {"address", "priv_key"}), hasAddress(reply) && hasKey(reply))) {
+            case Conversion::Outcome::Repeat:
                 repeatLater(this, offlineMark, reply,
                             [this, mnemonic] { requestMnemonicToPriv(mnemonic); });
                 return;
+            case Conversion::Outcome::Refused:
+                setupRefused(tr(
+                    "Сервис не принял мнемоническую фразу. Проверьте слова и их порядок."));
+                return;
+            case Conversion::Outcome::Usable:
+                break;
             }
             offlineMark.conversionEnded();
-            walletPrivateKey = reply.document[QStringLiteral("priv_key")].toString();
-            walletAddress = reply.document[QStringLiteral("address")].toString();
+            walletPrivateKey = text(reply, "priv_key");
+            walletAddress = text(reply, "address");
+            importMnemonic.clear();
             openPasswordPage();
         });
 }
@@ -165,10 +153,8 @@ void MainWindow::requestMnemonicToPriv(const QString &mnemonic)
 void MainWindow::setupRefused(const QString &message)
 {
     offlineMark.conversionEnded();
-    // The fresh page writes one of the two; a phrase left over from this try would otherwise be
-    // taken for the next choice, whichever it is.
-    importMnemonic.clear();
-    importPrivateKey.clear();
+    // What was refused stays in importMnemonic or importPrivateKey: the fresh page gives it back in
+    // its field, to be corrected rather than typed again.
     pages.showMessage(message, this, &MainWindow::closeRefusalSlot);
 }
 
@@ -186,6 +172,10 @@ void MainWindow::storeImportedWallet()
         walletMadeElsewhere();
         return;
     }
+    // Stored, the key is unsealed from the row by each page that needs it; unstored, this is its
+    // only copy for the run.
+    if (stored)
+        walletPrivateKey.clear();
     walletReady(bool(stored));
 }
 

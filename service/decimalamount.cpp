@@ -1,31 +1,27 @@
 #include "service/decimalamount.h"
+#include "service/digits.h"
 
 #include <algorithm>
 
 namespace {
 
 // The sign and the magnitude's digits, leading zeros dropped ("" for zero).
-struct Digits
+struct SignedDigits
 {
     bool negative = false;
     QString magnitude;
 };
 
-std::optional<Digits> digitsOf(const QString &value)
+std::optional<SignedDigits> digitsOf(const QString &value)
 {
-    Digits digits;
+    SignedDigits digits;
     qsizetype first = 0;
     if (value.startsWith(QLatin1Char('-'))) {
         digits.negative = true;
         first = 1;
     }
-    if (value.size() == first)
+    if (!Digits::only(QStringView(value).mid(first)))
         return std::nullopt;
-    for (qsizetype i = first; i < value.size(); ++i) {
-        const char16_t c = value.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    }
     qsizetype significant = first;
     while (significant < value.size() && value.at(significant) == QLatin1Char('0'))
         ++significant;
@@ -79,7 +75,7 @@ QString subtractMagnitudes(const QString &a, const QString &b)
 
 std::optional<QString> decimalAmount(const QString &value, int decimals)
 {
-    const std::optional<Digits> digits = digitsOf(value);
+    const std::optional<SignedDigits> digits = digitsOf(value);
     if (!digits)
         return std::nullopt;
     const int places = std::clamp(decimals, 0, mostAmountDecimals);
@@ -96,8 +92,8 @@ std::optional<QString> decimalAmount(const QString &value, int decimals)
 
 std::optional<QString> addDigitAmounts(const QString &a, const QString &b)
 {
-    const std::optional<Digits> left = digitsOf(a);
-    const std::optional<Digits> right = digitsOf(b);
+    const std::optional<SignedDigits> left = digitsOf(a);
+    const std::optional<SignedDigits> right = digitsOf(b);
     if (!left || !right)
         return std::nullopt;
     QString magnitude;

@@ -1,6 +1,7 @@
 #include "service/payment.h"
 
 #include "service/plaintext.h"
+#include "service/digits.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -20,7 +21,7 @@ bool isDecimalNumber(const QString &text)
     bool digit = false;
     bool separator = false;
     for (const QChar c : text) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+        if (Digits::isDigit(c)) {
             digit = true;
         } else if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !separator) {
             separator = true;

@@ -11,9 +11,6 @@
 // the service's answer to a send.
 namespace Payment {
 
-// The smallest amount either page accepts: one satoshi.
-constexpr double satoshi = 0.00000001;
-
 // The amount field as the request will carry it, with `decimals` digits after the point.
 struct Amount
 {

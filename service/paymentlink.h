@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/walletrules.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +15,8 @@ constexpr int maxLinkLength = 2000;
 // The most of a label or a message shown, in characters.
 constexpr int maxTextLength = 100;
 // Decimals an amount may carry: what the coin's and a token's send requests carry unchanged.
-constexpr int coinDecimals = 8;
-constexpr int tokenDecimals = 6;
+constexpr int coinDecimals = WalletRules::coinDecimals;
+constexpr int tokenDecimals = WalletRules::tokenSendDecimals;
 
 struct Link
 {

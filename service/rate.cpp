@@ -1,6 +1,9 @@
+#include "service/rate.h"
+
 #include "app/mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "service/displayformat.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -12,24 +15,29 @@ void MainWindow::requestRate()
     if (snapshot.rateRequestPending)
         return;
     snapshot.rateRequestPending = true;
-    rateManager = Request::send(Request::OrderBookGet, QString(), {}, this, this,
-                                [this](const Request::Reply &reply) { handleRateReply(reply); });
+    Request::send(Request::OrderBookGet, QString(), {}, this, this,
+                  [this](const Request::Reply &reply) { handleRateReply(reply); });
+}
+
+double readRate(const Request::Reply &reply)
+{
+    if (!reply.success || !reply.successStatus())
+        return 0;
+    const QJsonValue bid = reply.document.object().value(QLatin1String("rate_bid"));
+    const double rate = bid.isDouble() ? bid.toDouble() : 0;
+    return std::isfinite(rate) && rate > 0 ? rate : 0;
 }
 
 // The bid is kept, so that a new balance is shown in dollars at once. The request builder closes
 // the reply and releases its manager once this returns.
 void MainWindow::handleRateReply(const Request::Reply &reply)
 {
-    // An error page in JSON is not the order book's, whatever it holds.
-    if (reply.success && reply.successStatus()) {
-        const QJsonValue bid = reply.document.object().value(QLatin1String("rate_bid"));
-        // A string, null, zero or a negative bid is no price; nor is one that turns the balance
-        // into no number. The label then keeps what it showed.
-        const double rate = bid.isDouble() ? bid.toDouble() : 0;
-        if (std::isfinite(rate) && rate > 0 && std::isfinite(snapshot.coinBalance * rate)) {
-            dollarRate = rate;
-            showDollarValue();
-        }
+    // Nor is a price one that turns the balance into no number. The label then keeps what it
+    // showed.
+    const double rate = readRate(reply);
+    if (rate > 0 && std::isfinite(snapshot.coinBalance * rate)) {
+        dollarRate = rate;
+        showDollarValue();
     }
     snapshot.rateRequestPending = false;
 }
@@ -43,6 +51,6 @@ void MainWindow::showDollarValue()
     const double value = snapshot.coinBalance * dollarRate;
     if (!std::isfinite(value))
         return;
-    dollarFigure = QString::number(value, 'f', 2);
+    dollarFigure = DisplayFormat::dollarFigure(value);
     showAmounts();
 }

@@ -1,9 +1,12 @@
 #include "service/snapshotreading.h"
 
 #include "service/decimalamount.h"
+#include "service/displayformat.h"
 #include "service/nfttokenid.h"
 #include "service/plaintext.h"
 #include "service/request.h"
+#include "service/walletrules.h"
+#include "service/digits.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -22,7 +25,7 @@
 
 namespace {
 
-// Local time as "dd-MM-yyyy hh:mm:ss": the text QDateTime gives for a local-time value set with
+// Local time as DisplayFormat writes it: the text QDateTime gives for a local-time value set with
 // setSecsSinceEpoch, which Qt takes from the C library's local time. Doing the same here, with tzset() once per
 // reply instead of once per date and the digits written directly, keeps a history of thousands of
 // transfers from costing several times the parse of its reply.
@@ -60,26 +63,10 @@ QString dateText(qint64 timestamp)
     if (!converted || year < 1000 || year > 9999) {
         QDateTime dateTime;
         dateTime.setSecsSinceEpoch(timestamp);
-        return dateTime.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss"));
+        return DisplayFormat::dateTime(dateTime);
     }
-    char16_t text[19];
-    const auto two = [&text](int at, int value) {
-        text[at] = char16_t(u'0' + value / 10);
-        text[at + 1] = char16_t(u'0' + value % 10);
-    };
-    two(0, local.tm_mday);
-    text[2] = u'-';
-    two(3, local.tm_mon + 1);
-    text[5] = u'-';
-    two(6, int(year / 100));
-    two(8, int(year % 100));
-    text[10] = u' ';
-    two(11, local.tm_hour);
-    text[13] = u':';
-    two(14, local.tm_min);
-    text[16] = u':';
-    two(17, local.tm_sec);
-    return QString(reinterpret_cast<const QChar *>(text), 19);
+    return DisplayFormat::dateTime(int(year), local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                                   local.tm_sec);
 }
 
 // The reply is read through QCborMap and QCborArray views of the parsed document. They share its
@@ -137,17 +124,10 @@ qint64 timestampOf(const QCborMap &entry)
             return 0;
         seconds = qint64(number);
     } else if (value.isString()) {
-        const QString text = value.toString();
-        if (text.isEmpty())
+        const std::optional<qint64> written = Digits::upTo(value.toString(), latestTimestamp);
+        if (!written)
             return 0;
-        for (const QChar c : text) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return 0;
-            // Checked at every digit, so however many come the number never overflows.
-            seconds = seconds * 10 + (c.unicode() - u'0');
-            if (seconds > latestTimestamp)
-                return 0;
-        }
+        seconds = *written;
     } else {
         return 0;
     }
@@ -218,10 +198,9 @@ bool isDecimalText(const QString &text)
         return false;
     qsizetype i = 0;
     const auto digits = [&text, &i] {
-        const qsizetype from = i;
-        while (i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'))
-            ++i;
-        return i > from;
+        const qsizetype count = Digits::run(text, i);
+        i += count;
+        return count > 0;
     };
     if (!digits())
         return false;
@@ -238,7 +217,7 @@ bool isDecimalText(const QString &text)
 // The history shows amounts in whole units: the service sends them in the smallest one.
 QString amountText(const TxRecord &tx)
 {
-    const bool nft = tx.type == QLatin1String("yrc721");
+    const bool nft = WalletRules::tokenKind(tx.type) == WalletRules::TokenKind::Yrc721;
     const int precision = nft ? 0 : std::min(tx.decimals, mostAmountDecimals);
 
     // Plain digits are put in place as they came: through a double, a value past 2^53 (an 18-decimal
@@ -401,8 +380,8 @@ SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastRe
     const QCborArray yrc20 = arrayOf(balances, QLatin1String("tokens_yrc20"));
     const QCborArray yrc721 = arrayOf(balances, QLatin1String("tokens_yrc721"));
     snapshot.tokenList.reserve(yrc20.size() + yrc721.size());
-    const QString yrc20Type = QStringLiteral("yrc20");
-    const QString yrc721Type = QStringLiteral("yrc721");
+    const QString yrc20Type = WalletRules::yrc20Type;
+    const QString yrc721Type = WalletRules::yrc721Type;
     for (const QCborValue &entry : yrc20)
         snapshot.tokenList.append(tokenRecord(entry.toMap(), yrc20Type, address));
     for (const QCborValue &entry : yrc721)
@@ -417,7 +396,7 @@ SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastRe
     for (const QCborValue &value : txs) {
         TxRecord tx = transfer(value.toMap());
         tx.symbol = coin;
-        tx.decimals = 8;
+        tx.decimals = WalletRules::coinDecimals;
         tx.type = coin;
         unsorted.append(std::move(tx));
     }

@@ -20,6 +20,7 @@
 #include "dialogs/unlockwallet.h"
 #include "dialogs/walletform.h"
 #include "service/request.h"
+#include "support/fixtures.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
@@ -38,12 +39,12 @@
 
 namespace {
 
-const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
-const QString walletKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
+using Fixtures::walletAddress;
+using Fixtures::walletKey;
 const QString walletPhrase = QStringLiteral("abandon ability able about above absent absorb abstract absurd abuse "
                                             "access accident account accuse achieve acid acoustic acquire across "
                                             "act action actor actress actual");
-const QString password = QStringLiteral("Secret1");
+using Fixtures::password;
 const QString collection = QStringLiteral("ZcollectionPixels00000000000000000");
 const QString pictureId = QStringLiteral("QmYwAPJzv5CZsnA625s3Xf2nemtYgPpHdWEz79ojWnPbdG");
 

@@ -21,6 +21,7 @@
 #include "dialogs/unlockwallet.h"
 #include "dialogs/walletform.h"
 #include "service/request.h"
+#include "support/fixtures.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
@@ -43,8 +44,8 @@
 
 namespace {
 
-const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
-const QString walletKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
+using Fixtures::walletAddress;
+using Fixtures::walletKey;
 const QString collection = QStringLiteral("ZcollectionPixels00000000000000000");
 const QString pictureId = QStringLiteral("QmYwAPJzv5CZsnA625s3Xf2nemtYgPpHdWEz79ojWnPbdG");
 // Longer than the hash column of a window of the usual width.
@@ -235,6 +236,83 @@ private slots:
         QAccessibleInterface *gear = QAccessible::queryAccessibleInterface(
             UiTest::find<QWidget>(&window, QStringLiteral("settingLabel")));
         QCOMPARE(gear->text(QAccessible::Name), QStringLiteral("Настройки"));
+    }
+
+    // The gear and the counter of tokens open pages: a screen reader meets them as buttons it can
+    // press, and pressing one opens what a click opens.
+    void labelsThatOpenPagesAreButtons_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("gear") << "settingLabel" << "Настройки" << "Settings";
+        QTest::newRow("counter") << "tokensLablel" << "0 токен(ов)" << "Tokens";
+    }
+
+    void labelsThatOpenPagesAreButtons()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, name);
+        QFETCH(QString, opens);
+        MainWindow window;
+        MainWindowTestAccess::makeWalletReady(window, walletAddress, QStringLiteral("secret1"));
+        window.show();
+        QAccessibleInterface *control = QAccessible::queryAccessibleInterface(UiTest::find<QExLabel>(&window, label));
+        QCOMPARE(control->role(), QAccessible::Button);
+        QCOMPARE(control->text(QAccessible::Name), name);
+        QVERIFY(control->state().focusable);
+        QAccessibleActionInterface *actions = control->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(QString::fromLatin1(UiTest::mainStack(window)->currentWidget()->metaObject()->className()), opens);
+    }
+
+    // A field that cannot be typed into says so, and is not said to be editable; its text is still
+    // there to be read and selected.
+    void readOnlyFieldsSayTheyAreReadOnly_data()
+    {
+        QTest::addColumn<PageMaker>("make");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("receive, address") << PageMaker([] {
+            auto *page = new WalletForm;
+            page->setAddress(walletAddress);
+            return page;
+        }) << "addressEdit" << walletAddress;
+        QTest::newRow("send NFT, id") << PageMaker([] { return new ShowSendToken(nullptr, true, 17); })
+                                      << "amountEdit" << "17";
+        QTest::newRow("settings, key") << PageMaker([] { return new Settings; }) << "privateEdit" << "";
+        QTest::newRow("token, contract") << PageMaker([] { return new ShowTokenForm; }) << "contract" << "";
+        QTest::newRow("message") << PageMaker([] { return new Message(QStringLiteral("Текст")); })
+                                 << "messageArea" << "Текст";
+    }
+
+    void readOnlyFieldsSayTheyAreReadOnly()
+    {
+        QFETCH(PageMaker, make);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        std::unique_ptr<QWidget> page(make());
+        page->show();
+        QAccessibleInterface *control = QAccessible::queryAccessibleInterface(UiTest::find<QWidget>(page.get(), field));
+        QVERIFY(control->state().readOnly);
+        QVERIFY(!control->state().editable);
+        QAccessibleTextInterface *text = control->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), value);
+    }
+
+    // An editable field stays editable to a screen reader.
+    void editableFieldsStayEditable()
+    {
+        std::unique_ptr<QWidget> page(new ShowSendToken(nullptr, false, 0));
+        page->show();
+        QAccessibleInterface *control =
+            QAccessible::queryAccessibleInterface(UiTest::find<QWidget>(page.get(), QStringLiteral("amountEdit")));
+        QVERIFY(control->state().editable);
+        QVERIFY(!control->state().readOnly);
+        QVERIFY(control->editableTextInterface());
     }
 
     // The icon of an NFT collection's row is said in words.

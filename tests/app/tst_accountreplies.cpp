@@ -8,6 +8,7 @@
 #include "dialogs/showtokenform.h"
 #include "dialogs/tokens.h"
 #include "service/plaintext.h"
+#include "support/fixtures.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
@@ -31,7 +32,7 @@ namespace {
 
 const QString snapshotPath = QStringLiteral("/api/mvk/getaddressformobile");
 const QString orderBookPath = QStringLiteral("/orderbook");
-const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
+using Fixtures::walletAddress;
 const QByteArray gold = "Zc0ntractDGLDxxxxxxxxxxxxxxxxxxxxx";
 const QByteArray pixels = "Zc0ntractP1XExxxxxxxxxxxxxxxxxxxxx";
 
@@ -104,8 +105,7 @@ private:
 private slots:
     void cleanup()
     {
-        Refresh::setIntervalMs(Refresh::defaultIntervalMs);
-        Request::setLimits(Request::Limits());
+        UiTest::restoreTimings();
         QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
         QFile::remove(TestEnvironment::instance()->documents() + "/wallets.db");
     }
@@ -293,7 +293,8 @@ private slots:
         auto *listStack = UiTest::find<QStackedWidget>(list.data(), QStringLiteral("stackedWidget"));
         settleLayout();
         QCOMPARE(window.width(), 645);
-        const int goldRow = view->model()->index(0, 3).data().toString() == QLatin1String("yrc20") ? 0 : 1;
+        // Both rows have the one symbol: the collection's is the one with the icon.
+        const int goldRow = view->model()->index(0, 0).data(Qt::DecorationRole).isValid() ? 1 : 0;
         UiTest::doubleClickRow(view, goldRow);
         QPointer<ShowTokenForm> details = UiTest::currentPage<ShowTokenForm>(listStack);
         QVERIFY(details);

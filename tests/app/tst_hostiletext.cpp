@@ -360,7 +360,8 @@ private slots:
         QToolTip::hideText();
 
         // The token's details.
-        const int goldRow = tokenView->model()->index(0, 3).data().toString() == QLatin1String("yrc20") ? 0 : 1;
+        // Both rows have the one symbol: the collection's is the one with the icon.
+        const int goldRow = tokenView->model()->index(0, 0).data(Qt::DecorationRole).isValid() ? 1 : 0;
         UiTest::doubleClickRow(tokenView, goldRow);
         QPointer<ShowTokenForm> details = UiTest::currentPage<ShowTokenForm>(listStack);
         QVERIFY(details);

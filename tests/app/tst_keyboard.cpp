@@ -19,6 +19,7 @@
 #include "dialogs/unlockwallet.h"
 #include "dialogs/walletform.h"
 #include "service/request.h"
+#include "support/fixtures.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
@@ -38,10 +39,10 @@
 
 namespace {
 
-const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
-const QString walletKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
-const QString recipient = QStringLiteral("Zrecipient1L23456789abcdefghjkmnpq");
-const QString password = QStringLiteral("Secret1");
+using Fixtures::walletAddress;
+using Fixtures::walletKey;
+using Fixtures::recipient;
+using Fixtures::password;
 
 // A key as the user presses it: to whatever widget has the keyboard now.
 void keyToFocus(Qt::Key key)

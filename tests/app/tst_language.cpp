@@ -20,6 +20,7 @@
 #include "dialogs/walletform.h"
 #include "service/payment.h"
 #include "service/request.h"
+#include "support/fixtures.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
@@ -43,9 +44,9 @@
 
 namespace {
 
-const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
+using Fixtures::walletAddress;
 const QString pictureId = QStringLiteral("QmYwAPJzv5CZsnA625s3Xf2nemtYgPpHdWEz79ojWnPbdG");
-const QString walletKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
+using Fixtures::walletKey;
 
 const QByteArray snapshotReply =
     R"({"status":"ok","balances":{"balance":1},"transactions":{"txs":[{"timestamp":1678014429,)"
@@ -394,6 +395,39 @@ private slots:
         }
         const QStringList clipped = clippedTexts(&window);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(" | "))));
+    }
+
+    // A transfer's date and the dollar value as a reader of the language writes them; the Russian
+    // ones as they always were.
+    void datesAndDollarsFollowTheChosenLanguage()
+    {
+        const std::optional<QByteArray> zone =
+            qEnvironmentVariableIsSet("TZ") ? std::optional<QByteArray>(qgetenv("TZ")) : std::nullopt;
+        qputenv("TZ", "UTC");
+        MainWindow window;
+        MainWindowTestAccess::makeWalletReady(window, walletAddress, QStringLiteral("secret1"));
+        window.show();
+        // 2023-03-05 11:07:09 UTC, and a balance worth more than a thousand dollars.
+        MainWindowTestAccess::handleSnapshotReply(
+            window,
+            Request::judge(Request::ServicePost,
+                           R"({"status":"ok","balances":{"balance":50000},"transactions":{"txs":[)"
+                           R"({"timestamp":1678014429,"hash":"9f8e","value":"150000000"}],"txs_token":[]}})"),
+            walletAddress);
+        MainWindowTestAccess::handleRateReply(window, Request::judge(Request::OrderBookGet, R"({"rate_bid":0.04})"));
+        const QString date = UiTest::find<QTableView>(&window, QStringLiteral("txTableView"))->model()->index(0, 0).data().toString();
+        const QString dollars = UiTest::find<QLabel>(&window, QStringLiteral("dollarsLable"))->text();
+        if (zone)
+            qputenv("TZ", *zone);
+        else
+            qunsetenv("TZ");
+        if (expectedLanguage() == Language::English) {
+            QCOMPARE(date, QStringLiteral("03/05/2023 11:07:09"));
+            QCOMPARE(dollars, QStringLiteral("$2,000.00"));
+        } else {
+            QCOMPARE(date, QStringLiteral("05-03-2023 11:07:09"));
+            QCOMPARE(dollars, QStringLiteral("2000.00 $"));
+        }
     }
 
     // The main page out of reach of the service: the title's mark and the balance's tooltip.

@@ -128,8 +128,7 @@ private:
 private slots:
     void cleanup()
     {
-        Refresh::setIntervalMs(Refresh::defaultIntervalMs);
-        Request::setLimits(Request::Limits());
+        UiTest::restoreTimings();
         QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
         QFile::remove(TestEnvironment::instance()->documents() + "/wallets.db");
     }
@@ -398,7 +397,9 @@ private slots:
         QCOMPARE(refreshTimers(window).size(), 2);
     }
 
-    void firstRequestsGoOutFiveSecondsAfterReady()
+    // The first requests go out at the first tick, five seconds after the wallet is ready: the
+    // timers' own interval says when, and their ticks are given here instead of waited for.
+    void firstRequestsGoOutAtTheFirstTick()
     {
         TestService service;
         service.writeSettings();
@@ -406,23 +407,30 @@ private slots:
         service.setDefault(orderBookPath, rateBody);
         MainWindow window;
         auto *balance = UiTest::find<QLabel>(&window, QStringLiteral("balanceLabel"));
-
-        QElapsedTimer sinceReady;
-        sinceReady.start();
         MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
-        QTRY_VERIFY_WITH_TIMEOUT(!service.requestsTo(snapshotPath).isEmpty()
-                                     && !service.requestsTo(orderBookPath).isEmpty(),
-                                 8000);
-        // A coarse timer may fire up to 5 % early.
-        QVERIFY2(sinceReady.elapsed() >= 4700, qPrintable(QString::number(sinceReady.elapsed())));
-        QVERIFY2(sinceReady.elapsed() < 7000, qPrintable(QString::number(sinceReady.elapsed())));
+
+        const QList<QTimer *> timers = refreshTimers(window);
+        QCOMPARE(timers.size(), 2);
+        for (const QTimer *timer : timers)
+            QVERIFY2(timer->remainingTime() > 4000, qPrintable(QString::number(timer->remainingTime())));
+        // Nothing is asked before the first tick.
+        QSignalSpy arrivals(&service, &TestService::requestReceived);
+        QVERIFY(!arrivals.wait(UiTest::noRepetitionWaitMs));
+        QCOMPARE(service.requests().size(), 0);
+
+        const auto tick = [&timers] {
+            for (QTimer *timer : timers)
+                QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+        };
+        tick();
+        QTRY_VERIFY(!service.requestsTo(snapshotPath).isEmpty() && !service.requestsTo(orderBookPath).isEmpty());
         QCOMPARE(service.requests().size(), 2);
         QCOMPARE(service.requestsTo(snapshotPath).at(0).body, QByteArray("address=Zready"));
 
-        // The rate request may have been answered before the balance arrived; the next tick has both.
+        // The rate may have been answered before the balance arrived; the next tick has both.
         QTRY_COMPARE(balance->text(), QStringLiteral("12.50000000 MVK"));
-        QTRY_COMPARE_WITH_TIMEOUT(UiTest::find<QLabel>(&window, QStringLiteral("dollarsLable"))->text(),
-                                  QStringLiteral("0.50 $"), 8000);
+        tick();
+        QTRY_COMPARE(UiTest::find<QLabel>(&window, QStringLiteral("dollarsLable"))->text(), QStringLiteral("0.50 $"));
     }
 
     void pendingRequestSuppressesTheNextTick_data()

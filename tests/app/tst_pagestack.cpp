@@ -32,7 +32,6 @@ public:
         // Would read freed members if it ran during the owner's destruction.
         QVERIFY(alive);
         ++*handled;
-        pages.pop(page);
     }
 
     void closeMessageSlot() { ++*handled; }
@@ -110,6 +109,46 @@ private slots:
         QCOMPARE(owner.stack->currentIndex(), 0);
         QVERIFY(owner.stack->widget(0)->isVisible());
         QCOMPARE(handled, withHandler ? 1 : 0);
+    }
+
+    // What the user sees once a page goes: the page beneath it, not page 0 when another page is still
+    // there, and the next page at once when the handler opens one.
+    void goneTopPageGivesBackThePageBeneath()
+    {
+        int handled = 0;
+        Owner owner(&handled);
+        owner.show();
+        QPointer<Message> first = owner.pages.showMessage(QStringLiteral("Первое"));
+        QPointer<Message> second = owner.pages.showMessage(QStringLiteral("Второе"));
+        UiTest::close(second);
+        QTRY_VERIFY(second.isNull());
+        QCOMPARE(owner.stack->currentWidget(), first.data());
+        QVERIFY(first->isVisible());
+        QVERIFY(owner.stack->widget(0)->isHidden());
+        UiTest::close(first);
+        QTRY_VERIFY(first.isNull());
+        QCOMPARE(owner.stack->currentIndex(), 0);
+        QVERIFY(owner.stack->widget(0)->isVisible());
+    }
+
+    void handlerOpeningTheNextPageLeavesItCurrent()
+    {
+        int handled = 0;
+        Owner owner(&handled);
+        owner.show();
+        QPointer<QDialog> next;
+        QPointer<QDialog> page = new QDialog;
+        owner.pages.push(page.data());
+        QObject::connect(page.data(), &QObject::destroyed, &owner, [&] {
+            next = new QDialog;
+            owner.pages.push(next.data());
+        });
+        page->close();
+        QTRY_VERIFY(page.isNull());
+        QCOMPARE(owner.stack->count(), 2);
+        QCOMPARE(owner.stack->currentWidget(), next.data());
+        QVERIFY(owner.stack->widget(0)->isHidden());
+        delete next;
     }
 
     void destroyingTheOwnerRunsNoPageHandler_data()

@@ -13,6 +13,7 @@
 #include "dialogs/unlockwallet.h"
 #include "dialogs/walletform.h"
 #include "store/walletdatabase.h"
+#include "support/fixtures.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
@@ -39,7 +40,9 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
+#include <tuple>
 
 Q_DECLARE_METATYPE(TestService::Reply)
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -50,10 +53,10 @@ const QString newAddressPath = QStringLiteral("/api/mvk/getnewaddress");
 const QString mnemonicPath = QStringLiteral("/api/mvk/mnemonictopriv");
 const QString keyPath = QStringLiteral("/api/mvk/privtomnemonic");
 
-const QString serviceAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
-const QString serviceKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
+const QString &serviceAddress = Fixtures::walletAddress;
+const QString &serviceKey = Fixtures::walletKey;
 const QString typedKey = QStringLiteral("l00L2fFYqcajSMEYXxuZbrF1mW5A8JJTgmLKU1WqS1PTf4Bvfx1A");
-const QString password = QStringLiteral("Secret1");
+using Fixtures::password;
 
 QStringList phraseWords()
 {
@@ -179,6 +182,13 @@ bool noMessage(MainWindow &window)
 
 } // namespace
 
+// An answer that every conversion can use: a new wallet, an imported one and the settings' phrase.
+QByteArray usableConversionAnswer()
+{
+    return json(QStringLiteral(R"({"status":"ok","address":"%1","priv_key":"%2","mnemonic":"%3"})")
+                    .arg(serviceAddress, serviceKey, sentPhrase()));
+}
+
 // The three first-run flows, the password step and unlocking, through the real main window against
 // the test service.
 class WalletSetupTest : public QObject
@@ -249,8 +259,7 @@ private slots:
 
     void cleanup()
     {
-        Refresh::setIntervalMs(Refresh::defaultIntervalMs);
-        ServiceSettings::setRetryPauseMs(UiTest::retryPauseMs);
+        UiTest::restoreTimings();
         service.reset();
         QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
         if (QFileInfo(keptDocumentsFolder()).isDir()) {
@@ -419,6 +428,17 @@ private slots:
         // One conversion, and no new address asked for.
         QCOMPARE(service->requestsTo(path).size(), 1);
         QCOMPARE(service->requestsTo(newAddressPath).size(), 0);
+
+        // Stored, the plain key is dropped from memory, the typed one too; a page that needs the
+        // key still gets it, unsealed from the row.
+        QCOMPARE(MainWindowTestAccess::walletPrivateKey(window), QString());
+        QCOMPARE(MainWindowTestAccess::importMnemonic(window), QString());
+        QCOMPARE(MainWindowTestAccess::importPrivateKey(window), QString());
+        QTest::mouseClick(UiTest::find<QExLabel>(&window, QStringLiteral("settingLabel")), Qt::LeftButton);
+        QTRY_VERIFY(UiTest::currentPage<Settings>(UiTest::mainStack(window)));
+        auto *settings = UiTest::currentPage<Settings>(UiTest::mainStack(window));
+        UiTest::revealSecret(settings, "showPrivateButton", password);
+        QCOMPARE(UiTest::find<QTextEdit>(settings, QStringLiteral("privateEdit"))->toPlainText(), walletKey);
     }
 
     void failedConversionIsRepeatedQuietly_data()
@@ -439,8 +459,8 @@ private slots:
             json(QStringLiteral(R"({"status":"ok","priv_key":"%1","address":"%2"})").arg(serviceKey, serviceAddress));
 
         // A phrase or key that the service refuses in words is not asked again
-        // (refusedImportReturnsToAnEmptyFirstRunPage), nor is a new address the service will not
-        // make (refusedNewAddressReturnsToTheFirstRunPage); a failure on the way still is.
+        // (refusedImportKeepsWhatWasTyped), nor is a new address the service will not make
+        // (refusedNewAddressReturnsToTheFirstRunPage); a failure on the way still is.
         QTest::newRow("phrase, HTML page") << "importWallet" << "mnemonicEdit" << typedPhrase() << mnemonicPath
                                            << html << imported;
         QTest::newRow("key, HTML page") << "importPrivate" << "privateEdit" << typedKey << keyPath
@@ -452,28 +472,7 @@ private slots:
         QTest::newRow("new address, empty error") << "newWallet" << "" << "" << newAddressPath
                                                   << empty << imported;
 
-        // "ok", but without what makes the wallet: nothing may be opened from it. An import asks
-        // again (refusedNewAddressReturnsToTheFirstRunPage has the new address's rows).
-        const auto incomplete = [](const char *members) {
-            return TestService::Reply::json(
-                json(QStringLiteral(R"({"status":"ok",%1})").arg(QLatin1String(members))));
-        };
-        const QString key = QStringLiteral(R"("priv_key":"%1")").arg(serviceKey);
-        const QString address = QStringLiteral(R"("address":"%1")").arg(serviceAddress);
-        const QByteArray noAddress = key.toUtf8();
-        const QByteArray noKey = address.toUtf8();
-        const QByteArray emptyKey = (address + QStringLiteral(R"(,"priv_key":"")")).toUtf8();
-        const QByteArray nullAddress = (key + QStringLiteral(R"(,"address":null)")).toUtf8();
-        QTest::newRow("phrase without address") << "importWallet" << "mnemonicEdit" << typedPhrase()
-                                                << mnemonicPath << incomplete(noAddress) << imported;
-        QTest::newRow("phrase with empty key") << "importWallet" << "mnemonicEdit" << typedPhrase()
-                                               << mnemonicPath << incomplete(emptyKey) << imported;
-        QTest::newRow("phrase without key") << "importWallet" << "mnemonicEdit" << typedPhrase()
-                                            << mnemonicPath << incomplete(noKey) << imported;
-        QTest::newRow("key without address") << "importPrivate" << "privateEdit" << typedKey << keyPath
-                                             << incomplete(noAddress) << imported;
-        QTest::newRow("key with null address") << "importPrivate" << "privateEdit" << typedKey << keyPath
-                                               << incomplete(nullAddress) << imported;
+        // "ok", but without what makes the wallet, is a refusal: conversionVerdictDecidesTheNextStep.
     }
 
     void failedConversionIsRepeatedQuietly()
@@ -547,7 +546,7 @@ private slots:
         verifyStoredRow(path == keyPath ? typedKey : serviceKey);
     }
 
-    void refusedImportReturnsToAnEmptyFirstRunPage_data()
+    void refusedImportKeepsWhatWasTyped_data()
     {
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QString>("field");
@@ -555,6 +554,7 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<TestService::Reply>("refusal");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("kept");
 
         const QString phraseMessage =
             QStringLiteral("Сервис не принял мнемоническую фразу. Проверьте слова и их порядок.");
@@ -565,14 +565,16 @@ private slots:
         const TestService::Reply refusedWith422 =
             TestService::Reply::json(R"({"status":"error","message":"checksum mismatch"})", 422);
 
+        // The phrase comes back as it was sent, its words apart by single spaces.
         QTest::newRow("phrase") << "importWallet" << "mnemonicEdit" << typedPhrase() << mnemonicPath
-                                << refused << phraseMessage;
+                                << refused << phraseMessage << sentPhrase();
         QTest::newRow("key") << "importPrivate" << "privateEdit" << typedKey << keyPath << refused
-                             << keyMessage;
+                             << keyMessage << typedKey;
         QTest::newRow("phrase, HTTP 422 with a reason") << "importWallet" << "mnemonicEdit" << typedPhrase()
-                                                        << mnemonicPath << refusedWith422 << phraseMessage;
+                                                        << mnemonicPath << refusedWith422 << phraseMessage
+                                                        << sentPhrase();
         QTest::newRow("key, HTTP 422 with a reason") << "importPrivate" << "privateEdit" << typedKey << keyPath
-                                                     << refusedWith422 << keyMessage;
+                                                     << refusedWith422 << keyMessage << typedKey;
         // An "ok" whose address is no address is as good as a refusal: nothing of it is stored.
         const auto answered = [](const QString &address) {
             return TestService::Reply::json(json(QStringLiteral(R"({"status":"ok","priv_key":"%1","address":"%2"})")
@@ -586,18 +588,20 @@ private slots:
         };
         for (const auto &[name, address] : addresses) {
             QTest::addRow("phrase, %s", name) << "importWallet" << "mnemonicEdit" << typedPhrase() << mnemonicPath
-                                              << answered(address) << phraseMessage;
+                                              << answered(address) << phraseMessage << sentPhrase();
             QTest::addRow("key, %s", name) << "importPrivate" << "privateEdit" << typedKey << keyPath
-                                           << answered(address) << keyMessage;
+                                           << answered(address) << keyMessage << typedKey;
         }
         QTest::newRow("phrase, a key of 4001 characters")
             << "importWallet" << "mnemonicEdit" << typedPhrase() << mnemonicPath
             << TestService::Reply::json(json(QStringLiteral(R"({"status":"ok","priv_key":"%1","address":"%2"})")
                                                  .arg(QString(4001, QLatin1Char('K')), serviceAddress)))
-            << phraseMessage;
+            << phraseMessage << sentPhrase();
     }
 
-    void refusedImportReturnsToAnEmptyFirstRunPage()
+    // A refused phrase or key comes back chosen and in its field, to be corrected rather than typed
+    // again; the other field stays empty, and another choice made now does not send it.
+    void refusedImportKeepsWhatWasTyped()
     {
         QFETCH(QString, choice);
         QFETCH(QString, field);
@@ -605,6 +609,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(TestService::Reply, refusal);
         QFETCH(QString, message);
+        QFETCH(QString, kept);
         service->enqueue(path, refusal);
         // A repetition would get through and open the password page.
         service->setDefault(path, json(QStringLiteral(R"({"status":"ok","priv_key":"%1","address":"%2"})")
@@ -633,16 +638,19 @@ private slots:
         QTRY_VERIFY(firstRunPage(window));
         FirstRun *fresh = firstRunPage(window);
         for (const char *name : {"newWallet", "importWallet", "importPrivate"})
-            QVERIFY(!UiTest::find<QRadioButton>(fresh, QLatin1String(name))->isChecked());
-        for (const char *name : {"mnemonicEdit", "privateEdit"})
-            QCOMPARE(UiTest::find<QTextEdit>(fresh, QLatin1String(name))->toPlainText(), QString());
-        QVERIFY(!UiTest::find<QPushButton>(fresh, QStringLiteral("nextButton"))->isEnabled());
+            QCOMPARE(UiTest::find<QRadioButton>(fresh, QLatin1String(name))->isChecked(), choice == QLatin1String(name));
+        for (const char *name : {"mnemonicEdit", "privateEdit"}) {
+            auto *edit = UiTest::find<QTextEdit>(fresh, QLatin1String(name));
+            QCOMPARE(edit->toPlainText(), field == QLatin1String(name) ? kept : QString());
+            QCOMPARE(edit->isEnabled(), field == QLatin1String(name));
+        }
+        QVERIFY(UiTest::find<QPushButton>(fresh, QStringLiteral("nextButton"))->isEnabled());
         QTRY_COMPARE(stack->count(), 2);
         QCOMPARE(MainWindowTestAccess::importMnemonic(window), QString());
         QCOMPARE(MainWindowTestAccess::importPrivateKey(window), QString());
         QVERIFY(!QFile::exists(databaseFile()) || readStoredRow().rows == 0);
 
-        // What was refused is gone: the next choice is taken for what it is.
+        // What was refused is only in its field: the next choice is taken for what it is.
         chooseOnFirstRun(window, QStringLiteral("newWallet"), QString(), QString());
         QTRY_VERIFY(UiTest::currentPage<Password>(stack));
         QCOMPARE(service->requestsTo(path).size(), 1);
@@ -657,8 +665,8 @@ private slots:
         const QString key = QStringLiteral(R"("priv_key":"%1")").arg(serviceKey);
         const QString address = QStringLiteral(R"("address":"%1")").arg(serviceAddress);
         QTest::newRow("refused") << TestService::Reply::json(R"({"status":"error"})");
-        QTest::newRow("refused, HTTP 503 with a reason")
-            << TestService::Reply::json(R"({"status":"error","message":"keys exhausted"})", 503);
+        QTest::newRow("refused, HTTP 422 with a reason")
+            << TestService::Reply::json(R"({"status":"error","message":"keys exhausted"})", 422);
         QTest::newRow("refused, with both members")
             << TestService::Reply::json(
                    json(QStringLiteral(R"({"status":"error",%1,%2})").arg(key, address)));
@@ -724,6 +732,113 @@ private slots:
         verifyStoredRow(serviceKey);
         // The second password page started no second pair of refresh timers.
         QCOMPARE(runningRefreshTimers(window), 2);
+    }
+
+    // Every conversion of the first run and of the settings page asks the same questions of its
+    // answer: of the success range, readable, a refusal, with what the step needs. A usable answer
+    // leads to the next step at once; a refusal, or "ok" without what is needed, is told once; what
+    // says nothing certain is asked again after the pause and the usable answer that follows it is
+    // taken.
+    void conversionVerdictDecidesTheNextStep_data()
+    {
+        QTest::addColumn<QString>("conversion");
+        QTest::addColumn<TestService::Reply>("answer");
+        QTest::addColumn<QString>("step");
+
+        const QByteArray usable = usableConversionAnswer();
+        const auto redirect = [&usable] {
+            TestService::Reply reply = TestService::Reply::json(usable, 302);
+            reply.headers << qMakePair(QByteArray("Location"), QByteArray("/elsewhere"));
+            return reply;
+        };
+        const QList<std::tuple<const char *, TestService::Reply, const char *>> answers = {
+            {"200 usable", TestService::Reply::json(usable), "next"},
+            {"200 refusal", TestService::Reply::json(R"({"status":"error"})"), "message"},
+            {"200 ok without members", TestService::Reply::json(R"({"status":"ok"})"), "message"},
+            {"200 ok, members empty",
+             TestService::Reply::json(R"({"status":"ok","address":"","priv_key":"","mnemonic":""})"), "message"},
+            {"200 ok, members not texts",
+             TestService::Reply::json(R"({"status":"ok","address":1,"priv_key":null,"mnemonic":[]})"), "message"},
+            {"422 refusal with a reason",
+             TestService::Reply::json(R"({"status":"error","message":"checksum mismatch"})", 422), "message"},
+            {"404 refusal", TestService::Reply::json(R"({"status":"error"})", 404), "message"},
+            {"200 HTML page", TestService::Reply::data("<html>maintenance</html>", "text/html"), "repeated"},
+            {"200 cut short", TestService::Reply::json("{\"status\":\"ok\",\"address\":\"Z"), "repeated"},
+            {"404 HTML page", TestService::Reply::data("<html>not found</html>", "text/html", 404), "repeated"},
+            {"502 refusal in JSON", TestService::Reply::json(R"({"status":"error"})", 502), "repeated"},
+            {"503 usable body", TestService::Reply::json(usable, 503), "repeated"},
+            {"302 to a usable body", redirect(), "repeated"},
+            {"connection closed", TestService::Reply::close(), "repeated"},
+        };
+        for (const char *conversion : {"new address", "phrase", "key", "settings phrase"}) {
+            for (const auto &[name, answer, step] : answers)
+                QTest::addRow("%s, %s", conversion, name) << QString::fromLatin1(conversion) << answer << step;
+        }
+    }
+
+    void conversionVerdictDecidesTheNextStep()
+    {
+        QFETCH(QString, conversion);
+        QFETCH(TestService::Reply, answer);
+        QFETCH(QString, step);
+        const bool newWallet = conversion == QLatin1String("new address");
+        const bool inSettings = conversion == QLatin1String("settings phrase");
+        const QString path = newWallet ? newAddressPath
+                             : conversion == QLatin1String("phrase") ? mnemonicPath : keyPath;
+        service->enqueue(path, answer);
+        service->setDefault(path, usableConversionAnswer());
+
+        std::optional<MainWindow> window;
+        std::optional<UiTest::PageFixture<Settings>> settings;
+        QStackedWidget *stack = nullptr;
+        QString refusal;
+        std::function<bool()> nextStep;
+        if (inSettings) {
+            settings.emplace(new Settings);
+            settings->page->setPrivateKeySource([] { return serviceKey; });
+            settings->page->setPasswordCheck([](const QString &typed) { return typed == password; });
+            stack = settings->widget<QStackedWidget>("stackedWidget");
+            refusal = QStringLiteral("Сервис не смог показать мнемоническую фразу. Попробуйте еще раз позже.");
+            auto *shown = settings->widget<QTextEdit>("mnemonicEdit");
+            nextStep = [shown] { return shown->isVisible() && shown->toPlainText() == sentPhrase(); };
+            UiTest::revealSecret(settings->page.data(), "showMnemoicButton", password);
+        } else {
+            window.emplace();
+            window->show();
+            stack = UiTest::mainStack(*window);
+            if (newWallet) {
+                refusal = QStringLiteral("Сервис не смог создать кошелек. Попробуйте еще раз позже.");
+                nextStep = [&window] {
+                    return buttonsEnabled(*window) && MainWindowTestAccess::walletAddress(*window) == serviceAddress;
+                };
+                chooseOnFirstRun(*window, QStringLiteral("newWallet"), QString(), QString());
+                QTRY_VERIFY(UiTest::currentPage<Password>(stack));
+                enterNewPassword(*window, password);
+            } else {
+                const bool phrase = path == mnemonicPath;
+                refusal = phrase ? QStringLiteral("Сервис не принял мнемоническую фразу. Проверьте слова и их порядок.")
+                                 : QStringLiteral("Сервис не принял приватный ключ. Проверьте, что он введен полностью.");
+                nextStep = [stack] { return UiTest::currentPage<Password>(stack) != nullptr; };
+                chooseOnFirstRun(*window, phrase ? QStringLiteral("importWallet") : QStringLiteral("importPrivate"),
+                                 phrase ? QStringLiteral("mnemonicEdit") : QStringLiteral("privateEdit"),
+                                 phrase ? typedPhrase() : typedKey);
+            }
+        }
+
+        if (step == QLatin1String("message")) {
+            QTRY_VERIFY(UiTest::currentPage<Message>(stack));
+            QCOMPARE(UiTest::text(UiTest::currentPage<Message>(stack)), refusal);
+            QSignalSpy more(&*service, &TestService::requestReceived);
+            QVERIFY(!more.wait(UiTest::noRepetitionWaitMs));
+            QCOMPARE(service->requestsTo(path).size(), 1);
+            QVERIFY(!nextStep());
+            return;
+        }
+        QTRY_VERIFY(nextStep());
+        QCOMPARE(service->requestsTo(path).size(), step == QLatin1String("repeated") ? 2 : 1);
+        QVERIFY(!UiTest::currentPage<Message>(stack));
+        if (newWallet)
+            verifyStoredRow(serviceKey);
     }
 
     void connectionFailureIsStillRepeated_data()
@@ -811,16 +926,16 @@ private slots:
         QCOMPARE(ownTitle, QStringLiteral("Кошелёк Morvek Light"));
     }
 
-    // An import answered "ok" without its address is asked again, but the service answered: the
-    // title is not marked, however long the repetition lasts.
+    // An import answered with a gateway's error in JSON is asked again, but an answer came: the title
+    // is not marked, however long the repetition lasts.
     void answeredRepetitionDoesNotMarkTheTitle()
     {
         // Three refreshes of 100 ms are past at the second repetition, a pause of 400 ms later.
         Refresh::setIntervalMs(100);
         ServiceSettings::setRetryPauseMs(400);
-        const QByteArray noAddress = json(QStringLiteral(R"({"status":"ok","priv_key":"%1"})").arg(serviceKey));
-        service->enqueue(mnemonicPath, noAddress);
-        service->enqueue(mnemonicPath, noAddress);
+        const TestService::Reply busy = TestService::Reply::json(R"({"status":"error","message":"busy"})", 503);
+        service->enqueue(mnemonicPath, busy);
+        service->enqueue(mnemonicPath, busy);
         service->enqueue(mnemonicPath,
                          json(QStringLiteral(R"({"status":"ok","priv_key":"%1","address":"%2"})")
                                   .arg(serviceKey, serviceAddress)));
@@ -891,7 +1006,9 @@ private slots:
     void passwordPageDismissedEndsTheProgram()
     {
         // The program really ends, so it is watched from outside: this test runs itself as a
-        // child that dismisses the page, and the child's exit status is what counts.
+        // child that dismisses the page within the application's own event loop, as the program
+        // runs it; the loop must end with status 0, and the child then come down through every
+        // destructor with nothing left for the leak checker to report.
         if (qEnvironmentVariableIsSet("MORVEK_DISMISS_PASSWORD_CHILD")) {
             MainWindow window;
             window.show();
@@ -899,28 +1016,20 @@ private slots:
             QTRY_VERIFY(UiTest::currentPage<Password>(UiTest::mainStack(window)));
             auto *page = UiTest::currentPage<Password>(UiTest::mainStack(window));
             UiTest::type(UiTest::find<QLineEdit>(page, QStringLiteral("passwordInput")), password);
-            QSignalSpy gone(page, &QObject::destroyed);
             QTest::keyClick(page, Qt::Key_Escape);
-            QTRY_VERIFY_WITH_TIMEOUT(!gone.isEmpty(), 5000);
-            QFAIL("the program went on after the password page was dismissed");
+            // A program that went on would hang here: ended with another status instead.
+            QTimer::singleShot(30000, qApp, [] { QCoreApplication::exit(3); });
+            QCOMPARE(QApplication::exec(), 0);
+            QVERIFY(!window.isVisible());
+            return;
         }
 
-        // The child's temporary home would outlive it otherwise: an ended program cleans nothing.
+        // The child's temporary home goes with its test; its temporary files with this folder.
         QTemporaryDir childTemp;
         QVERIFY(childTemp.isValid());
-        // Ending at once tears nothing down, so the font configuration that Qt frees with its
-        // platform integration is still held: that one library is not the child's leak to report.
-        const QString suppressions = childTemp.filePath(QStringLiteral("lsan.supp"));
-        {
-            QFile file(suppressions);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("leak:libfontconfig.so\n");
-        }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("MORVEK_DISMISS_PASSWORD_CHILD"), QStringLiteral("1"));
         environment.insert(QStringLiteral("TMPDIR"), childTemp.path());
-        environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions
-                                                               + QStringLiteral(":print_suppressions=0"));
         QProcess child;
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
@@ -930,8 +1039,8 @@ private slots:
         const QByteArray output = child.readAll();
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QVERIFY2(child.exitCode() == 0, output.constData());
-        // Ended inside the test, not by running to its end.
-        QVERIFY2(!output.contains("Totals:"), output.constData());
+        QVERIFY2(!output.contains("LeakSanitizer"), output.constData());
+        QVERIFY2(output.contains("PASS   : WalletSetupTest::passwordPageDismissedEndsTheProgram()"), output.constData());
         QVERIFY2(!output.contains("FAIL"), output.constData());
     }
 

@@ -1,4 +1,7 @@
 #include "app/appearance.h"
+#include "app/elidedtooltip.h"
+#include "app/focusmark.h"
+#include "app/keyboardnavigation.h"
 #include "app/message.h"
 #include "app/qexlabel.h"
 #include "app/waitprocessingevents.h"
@@ -6,6 +9,8 @@
 #include "support/uitest.h"
 
 #include <QApplication>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
@@ -104,6 +109,87 @@ private slots:
         QTRY_VERIFY(label->hasFocus());
         QCOMPARE(corner(), QColor(0x4f, 0x5f, 0xc2));
         QVERIFY(without != corner());
+    }
+
+    // A picture of any colour keeps the mark visible: of its two bands one always differs from the
+    // picture, the wallet's own blue included.
+    void labelMarkShowsOnAnyPicture_data()
+    {
+        QTest::addColumn<QColor>("picture");
+        QTest::newRow("the wallet's blue") << FocusMark::colour;
+        QTest::newRow("white") << QColor(Qt::white);
+        QTest::newRow("black") << QColor(Qt::black);
+    }
+
+    void labelMarkShowsOnAnyPicture()
+    {
+        QFETCH(QColor, picture);
+        QWidget window;
+        auto *label = new QExLabel(&window);
+        QPixmap filled(80, 80);
+        filled.fill(picture);
+        label->setPixmap(filled);
+        label->resize(80, 80);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        label->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(label->hasFocus());
+        const QImage shown = label->grab().toImage();
+        for (const QPoint &edge : {QPoint(0, 40), QPoint(40, 0), QPoint(79, 40), QPoint(40, 79)}) {
+            const QPoint inward = edge + QPoint(edge.x() == 0 ? 2 : edge.x() == 79 ? -2 : 0,
+                                                edge.y() == 0 ? 2 : edge.y() == 79 ? -2 : 0);
+            QCOMPARE(shown.pixelColor(edge), FocusMark::colour);
+            QCOMPARE(shown.pixelColor(inward), FocusMark::halo);
+        }
+        QCOMPARE(shown.pixelColor(40, 40), picture);
+    }
+
+    // A table with the keyboard marks its whole current row, every cell of it, and no other; without
+    // the keyboard it marks none.
+    void tableMarksTheRowWithTheKeyboard()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *view = new QTableView;
+        auto *other = new QPushButton(QStringLiteral("Другой"));
+        layout->addWidget(view);
+        layout->addWidget(other);
+        QStandardItemModel model(3, 3);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                model.setItem(row, column, new QStandardItem(QStringLiteral("%1.%2").arg(row).arg(column)));
+        view->setModel(&model);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setItemDelegate(new ElidedTextToolTipDelegate(view));
+        KeyboardNavigation::openRowsWithKeys(view, [] {});
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        view->setCurrentIndex(model.index(1, 1));
+
+        const auto marked = [view, &model](int row) {
+            const QImage shown = view->viewport()->grab().toImage();
+            int cells = 0;
+            for (int column = 0; column < 3; ++column) {
+                const QRect cell = view->visualRect(model.index(row, column));
+                cells += shown.pixelColor(cell.center().x(), cell.top()) == FocusMark::colour
+                         && shown.pixelColor(cell.center().x(), cell.bottom()) == FocusMark::colour;
+            }
+            return cells;
+        };
+        other->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(other->hasFocus());
+        QCOMPARE(marked(1), 0);
+        view->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(view->hasFocus());
+        QCOMPARE(marked(1), 3);
+        QCOMPARE(marked(0), 0);
+        QCOMPARE(marked(2), 0);
+        const QImage shown = view->viewport()->grab().toImage();
+        const QRect first = view->visualRect(model.index(1, 0));
+        const QRect last = view->visualRect(model.index(1, 2));
+        QCOMPARE(shown.pixelColor(first.left(), first.center().y()), FocusMark::colour);
+        QCOMPARE(shown.pixelColor(last.right(), last.center().y()), FocusMark::colour);
     }
 
     void messageShowsItsTextInItsArea()

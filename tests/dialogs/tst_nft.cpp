@@ -4,6 +4,7 @@
 #include "dialogs/shownftform.h"
 #include "dialogs/showsendtoken.h"
 #include "service/request.h"
+#include "support/fixtures.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
@@ -37,11 +38,11 @@ struct NftTestAccess
 
 namespace {
 
-const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
-const QString walletKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
+using Fixtures::walletAddress;
+using Fixtures::walletKey;
 const QString collection = QStringLiteral("ZcollectionPixels00000000000000000");
 const QString otherCollection = QStringLiteral("ZcollectionOther000000000000000000");
-const QString recipient = QStringLiteral("Zrecipient1L23456789abcdefghjkmnpq");
+using Fixtures::recipient;
 
 // A content identifier of 46 ASCII letters and digits, one per NFT.
 QString contentId(int n)

@@ -7,6 +7,7 @@
 #include "service/request.h"
 #include "service/servicesettings.h"
 #include "store/walletdata.h"
+#include "support/fixtures.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
@@ -43,13 +44,13 @@ namespace {
 const QString coinPath = QStringLiteral("/api/mvk/sendtoaddress");
 const QString tokenPath = QStringLiteral("/api/mvk/sendtoken");
 
-const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
-const QString walletKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
-const QString contract = QStringLiteral("Zc0ntractDGLDxxxxxxxxxxxxxxxxxxxxx");
-const QString recipient = QStringLiteral("Zrecipient1L23456789abcdefghjkmnpq");
+using Fixtures::walletAddress;
+using Fixtures::walletKey;
+const QString &contract = Fixtures::tokenContract;
+using Fixtures::recipient;
 // What a user typed: a 0 for the O of an address.
 const QString zeroForO = QStringLiteral("ZFB01QEfc2EN6LHinkg7VKzJ9Fx6rw39XH");
-const QString password = QStringLiteral("Secret1");
+using Fixtures::password;
 
 const QByteArray created = R"({"status":"ok","tx_id":"9f8e7d"})";
 const QByteArray refused = R"({"status":"error"})";
@@ -278,8 +279,7 @@ private slots:
 
     void cleanup()
     {
-        Request::setLimits(Request::Limits());
-        ServiceSettings::setRetryPauseMs(UiTest::retryPauseMs);
+        UiTest::restoreTimings();
         service.reset();
         // Who was paid in one test is nobody the next one knows.
         WalletData::reset();
@@ -519,7 +519,7 @@ private slots:
         service->enqueue(path, refused);
         service->enqueue(path, created);
 
-        // The coin page logs the repetition count of every reply, and nothing else.
+        // A repetition is the page's own business: nothing is printed for it.
         static QStringList debugLines;
         debugLines.clear();
         const QtMessageHandler previous = qInstallMessageHandler(
@@ -535,7 +535,7 @@ private slots:
         qInstallMessageHandler(previous);
         QCOMPARE(UiTest::text(shown), QStringLiteral("Создана транзакция:\n9f8e7d"));
         QCOMPARE(service->requestsTo(path).size(), 3);
-        QCOMPARE(debugLines, token ? QStringList() : QStringList({"0", "1", "2"}));
+        QCOMPARE(debugLines, QStringList());
     }
 
     // When the request may have reached the service, asking again could pay twice.
@@ -629,9 +629,8 @@ private slots:
     {
         QFETCH(bool, token);
         const QString path = token ? tokenPath : coinPath;
-        TestService::Reply held = TestService::Reply::json(created);
-        held.delayMs = 2000;
-        service->setDefault(path, held);
+        service->setDefault(path, created);
+        service->hold(path);
 
         EitherPage f(token);
         QVERIFY(QTest::qWaitForWindowExposed(f.page));
@@ -657,6 +656,7 @@ private slots:
             QVERIFY(UiTest::buttonFace(button) != QColor(0x4f, 0x5f, 0xc2));
         }
 
+        service->release(path);
         QTRY_VERIFY_WITH_TIMEOUT(f.message(), 10000);
         QVERIFY(line->isHidden());
         QVERIFY(animation->isHidden());
@@ -1070,9 +1070,8 @@ private slots:
         QFETCH(bool, token);
         QFETCH(bool, escape);
         const QString path = token ? tokenPath : coinPath;
-        TestService::Reply held = TestService::Reply::json(created);
-        held.delayMs = 1500;
-        service->setDefault(path, held);
+        service->setDefault(path, created);
+        service->hold(path);
 
         EitherPage f(token);
         f.send(recipient, QStringLiteral("1.5"));
@@ -1086,6 +1085,7 @@ private slots:
         QVERIFY(!f.message());
 
         // Still there when the answer comes, and it is shown as always.
+        service->release(path);
         Message *shown = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((shown = f.message()), 10000);
         QVERIFY(f.page);
@@ -1099,9 +1099,8 @@ private slots:
     {
         UiTest::storeWallet(walletAddress, MainWindow::sealPrivateKey(walletKey, password),
                             MainWindow::passwordDigest(password));
-        TestService::Reply held = TestService::Reply::json(created);
-        held.delayMs = 1500;
-        service->setDefault(coinPath, held);
+        service->setDefault(coinPath, created);
+        service->hold(coinPath);
         {
             MainWindow window;
             window.show();
@@ -1123,6 +1122,7 @@ private slots:
             QVERIFY(!UiTest::currentPage<Message>(own));
             QCOMPARE(UiTest::currentPage<ShowSend>(UiTest::mainStack(window)), page.data());
             QVERIFY(!sendButton->isEnabled());
+            service->release(coinPath);
             QTRY_VERIFY_WITH_TIMEOUT(UiTest::currentPage<Message>(own), 10000);
             QVERIFY(!sendButton->isEnabled());
             UiTest::close(UiTest::currentPage<Message>(own));

@@ -4,6 +4,7 @@
 #include "dialogs/secretpassword.h"
 #include "dialogs/settings.h"
 #include "service/servicesettings.h"
+#include "support/fixtures.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
@@ -35,16 +36,16 @@ Q_DECLARE_METATYPE(TestService::Reply)
 // What the widgets cannot show: the manager of the request in flight.
 struct SettingsTestAccess
 {
-    static QNetworkAccessManager *mnemonicManager(Settings &page) { return page.mnemonicManager; }
+    static QNetworkAccessManager *mnemonicManager(Settings &page) { return page.mnemonicManager.data(); }
 };
 
 namespace {
 
 const QString mnemonicPath = QStringLiteral("/api/mvk/privtomnemonic");
-const QString walletKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
-const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
+using Fixtures::walletKey;
+using Fixtures::walletAddress;
 const QString phrase = QStringLiteral("abandon ability able about above absent absorb abstract absurd abuse access accident");
-const QString password = QStringLiteral("Secret1");
+using Fixtures::password;
 
 
 // A settings page alone, asking for the key and checking the password as the main window does.
@@ -110,7 +111,7 @@ private slots:
 
     void cleanup()
     {
-        ServiceSettings::setRetryPauseMs(UiTest::retryPauseMs);
+        UiTest::restoreTimings();
         service.reset();
         QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
         QFile::remove(UiTest::walletFile());

@@ -6,10 +6,12 @@
 #include "dialogs/showtokenform.h"
 #include "dialogs/tokens.h"
 #include "service/request.h"
+#include "support/fixtures.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
 
+#include <QAccessible>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -29,11 +31,11 @@ namespace {
 
 const QString tokenPath = QStringLiteral("/api/mvk/sendtoken");
 
-const QString walletAddress = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
-const QString walletKey = QStringLiteral("K1qCUgYmUQ0sgcM7m2R8xF938mGLRU71G8bQxpNBtwMhfG6THmhN");
-const QString goldContract = QStringLiteral("Zc0ntractDGLDxxxxxxxxxxxxxxxxxxxxx");
+using Fixtures::walletAddress;
+using Fixtures::walletKey;
+const QString &goldContract = Fixtures::tokenContract;
 const QString pixelContract = QStringLiteral("Zc0ntractP1XExxxxxxxxxxxxxxxxxxxxx");
-const QString recipient = QStringLiteral("Zrecipient1L23456789abcdefghjkmnpq");
+using Fixtures::recipient;
 
 
 TokenRecord token(const QString &symbol, double balance, const QString &type = QStringLiteral("yrc20"),
@@ -320,7 +322,9 @@ private slots:
         QCOMPARE(symbols(f.tokens), given);
     }
 
-    void rowsCarryTheirWholeRecord()
+    // The model holds what the view shows: a symbol and an amount, for a screen reader as for the eye;
+    // the rest of a row's record (and never the key) stays with the page.
+    void rowsHoldOnlyWhatIsShown()
     {
         TokenRecord gold = token(QStringLiteral("DGLD"), 2.5, "yrc20", goldContract, QStringLiteral("Devnet gold"));
         TokenRecord pixels = token(QStringLiteral("PIX"), 3, "yrc721", pixelContract, QStringLiteral("Devnet Pixels"));
@@ -328,8 +332,7 @@ private slots:
         ListFixture f({pixels, gold});
 
         QCOMPARE(f.model()->rowCount(), 2);
-        // No column for the key: the model never holds it.
-        QCOMPARE(f.model()->columnCount(), 6);
+        QCOMPARE(f.model()->columnCount(), 2);
         const QList<TokenRecord> expected = {gold, pixels};
         for (int row = 0; row < 2; ++row) {
             const TokenRecord &record = expected.at(row);
@@ -337,11 +340,7 @@ private slots:
             // A number, so the view formats it and the details read it back exactly.
             QCOMPARE(f.data(row, 1).typeId(), QMetaType::Double);
             QCOMPARE(f.data(row, 1).toDouble(), record.balance);
-            QCOMPARE(f.data(row, 2), QVariant(record.contract));
-            QCOMPARE(f.data(row, 3), QVariant(record.type));
-            QCOMPARE(f.data(row, 4), QVariant(record.ownerAddress));
-            QCOMPARE(f.data(row, 5), QVariant(record.description));
-            for (int column = 0; column < 6; ++column)
+            for (int column = 0; column < 2; ++column)
                 QCOMPARE(f.data(row, column, Qt::TextAlignmentRole).toInt(), 132);
         }
 
@@ -352,15 +351,14 @@ private slots:
         QCOMPARE(icon.value<QIcon>().pixmap(100, 100).toImage(),
                  QIcon(QStringLiteral(":/resources/images/nft.png")).pixmap(100, 100).toImage());
         QVERIFY(!icon.value<QIcon>().isNull());
-        for (int column = 1; column < 7; ++column)
-            QVERIFY(!f.data(1, column, Qt::DecorationRole).isValid());
+        QVERIFY(!f.data(1, 1, Qt::DecorationRole).isValid());
 
-        // Only the symbol and the amount are ever on screen.
-        for (int column = 0; column < 6; ++column)
-            QCOMPARE(f.view()->isColumnHidden(column), column >= 2);
+        // A screen reader finds the same two columns.
         QTRY_VERIFY(f.view()->isVisible());
-        for (int column = 2; column < 6; ++column)
-            QCOMPARE(f.view()->columnWidth(column), 0);
+        QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(f.view())->tableInterface();
+        QVERIFY(table);
+        QCOMPARE(table->columnCount(), 2);
+        QCOMPARE(table->rowCount(), 2);
     }
 
     void emptyListHasNoRowsAndBothHeaders()

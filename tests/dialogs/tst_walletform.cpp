@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 #include "dialogs/walletform.h"
+#include "support/fixtures.h"
 #include "support/testmain.h"
 #include "support/uitest.h"
 
@@ -23,7 +24,7 @@
 
 namespace {
 
-const QString address = QStringLiteral("ZTsuXnzFpiPo578VJan1kbSwL9TQQuyzJz");
+const QString &address = Fixtures::walletAddress;
 
 qrcodegen::QrCode symbolOf(const QString &text)
 {

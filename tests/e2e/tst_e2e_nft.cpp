@@ -5,6 +5,7 @@
 #include "dialogs/shownftform.h"
 #include "dialogs/tokens.h"
 #include "devnetprocess.h"
+#include "support/fixtures.h"
 #include "support/testmain.h"
 #include "support/uitest.h"
 #include "walletuser.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-const QString password = QStringLiteral("Secret1");
+using Fixtures::password;
 const QString createdPrefix = QStringLiteral("Создана транзакция:\n");
 // The side of a gallery cell's picture.
 constexpr int cellSide = 150;

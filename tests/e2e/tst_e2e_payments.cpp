@@ -9,6 +9,7 @@
 #include "dialogs/tokens.h"
 #include "dialogs/walletform.h"
 #include "devnetprocess.h"
+#include "support/fixtures.h"
 #include "support/testmain.h"
 #include "support/uitest.h"
 #include "walletuser.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-const QString password = QStringLiteral("Secret1");
+using Fixtures::password;
 const QString createdPrefix = QStringLiteral("Создана транзакция:\n");
 const QString failedText = QStringLiteral("Ошибка отправки монет! Попробуйте еще раз!");
 const QString tokenFailedText = QStringLiteral("Ошибка отправки токена! Попробуйте еще раз!");

@@ -8,6 +8,7 @@
 #include "dialogs/unlockwallet.h"
 #include "dialogs/walletform.h"
 #include "devnetprocess.h"
+#include "support/fixtures.h"
 #include "support/testmain.h"
 #include "support/uitest.h"
 #include "walletuser.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-const QString password = QStringLiteral("Secret1");
+using Fixtures::password;
 
 QStringList sorted(QStringList list)
 {
@@ -250,8 +251,8 @@ private slots:
     }
 
     // A phrase with a mistyped word or a key with its last character changed is refused by the
-    // service: the wallet says so, comes back to an empty first-run page, and the right text then
-    // brings the wallet.
+    // service: the wallet says so, comes back to the first-run page with the text in its field to be
+    // corrected, and the right text then brings the wallet.
     void mistypedPhraseOrKeyReturnsToTheFirstRunPage()
     {
         const auto [address, key] = devnet.newAddress();
@@ -291,7 +292,7 @@ private slots:
             QTRY_VERIFY(UiTest::currentPage<FirstRun>(stack));
             QCOMPARE(UiTest::find<QTextEdit>(UiTest::currentPage<FirstRun>(stack), QLatin1String(import.field))
                          ->toPlainText(),
-                     QString());
+                     import.mistyped);
             QCOMPARE(MainWindowTestAccess::walletAddress(window), QString());
 
             E2E_STEP(WalletUser::importWallet(window, QLatin1String(import.choice), QLatin1String(import.field),

@@ -40,6 +40,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlDatabase>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTextStream>
@@ -148,6 +149,12 @@ private:
         return shoot(QStringLiteral("password")) && press(widget<QPushButton>(password, "makeWalletButton"));
     }
 
+    // «2.00 $» in Russian, «$2.00» in English: some value, not the zero before the rate.
+    static bool dollarsShown(QString text)
+    {
+        return text.remove(QRegularExpression(QStringLiteral("[^0-9.]"))).toDouble() > 0;
+    }
+
     bool mainPage()
     {
         auto *loading = widget<QLabel>(window.get(), "loadingLabel");
@@ -160,7 +167,7 @@ private:
         // it: one before it values a balance of nothing.
         return backToMainPage(QStringLiteral("set-up"))
                && waitFor([&] { return loading->isHidden() && history->model() && history->model()->rowCount() > 0
-                                       && dollars->text().section(QLatin1Char(' '), 0, 0).toDouble() > 0
+                                       && dollarsShown(dollars->text())
                                        && send->isEnabled(); },
                           QStringLiteral("first snapshot and rate"))
                && shoot(QStringLiteral("main"));
@@ -373,14 +380,14 @@ private:
     }
 
     // The first row of the token list whose type column says `type`.
+    // The list shows no type: a collection's row is the one with the NFT icon.
     static int rowOf(const QTableView *view, const QString &type)
     {
         const QAbstractItemModel *model = view->model();
+        const bool collection = type == QLatin1String("yrc721");
         for (int row = 0; model && row < model->rowCount(); ++row) {
-            for (int column = 0; column < model->columnCount(); ++column) {
-                if (model->index(row, column).data().toString() == type)
-                    return row;
-            }
+            if (model->index(row, 0).data(Qt::DecorationRole).isValid() == collection)
+                return row;
         }
         return -1;
     }

@@ -2,6 +2,7 @@
 #include "service/servicesettings.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
+#include "support/uitest.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -136,7 +137,7 @@ void TestRequest::init()
 
 void TestRequest::cleanup()
 {
-    Request::setLimits(Request::Limits());
+    UiTest::restoreTimings();
     issuer.reset();
     service.reset();
 }

@@ -70,6 +70,7 @@ private slots:
     void pausesAsTheSettingSays()
     {
         QFETCH(int, pauseMs);
+        const UiTest::TimingGuard timings;
         ServiceSettings::setRetryPauseMs(pauseMs);
         Retry retry(1);
         QObject owner;
@@ -78,7 +79,6 @@ private slots:
         clock.start();
         QVERIFY(retry.repeat(&owner, [&] { ranAfter = clock.elapsed(); }));
         QTRY_VERIFY(ranAfter >= 0);
-        ServiceSettings::setRetryPauseMs(UiTest::retryPauseMs);
         // A coarse timer may fire up to 5 % early.
         QVERIFY2(ranAfter >= pauseMs * 95 / 100, qPrintable(QString::number(ranAfter)));
     }

@@ -375,8 +375,23 @@ void TestService::closeConnection(const QString &path)
     setDefault(path, Reply::close());
 }
 
+void TestService::hold(const QString &path)
+{
+    m_held[path];
+}
+
+void TestService::release(const QString &path)
+{
+    const QList<Held> held = m_held.take(path);
+    for (const Held &request : held) {
+        if (request.socket)
+            act(request.reply, request.socket);
+    }
+}
+
 void TestService::reset()
 {
+    m_held.clear();
     m_queues.clear();
     m_defaults.clear();
     m_delays.clear();
@@ -428,6 +443,10 @@ void TestService::handle(const QHttpServerRequest &request, QTcpSocket *socket)
 
     emit requestReceived();
 
+    if (m_held.contains(path)) {
+        m_held[path].append({socket, reply});
+        return;
+    }
     if (delay <= 0) {
         act(reply, socket);
         return;

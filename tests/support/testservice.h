@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -102,6 +103,10 @@ public:
     void setDelay(const QString &path, int ms);   // added to every reply of the path
     void neverAnswer(const QString &path);        // default: silence, for a never-ending transfer
     void closeConnection(const QString &path);    // default: hang up without an answer
+    // Requests to the path are recorded and answered only at release(), each with the reply it
+    // would have had: a test decides when the answer comes instead of waiting out a delay.
+    void hold(const QString &path);
+    void release(const QString &path);
     void reset();                                 // forget every script and every request
 
     // The two headers of every wallet-service request, with their values, Content-Type first. A
@@ -127,5 +132,11 @@ private:
     QHash<QString, QList<Reply>> m_queues;
     QHash<QString, Reply> m_defaults;
     QHash<QString, int> m_delays;
+    struct Held
+    {
+        QPointer<QTcpSocket> socket;
+        Reply reply;
+    };
+    QHash<QString, QList<Held>> m_held;   // a key for each path on hold
     QList<Request> m_requests;
 };

@@ -4,8 +4,11 @@
 
 #include "app/appearance.h"
 #include "app/message.h"
+#include "app/refresh.h"
 #include "app/snapshotpreparer.h"
 #include "dialogs/sendreview.h"
+#include "service/request.h"
+#include "service/servicesettings.h"
 #include "store/walletdatabase.h"
 #include "support/testmain.h"
 #include "ui_mainwindow.h"
@@ -167,6 +170,13 @@ void confirmSend(const QWidget *sendPage)
     SendReview *review = sendReview(sendPage);
     QVERIFY2(review, "no review of the send is shown");
     press(find<QPushButton>(review, QStringLiteral("confirmSendButton")));
+}
+
+void restoreTimings()
+{
+    Refresh::setIntervalMs(Refresh::defaultIntervalMs);
+    Request::setLimits(Request::Limits());
+    ServiceSettings::setRetryPauseMs(retryPauseMs);
 }
 
 QStackedWidget *mainStack(MainWindow &window)

@@ -32,8 +32,8 @@ struct MainWindowTestAccess
     static QString &importPrivateKey(MainWindow &w) { return w.importPrivateKey; }
     static AccountSnapshot &snapshot(MainWindow &w) { return w.snapshot; }
     static QSqlDatabase &database(MainWindow &w) { return w.database; }
-    static QNetworkAccessManager *conversionManager(MainWindow &w) { return w.conversionManager; }
-    static QNetworkAccessManager *snapshotManager(MainWindow &w) { return w.snapshotManager; }
+    static QNetworkAccessManager *conversionManager(MainWindow &w) { return w.conversionManager.data(); }
+    static QNetworkAccessManager *snapshotManager(MainWindow &w) { return w.snapshotManager.data(); }
     // The model built from the last accepted reply, beneath the filter txTableView shows; null
     // before the first.
     static QAbstractItemModel *historyModel(MainWindow &w) { return w.historyModel.get(); }
@@ -108,6 +108,18 @@ constexpr int retryPauseMs = 100;
 constexpr int noRepetitionWaitMs = 3 * retryPauseMs;
 // A pause measured between two arrivals: a coarse timer may fire up to 5 % early.
 constexpr int shortestRetryGapMs = retryPauseMs * 95 / 100;
+
+// The refresh interval, the request limits and the retry pause as every test starts with them. A
+// test that changes one holds a TimingGuard, or its cleanup() calls restoreTimings(), so that a
+// test that fails half-way leaves none of them changed for the next.
+void restoreTimings();
+struct TimingGuard
+{
+    TimingGuard() = default;
+    ~TimingGuard() { restoreTimings(); }
+    TimingGuard(const TimingGuard &) = delete;
+    TimingGuard &operator=(const TimingGuard &) = delete;
+};
 
 // The style sheet every primary button once carried as its own: the reference the shared rule
 // must still draw, pixel for pixel, on an enabled button.
