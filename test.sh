@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Morvek Light with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test; a
-# whole run then fuzzes each libFuzzer harness for 30 s (scripts/fuzz.sh).
+# whole run then replays every fuzzing seed and regression and fuzzes each libFuzzer harness for a
+# fixed number of runs with a fixed seed (scripts/fuzz.sh --fixed), the same work on any machine.
 #   ./test.sh [ctest arguments]             every test, or those the arguments pick; a run with
 #                                           arguments skips the fuzzing, and so does MORVEK_SKIP_FUZZ=1
 #   ./test.sh --package [ctest arguments]   also builds the release .deb (scripts/package.sh), runs
@@ -41,5 +42,5 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "${CT
 
 # Installs clang and its fuzzer runtime first when they are missing.
 if $fuzz; then
-    ./scripts/fuzz.sh
+    ./scripts/fuzz.sh --fixed
 fi

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPair>
 #include <QStringList>
+#include <QTextLayout>
 
 namespace {
 
@@ -52,6 +53,12 @@ public:
 
     const QString &text() const { return m_text; }
 
+    void setLines(int lines)
+    {
+        m_lines = qMax(1, lines);
+        refresh();
+    }
+
     void setNote(const QString &key, const QString &note)
     {
         for (QPair<QString, QString> &line : m_notes) {
@@ -82,16 +89,17 @@ private:
         // Until the label is shown its width is no layout's yet: the text is whole, and it is cut
         // to the width it gets when it is shown.
         QString fits = m_shown;
+        bool cut = false;
         if (m_label->isVisible()) {
             const int room = qMax(0, m_label->contentsRect().width() - 2 * m_label->margin()
                                          - qMax(0, m_label->indent()));
-            fits = QFontMetrics(m_label->font()).elidedText(m_shown, Qt::ElideRight, room);
+            fits = fitted(room, &cut);
         }
         if (fits != m_label->text())
             m_label->setText(fits);
 
         QStringList lines;
-        if (fits != m_shown)
+        if (cut)
             lines << m_text;
         for (const QPair<QString, QString> &line : std::as_const(m_notes)) {
             if (!line.second.isEmpty())
@@ -103,7 +111,44 @@ private:
             m_label->setToolTip(tip);
     }
 
+    // What of the text fits `room` pixels wide on the label's lines: broken between words onto
+    // them, the last one cut with "…" when the rest does not fit on it.
+    QString fitted(int room, bool *cut) const
+    {
+        const QFontMetrics metrics(m_label->font());
+        if (m_lines == 1) {
+            const QString fits = metrics.elidedText(m_shown, Qt::ElideRight, room);
+            *cut = fits != m_shown;
+            return fits;
+        }
+        QTextLayout layout(m_shown, m_label->font());
+        // A word longer than the line is broken too: it would otherwise run past the room.
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QStringList shown;
+        *cut = false;
+        for (int i = 0; i < m_lines; ++i) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(room);
+            if (i == m_lines - 1) {
+                const QString rest = m_shown.mid(line.textStart());
+                const QString last = metrics.elidedText(rest, Qt::ElideRight, room);
+                *cut = last != rest;
+                shown << last;
+                break;
+            }
+            shown << m_shown.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        return shown.join(QLatin1Char('\n'));
+    }
+
     QLabel *m_label;
+    int m_lines = 1;
     QString m_text;
     QString m_shown;
     QList<QPair<QString, QString>> m_notes;
@@ -126,6 +171,11 @@ namespace ElidedLabel {
 void setText(QLabel *label, const QString &text)
 {
     elision(label)->setText(text);
+}
+
+void setLines(QLabel *label, int lines)
+{
+    elision(label)->setLines(lines);
 }
 
 QString text(const QLabel *label)

@@ -9,6 +9,8 @@
 namespace ElidedLabel {
 
 void setText(QLabel *label, const QString &text);
+// The text may take up to `lines` lines, broken between words, before it is cut (1 by default).
+void setLines(QLabel *label, int lines);
 // The whole text last set; the label's own text() is what fits.
 QString text(const QLabel *label);
 

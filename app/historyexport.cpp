@@ -120,7 +120,7 @@ QByteArray line(const QStringList &cells)
 
 QString noteOf(const TxRecord &tx, const Notes::Map &notes)
 {
-    return notes.isEmpty() ? QString() : notes.value({tx.hash, unitText(tx)});
+    return notes.isEmpty() ? QString() : notes.value({tx.hash, noteUnit(tx)});
 }
 
 QByteArray csv(const QList<TxRecord> &txList, const Notes::Map &notes)

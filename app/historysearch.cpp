@@ -105,15 +105,15 @@ QList<TxRecord> MainWindow::shownTransfers() const
     // Unfiltered, the table shows the whole list: shared, not copied row by row, which for a long
     // history would stall the window before the export even starts.
     if (!historyFilter->isFiltering())
-        return snapshot.txList;
+        return account.transfers();
     // The history model has a row for each transfer of the list, in its order.
     QList<TxRecord> shown;
     const int rows = historyFilter->rowCount();
     shown.reserve(rows);
     for (int row = 0; row < rows; ++row) {
         const int transfer = historyFilter->mapToSource(historyFilter->index(row, 0)).row();
-        if (transfer >= 0 && transfer < snapshot.txList.size())
-            shown.append(snapshot.txList.at(transfer));
+        if (transfer >= 0 && transfer < account.transfers().size())
+            shown.append(account.transfers().at(transfer));
     }
     return shown;
 }

@@ -1,6 +1,7 @@
 #include "app/incomingnotifier.h"
 
 #include "app/amountmask.h"
+#include "service/account.h"
 #include "service/decimalamount.h"
 #include "service/plaintext.h"
 #include "service/servicesettings.h"
@@ -202,9 +203,16 @@ QList<TxRecord> IncomingTracker::accept(const QList<TxRecord> &txList)
     return news;
 }
 
-IncomingNotifier::IncomingNotifier(QWidget *window)
+IncomingNotifier::IncomingNotifier(QWidget *window, const Account *account)
     : m_window(window)
 {
+    m_following = QObject::connect(account, &Account::accepted, window,
+                                   [this, account] { snapshotAccepted(account->transfers()); });
+}
+
+IncomingNotifier::~IncomingNotifier()
+{
+    QObject::disconnect(m_following);
 }
 
 void IncomingNotifier::snapshotAccepted(const QList<TxRecord> &txList)

@@ -3,12 +3,14 @@
 #include "service/accountsnapshot.h"
 
 #include <QList>
+#include <QMetaObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class Account;
 class QWidget;
 
 // What a desktop notification says of the transfers that came in.
@@ -51,15 +53,18 @@ private:
     QStringList m_toldOrder;
 };
 
-// After each accepted snapshot, one desktop notification for what came in, through the desktop's
-// notification service on the session bus; while the window is not the active one it also asks the
-// desktop for attention. Nothing is shown when the setting notifyIncoming is "false".
+// After each snapshot `account` accepts, one desktop notification for what came in, through the
+// desktop's notification service on the session bus; while the window is not the active one it
+// also asks the desktop for attention. Nothing is shown when the setting notifyIncoming is "false".
 class IncomingNotifier
 {
 public:
-    explicit IncomingNotifier(QWidget *window);
+    // Follows `account` for as long as `window` lives, and no longer than this object.
+    IncomingNotifier(QWidget *window, const Account *account);
+    ~IncomingNotifier();
+    IncomingNotifier(const IncomingNotifier &) = delete;
+    IncomingNotifier &operator=(const IncomingNotifier &) = delete;
 
-    void snapshotAccepted(const QList<TxRecord> &txList);
     // A locked wallet tells that something came, never what: the desktop is there for anyone to read.
     void setLocked(bool locked) { m_locked = locked; }
 
@@ -73,7 +78,10 @@ public:
     static void setAttentionRequest(AttentionRequest request);
 
 private:
+    void snapshotAccepted(const QList<TxRecord> &txList);
+
     QWidget *m_window;
     IncomingTracker m_tracker;
+    QMetaObject::Connection m_following;
     bool m_locked = false;
 };

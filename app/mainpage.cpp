@@ -15,7 +15,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPointer>
-#include <QStandardItemModel>
+#include <QStyle>
 #include <QTimer>
 
 #include <utility>
@@ -62,19 +62,50 @@ void MainWindow::prepareHistoryTable()
     view->setItemDelegate(new ElidedTextToolTipDelegate(view));
 }
 
-QStandardItemModel *MainWindow::installHistory(QStandardItemModel *model)
+void MainWindow::keepDatesWhole()
 {
+    // Every date is written in the same digits, so the widest takes the measure of them all without
+    // a look at the rows; the hash and the amount share what is left.
+    QHeaderView *header = ui->txTableView->horizontalHeader();
+    const QString widest = QStringLiteral("00-00-0000 00:00:00");
+    const int margins = 2 * (ui->txTableView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    const int width = qMax(ui->txTableView->fontMetrics().horizontalAdvance(widest),
+                           header->fontMetrics().horizontalAdvance(HistoryModel::tr("Дата")))
+                      + 2 * margins;
+    header->setSectionResizeMode(HistoryModel::DateColumn, QHeaderView::Fixed);
+    header->resizeSection(HistoryModel::DateColumn, width);
+}
+
+QList<HistoryRow> MainWindow::installHistory(QList<HistoryRow> rows)
+{
+    auto model = std::make_unique<HistoryModel>(std::move(rows));
     QTableView *view = ui->txTableView;
     view->reset();
     // The filter goes on showing its choice over the new rows; the view has it from the first
     // history on, and keeps it and its selection model from then on.
-    historyFilter->setSourceModel(model);
+    historyFilter->setSourceModel(model.get());
     if (view->model() != historyFilter)
         view->setModel(historyFilter);
-    QStandardItemModel *replaced = historyModel.release();
-    historyModel.reset(model);
+    keepDatesWhole();
+    const std::unique_ptr<HistoryModel> replaced = std::exchange(historyModel, std::move(model));
     showWhetherNothingMatches();
-    return replaced;
+    return replaced ? replaced->takeRows() : QList<HistoryRow>();
+}
+
+void MainWindow::showAccount()
+{
+    if (account.isKnown()) {
+        const AccountSnapshot &snapshot = account.snapshot();
+        // Written from the digits the service sent, with the coin's eight decimals.
+        balanceFigure = withDecimals(snapshot.coinBalanceText, 8);
+        showDollarValue();
+    }
+    showAmounts();
+    ElidedLabel::setText(ui->tokensLablel, account.isKnown()
+                                               ? tr("%n токен(ов)", nullptr, int(account.tokens().size()))
+                                               : unknownFigure());
+    // A dash says nothing to a screen reader: the button says in words what it does not know yet.
+    ui->tokensLablel->setAccessibleName(account.isKnown() ? QString() : tr("Токены: ещё не известно"));
 }
 
 double MainWindow::decimalScale(int n)
@@ -127,10 +158,20 @@ void MainWindow::closeTxShowSlot()
         pages.showMessage(Transaction::noteNotKeptText());
 }
 
+QString MainWindow::unknownFigure()
+{
+    return QStringLiteral("—");
+}
+
 void MainWindow::showAmounts()
 {
-    ElidedLabel::setText(ui->balanceLabel, AmountMask::shown(balanceFigure) + QStringLiteral(" MVK"));
-    ElidedLabel::setText(ui->dollarsLable, DisplayFormat::dollarText(AmountMask::shown(dollarFigure)));
+    // Before the first account nothing is known, which is not a zero, and there is nothing to hide.
+    ElidedLabel::setText(ui->balanceLabel, account.isKnown()
+                                               ? AmountMask::shown(balanceFigure) + QStringLiteral(" MVK")
+                                               : unknownFigure());
+    ElidedLabel::setText(ui->dollarsLable, account.isKnown() && !dollarFigure.isEmpty()
+                                               ? DisplayFormat::dollarText(AmountMask::shown(dollarFigure))
+                                               : unknownFigure());
     // The cells ask the mask as they are drawn and read; the views have to be told to ask again.
     if (historyModel && historyModel->rowCount() > 0)
         emit historyModel->dataChanged(historyModel->index(0, HistoryAmountColumn),

@@ -2,6 +2,7 @@
 #include "ui_mainwindow.h"
 
 #include "app/amountmask.h"
+#include "app/historymodel.h"
 #include "app/keyboardnavigation.h"
 #include "app/loadingmovie.h"
 #include "app/message.h"
@@ -26,7 +27,6 @@
 #include <QDir>
 #include <QMovie>
 #include <QPixmap>
-#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QtDebug>
 
@@ -37,7 +37,6 @@ MainWindow::MainWindow(QWidget *parent)
 {
     database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
 
-    snapshot = AccountSnapshot();
     loadingMovie = newLoadingMovie(this);
 
     ui = new Ui::MainWindow;
@@ -71,12 +70,12 @@ MainWindow::MainWindow(QWidget *parent)
     prepareHistoryActions();
     prepareLocking();
 
-    // What the form shows before the first answer.
-    balanceFigure = QStringLiteral("0.00");
-    dollarFigure = QStringLiteral("0.00");
     AmountMask::setHidden(ServiceSettings::load().hideAmounts);
     connect(AmountMask::instance(), &AmountMask::changed, this, &MainWindow::showAmounts);
-    showAmounts();
+    // Nothing is known of the account until its first snapshot is accepted, which is not a balance
+    // of 0: «—» until then.
+    showAccount();
+    connect(&account, &Account::accepted, this, &MainWindow::showAccount);
 
     database.setDatabaseName(walletFilePath());
 
@@ -300,10 +299,9 @@ void MainWindow::openTokensSlot(QObject * /*sender*/)
     // Before the wallet is there, the lists are nobody's and a send would go from no address.
     if (!walletOpen || tokensPage)
         return;
-    // Copies: the page takes each later snapshot from installSnapshot. The key is unsealed only
-    // when a send page opens, and is kept nowhere in between.
-    auto *tokens = new Tokens(nullptr, snapshot.tokenList);
-    tokens->setNftList(snapshot.nftList);
+    // The page follows the account by itself. The key is unsealed only when a send page opens, and
+    // is kept nowhere in between.
+    auto *tokens = new Tokens(nullptr, &account);
     tokens->setPrivateKeySource([window = QPointer<MainWindow>(this)] {
         return window ? window->storedPrivateKey() : QString();
     });
@@ -319,11 +317,11 @@ void MainWindow::on_showSendButton_pressed()
 ShowSend *MainWindow::openSendPage()
 {
     auto *showSendPage = new ShowSend;
-    showSendPage->setAvailableBalance(snapshot.coinBalance);
+    showSendPage->setAvailableBalance(account.snapshot().coinBalance);
     showSendPage->setPrivateKey(storedPrivateKey());
     showSendPage->setFromAddress(walletAddress);
     QStringList tokens;
-    for (const TokenRecord &token : std::as_const(snapshot.tokenList)) {
+    for (const TokenRecord &token : account.tokens()) {
         if (WalletRules::tokenKind(token.type) == WalletRules::TokenKind::Yrc20)
             tokens << token.contract;
     }
@@ -339,12 +337,9 @@ ShowSend *MainWindow::openSendPage()
 
 ShowSendToken *MainWindow::openTokenSendPage(const QString &contract)
 {
-    double balance = 0;
-    for (const TokenRecord &token : std::as_const(snapshot.tokenList)) {
-        if (WalletRules::tokenKind(token.type) == WalletRules::TokenKind::Yrc20 && token.contract == contract)
-            balance = token.balance;
-    }
-    auto *page = new ShowSendToken(nullptr, false, 0);
+    const TokenRecord *token = account.token(contract, WalletRules::yrc20Type);
+    const double balance = token ? token->balance : 0;
+    auto *page = new ShowSendToken(nullptr, false);
     page->setAvailableBalance(balance);
     page->setContract(contract);
     page->setFromAddress(walletAddress);
@@ -395,7 +390,7 @@ void MainWindow::mainPageShown()
     // is doing, or send from a wallet that is not open. Until the first account has come the page
     // would know neither the balance nor the tokens a token link may name.
     QStackedWidget *stack = ui->stackedWidget;
-    if (waitingLink.isEmpty() || !walletOpen || snapshot.lastReply.isNull() || stack->count() != 1
+    if (waitingLink.isEmpty() || !walletOpen || !account.isKnown() || stack->count() != 1
         || stack->currentIndex() != 0 || QApplication::activeModalWidget())
         return;
     openSendPage()->takeLink(std::exchange(waitingLink, QString()));

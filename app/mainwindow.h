@@ -6,9 +6,10 @@
 #include "app/pagestack.h"
 #include "app/settingsnotice.h"
 #include "app/transfernotes.h"
-#include "service/accountsnapshot.h"
+#include "service/account.h"
 #include "service/paymentlink.h"
 #include "service/request.h"
+#include "service/snapshotreading.h"
 #include "store/passwordchange.h"
 
 #include <QByteArray>
@@ -23,12 +24,11 @@
 #include <memory>
 
 class HistoryFilter;
-struct HistoryRow;
+class HistoryModel;
 class QLabel;
 struct PreparedSnapshot;
 class QLabel;
 class QMovie;
-class QStandardItemModel;
 class Settings;
 class SendPage;
 class ShowSend;
@@ -121,6 +121,8 @@ private:
     PasswordChange::Result changePassword(const QString &current, const QString &next);
     // The figures of the main page as the amount mask wants them now.
     void showAmounts();
+    // What the balance, its dollar value and the counter say before they are known.
+    static QString unknownFigure();
 
     // Key and address conversions of the first run.
     void requestNewAddress();
@@ -142,8 +144,12 @@ private:
     // Periodic refresh of the main page.
     void startRefreshTimers();
     void prepareHistoryTable();
-    // Shows `model` in txTableView and returns the model it replaces (null the first time).
-    QStandardItemModel *installHistory(QStandardItemModel *model);
+    // Shows `rows` in txTableView, in a model of their own; returns the rows it replaces.
+    QList<HistoryRow> installHistory(QList<HistoryRow> rows);
+    // The date column as wide as a date and its time, whatever the window's width.
+    void keepDatesWhole();
+    // The balance, its dollar value and the token counter of the account as it now is.
+    void showAccount();
     // The history table's context menu and Ctrl+S on the main page.
     void prepareHistoryActions();
     void writeHistory(const QString &path);
@@ -174,11 +180,16 @@ private:
 
     QSqlDatabase database;
 
-    AccountSnapshot snapshot;
+    // The last accepted snapshot, which the pages showing the account follow.
+    Account account;
+    // The last accepted reply's body: equal bytes make the parse needless.
+    QByteArray lastReplyBody;
+    bool snapshotRequestPending = false;
+    bool rateRequestPending = false;
     QMovie *loadingMovie = nullptr;
     // The model txTableView shows. The view owns neither it nor the selection model it makes for it,
     // so each rebuild deletes the pair it replaces; the last model goes with the window.
-    std::unique_ptr<QStandardItemModel> historyModel;
+    std::unique_ptr<HistoryModel> historyModel;
     // The notes on transfers, and txTableView's own model over historyModel: the rows the search
     // and the kind let through. It stays for the run, so a new history keeps what the user chose.
     TransferNotes notes{this};
@@ -186,8 +197,6 @@ private:
     QLabel *nothingFoundLabel = nullptr;
     // The last note given to the file by the details page could not be written.
     bool noteNotKept = false;
-    // The body snapshot.lastReply was parsed from: equal bytes make the parse needless.
-    QByteArray lastReplyBody;
     // Parses changed replies and builds their history away from the GUI thread; made with the
     // first reply.
     std::unique_ptr<SnapshotPreparer> snapshotPreparer;
@@ -225,7 +234,7 @@ private:
     bool sendPageReplaced = false;
     // A link from outside that waits for the main page.
     QString waitingLink;
-    // The token list while it is open, to be given each accepted snapshot.
+    // The token list while it is open: one at a time.
     QPointer<Tokens> tokensPage;
 
     // Locked by the user or the auto-lock, until the right password is typed.
@@ -242,7 +251,7 @@ private:
     AutoLock autoLock{this};
 
     OfflineMark offlineMark{this};
-    IncomingNotifier incomingNotifier{this};
+    IncomingNotifier incomingNotifier{this, &account};
 
     Ui::MainWindow *ui = nullptr;
 

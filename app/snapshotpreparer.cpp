@@ -1,9 +1,5 @@
 #include "app/snapshotpreparer.h"
 
-#include "app/historymodel.h"
-
-#include <QPointer>
-
 #include <utility>
 
 SnapshotPreparer::SnapshotPreparer(Install install, QObject *parent)
@@ -31,30 +27,25 @@ void SnapshotPreparer::runOnWorker(std::function<void()> work)
     QMetaObject::invokeMethod(m_worker, std::move(work), Qt::QueuedConnection);
 }
 
-void SnapshotPreparer::prepare(const QByteArray &body, const QJsonDocument &lastReply,
+void SnapshotPreparer::prepare(const QByteArray &body, const std::optional<AccountSnapshot> &last,
                                const QString &address)
 {
     ++m_inPreparation;
-    QThread *installer = thread();
-    runOnWorker([this, installer, closing = m_closing, body, lastReply, address] {
+    runOnWorker([this, closing = m_closing, body, last, address] {
+        if (closing->load())
+            return;
         auto prepared = std::make_shared<PreparedSnapshot>();
         prepared->body = body;
-        SnapshotReading reading = readSnapshot(body, lastReply, address);
+        SnapshotReading reading = readSnapshot(body, last ? &*last : nullptr, address);
         prepared->verdict = reading.verdict;
         prepared->historyTooLong = reading.historyTooLong;
         if (reading.verdict == SnapshotReading::Changed) {
-            if (closing->load())
-                return;
-            prepared->history.reset(newHistoryModel(reading.history));
-            // The rows' texts live on in the records and the cells; the list itself goes here.
-            reading.history = {};
-            prepared->history->moveToThread(installer);
             prepared->snapshot = std::move(reading.snapshot);
+            prepared->history = std::move(reading.history);
         }
-        // Posted to the preparer, so a reply that is ready after it went is dropped (and freed on
-        // the thread the model now belongs to) instead of installed. The preparer waits for this
-        // thread before it goes, so it is still there to post to.
-        // Moved, never copied: only the thread that holds it frees it.
+        // Posted to the preparer, so a reply that is ready after it went is dropped instead of
+        // installed. The preparer waits for this thread before it goes, so it is still there to
+        // post to. Moved, never copied: only the thread that holds it frees it.
         QMetaObject::invokeMethod(
             this, [this, prepared = std::move(prepared)] { deliver(*prepared); },
             Qt::QueuedConnection);
@@ -66,13 +57,4 @@ void SnapshotPreparer::deliver(PreparedSnapshot &prepared)
     m_install(prepared);
     if (--m_inPreparation == 0)
         emit settled();
-}
-
-void SnapshotPreparer::release(ReplacedSnapshot replaced)
-{
-    if (replaced.history)
-        replaced.history->moveToThread(&m_thread);
-    auto garbage = std::make_shared<ReplacedSnapshot>(std::move(replaced));
-    // Moved, never copied, so the worker holds the only reference when it lets go.
-    runOnWorker([garbage = std::move(garbage)]() mutable { garbage.reset(); });
 }

@@ -4,39 +4,32 @@
 #include "service/snapshotreading.h"
 
 #include <QByteArray>
-#include <QJsonDocument>
+#include <QList>
 #include <QObject>
-#include <QStandardItemModel>
 #include <QString>
 #include <QThread>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 // A snapshot reply made ready for the GUI thread to install.
 struct PreparedSnapshot
 {
     SnapshotReading::Verdict verdict = SnapshotReading::Failed;
     bool historyTooLong = false;   // as readSnapshot gives it
-    AccountSnapshot snapshot;   // when Changed, as readSnapshot gives it
-    QByteArray body;            // the reply's bytes
-    // When Changed: the history model for snapshot.txList, already on the GUI thread.
-    std::unique_ptr<QStandardItemModel> history;
-};
-
-// What an installed snapshot replaced, to be freed on the worker.
-struct ReplacedSnapshot
-{
+    // When Changed, as readSnapshot gives them: the snapshot and its history rows.
     AccountSnapshot snapshot;
-    QByteArray body;
-    std::unique_ptr<QStandardItemModel> history;   // any thread's; moved to the worker here
+    QList<HistoryRow> history;
+    QByteArray body;            // the reply's bytes
 };
 
 // The main window's own worker thread for the snapshot replies. Parsing a long history, building
-// its records, texts and model, and freeing the ones they replace take hundreds of milliseconds;
-// here the GUI thread only installs what is ready. Not Qt's global pool, which Qt's own image
-// scaling waits on from the GUI thread.
+// its records and texts, and freeing the ones they replace take hundreds of milliseconds; here the
+// GUI thread only installs what is ready. Not Qt's global pool, which Qt's own image scaling waits
+// on from the GUI thread.
 //
 // Replies are prepared one at a time in the order given, and handed to `install` on this object's
 // thread in that order. Destroying the preparer stops the worker and waits for it; a reply not yet
@@ -51,10 +44,19 @@ public:
     explicit SnapshotPreparer(Install install, QObject *parent = nullptr);
     ~SnapshotPreparer() override;
 
-    // Reads `body` against `lastReply` for `address` on the worker.
-    void prepare(const QByteArray &body, const QJsonDocument &lastReply, const QString &address);
-    // Frees what an install replaced on the worker.
-    void release(ReplacedSnapshot replaced);
+    // Reads `body` against `last` (the last accepted snapshot, if any) for `address` on the worker.
+    // The snapshot is a copy: its lists are shared, not copied, and stay as they are while the
+    // window moves on.
+    void prepare(const QByteArray &body, const std::optional<AccountSnapshot> &last, const QString &address);
+    // Frees `garbage` on the worker, after everything given before it: for a long history freeing
+    // costs about as much as building.
+    template<typename T>
+    void freeOnWorker(T garbage)
+    {
+        auto held = std::make_shared<T>(std::move(garbage));
+        // Moved, never copied, so the worker holds the only reference when it lets go.
+        runOnWorker([held = std::move(held)]() mutable { held.reset(); });
+    }
 
     // Replies given to prepare() and not yet installed.
     int inPreparation() const { return m_inPreparation; }

@@ -5,6 +5,8 @@
 #include "app/elidedlabel.h"
 #include "app/loadingmovie.h"
 #include "dialogs/showsendtoken.h"
+#include "service/account.h"
+#include "service/nfttokenid.h"
 #include "service/request.h"
 #include "service/snapshotreading.h"
 
@@ -12,13 +14,14 @@
 #include <QMovie>
 #include <QPixmap>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
 QString nftCaption(const NftRecord &record)
 {
     return unitText(record.symbol, QStringLiteral("yrc721"), record.contract) + QStringLiteral(" ID: ")
-           + QString::number(record.tokenId);
+           + nftIdDigits(record.tokenId);
 }
 
 NftShowForm::NftShowForm(QWidget *parent)
@@ -73,6 +76,17 @@ bool NftShowForm::shows(const NftRecord &other) const
 {
     const NftRecord *r = record();
     return r && r->contract == other.contract && r->tokenId == other.tokenId;
+}
+
+void NftShowForm::followAccount(const Account *account)
+{
+    connect(account, &Account::accepted, this, [this, account] {
+        const NftRecord *r = record();
+        if (!r)
+            return;
+        const QList<NftRecord> held = account->heldNfts(r->contract);
+        setHeld(std::any_of(held.cbegin(), held.cend(), [this](const NftRecord &h) { return shows(h); }));
+    });
 }
 
 void NftShowForm::setHeld(bool held)
@@ -151,9 +165,11 @@ void NftShowForm::on_sendButton_pressed()
     const NftRecord *r = record();
     if (!r || !held)
         return;
-    // In NFT mode the id is also the available balance, so the balance check always passes.
-    auto *page = new ShowSendToken(nullptr, true, double(r->tokenId));
-    page->setAvailableBalance(double(r->tokenId));
+    // In NFT mode the id is also the available balance, so the balance check always passes. The
+    // id goes as its digits: a double would lose those of an id past 2^53.
+    const QString id = nftIdDigits(r->tokenId);
+    auto *page = new ShowSendToken(nullptr, true, id);
+    page->setAvailableBalance(id.toDouble());
     page->setContract(r->contract);
     page->setTokenName(nftCaption(*r));
     page->setFromAddress(ownerAddress);

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class Account;
 class QByteArray;
 class QMovie;
 
@@ -24,8 +25,8 @@ class NftShowForm;
 QString nftCaption(const NftRecord &record);
 
 // One NFT large: its symbol and id, its picture as the largest square the page shows whole, and a
-// button that sends it. Its opener, the gallery, hands it a copy of the gallery's list and the
-// NFT's position in it, and tells it when a newer snapshot no longer has the NFT.
+// button that sends it. Its opener, the gallery, hands it the gallery's list and the NFT's position
+// in it, and the account, from whose newer snapshots the view learns whether the NFT is still held.
 class NftShowForm : public QDialog
 {
     Q_OBJECT
@@ -42,10 +43,11 @@ public:
 
     void loadNft();
 
+    // Follows each snapshot `account` accepts from now on. `account` outlives the page.
+    void followAccount(const Account *account);
+
     // Whether `record` is the NFT shown here.
     bool shows(const NftRecord &record) const;
-    // An NFT no longer held says so and cannot be sent; one that came back can again.
-    void setHeld(bool held);
 
 private slots:
     void on_pushButton_pressed();
@@ -53,6 +55,8 @@ private slots:
 
 private:
     const NftRecord *record() const;
+    // An NFT no longer held says so and cannot be sent; one that came back can again.
+    void setHeld(bool held);
     // The side of the largest square the view shows whole: its width, or less when the height left
     // between the title and the buttons is smaller.
     int pictureSide() const;

@@ -5,6 +5,7 @@
 #include "app/loadingmovie.h"
 #include "app/qexlabel.h"
 #include "dialogs/nftshowform.h"
+#include "service/account.h"
 #include "service/request.h"
 
 #include <QApplication>
@@ -34,20 +35,12 @@ QVBoxLayout *newCell()
 
 } // namespace
 
-struct ShowNftForm::ArrivedPicture
-{
-    NftRecord record;
-    int index = 0;
-    bool decoded = false;
-    NftPicture picture;
-};
-
-ShowNftForm::ShowNftForm(QWidget *parent, const QList<NftRecord> &nftList, const QString &contract,
+ShowNftForm::ShowNftForm(QWidget *parent, const Account *account, const QString &contract,
                          const QString &ownerAddress)
     : QDialog(parent)
+    , account(account)
     , ownerAddress(ownerAddress)
     , contract(contract)
-    , nftList(nftList)
     , loadingMovie(newLoadingMovie(this))
     , ui(new Ui::ShowNftForm)
 {
@@ -63,6 +56,7 @@ ShowNftForm::ShowNftForm(QWidget *parent, const QList<NftRecord> &nftList, const
             ui->scrollArea->ensureWidgetVisible(now);
     });
     loadNfts(contract);
+    connect(account, &Account::accepted, this, &ShowNftForm::followAccount);
 }
 
 ShowNftForm::~ShowNftForm()
@@ -77,42 +71,12 @@ void ShowNftForm::setPrivateKeySource(PrivateKeySource source)
     privateKeySource = std::move(source);
 }
 
-QList<NftRecord> ShowNftForm::heldNfts(QList<NftRecord> nftList, const QString &contract)
-{
-    // The snapshot lists transfers, not holdings: replayed in time order, a receipt (a positive id)
-    // adds an NFT and a send (its id negated) takes the first one held with that id away again.
-    // Stable, so transfers of the same second keep the order the service listed them in.
-    std::stable_sort(nftList.begin(), nftList.end(),
-                     [](const NftRecord &a, const NftRecord &b) { return a.timestamp < b.timestamp; });
-    QList<NftRecord> held;
-    QList<qint64> heldIds;
-    for (const NftRecord &r : std::as_const(nftList)) {
-        if (r.contract != contract)
-            continue;
-        if (r.tokenId > 0) {
-            held.append(r);
-            heldIds.append(r.tokenId);
-            continue;
-        }
-        // An id of 0 never matches: only positive ids are held.
-        const qsizetype k = heldIds.indexOf(-r.tokenId);
-        if (k >= 0) {
-            held.removeAt(k);
-            heldIds.removeAt(k);
-        }
-    }
-    return held;
-}
-
 void ShowNftForm::loadNfts(const QString &contract)
 {
-    nextRow = 0;
-    nextColumn = 0;
     unsentPictures.clear();
-    arrivedPictures.clear();
     ++generation;
 
-    collectionNfts = heldNfts(nftList, contract);
+    collectionNfts = account->heldNfts(contract);
 
     if (!collectionNfts.isEmpty())
         ElidedLabel::setText(ui->nameLabel, collectionNfts.first().name);
@@ -169,23 +133,11 @@ void ShowNftForm::sendNextPicture()
 
 void ShowNftForm::pictureArrived(const NftRecord &record, int index, const QByteArray &data)
 {
-    auto arrived = std::make_shared<ArrivedPicture>();
-    arrived->record = record;
-    arrived->index = index;
-    arrivedPictures.append(arrived);
-    squarePictureLater(data, pictureSide, this, [this, arrived](const NftPicture &picture) {
-        arrived->picture = picture;
-        arrived->decoded = true;
-        placeArrivedPictures();
+    squarePictureLater(data, pictureSide, this, [this, record, index, made = generation](const NftPicture &picture) {
+        // Decoded for a grid made before this one: its place is no longer there.
+        if (made == generation)
+            addPictureCell(record, index, picture);
     });
-}
-
-void ShowNftForm::placeArrivedPictures()
-{
-    while (!arrivedPictures.isEmpty() && arrivedPictures.first()->decoded) {
-        const std::shared_ptr<ArrivedPicture> arrived = arrivedPictures.takeFirst();
-        addPictureCell(arrived->record, arrived->index, arrived->picture);
-    }
 }
 
 void ShowNftForm::addPictureCell(const NftRecord &record, int index, const NftPicture &picture)
@@ -216,14 +168,10 @@ void ShowNftForm::addPictureCell(const NftRecord &record, int index, const NftPi
     cell->addWidget(pictureLabel);
     cell->addWidget(captionLabel);
 
-    // The k-th reply to arrive takes the k-th place and covers the waiting cell there.
-    if (nextColumn == columns) {
-        ++nextRow;
-        nextColumn = 0;
-    }
-    const int place = nextRow * columns + nextColumn;
-    ui->nftGridLayout->addLayout(cell, nextRow, nextColumn, Qt::AlignHCenter | Qt::AlignTop);
-    ++nextColumn;
+    // Its own NFT's place, whichever reply came first, covering the waiting cell there: the grid
+    // is in the order of the collection at every opening.
+    const int place = index;
+    ui->nftGridLayout->addLayout(cell, place / columns, place % columns, Qt::AlignHCenter | Qt::AlignTop);
 
     // The animation of the place goes, so no screen reader still finds a picture loading there; the
     // movie stops with the last one.
@@ -254,6 +202,7 @@ void ShowNftForm::openNftSlot(QObject *label)
     nftView->setNftIndex(index);
     nftView->setPrivateKeySource(privateKeySource);
     nftView->setOwnerAddress(ownerAddress);
+    nftView->followAccount(account);
     nftView->loadNft();
     pages.push(nftView, this, &ShowNftForm::closeNFTSlot);
 }
@@ -276,10 +225,9 @@ void ShowNftForm::clearGrid()
     }
 }
 
-void ShowNftForm::followNfts(const QList<NftRecord> &nftList)
+void ShowNftForm::followAccount()
 {
-    this->nftList = nftList;
-    const QList<NftRecord> held = heldNfts(nftList, contract);
+    const QList<NftRecord> held = account->heldNfts(contract);
     const auto same = [](const NftRecord &a, const NftRecord &b) {
         return a.tokenId == b.tokenId && a.contract == b.contract && a.symbol == b.symbol
                && a.uri == b.uri && a.name == b.name;
@@ -289,10 +237,5 @@ void ShowNftForm::followNfts(const QList<NftRecord> &nftList)
     if (!unchanged) {
         clearGrid();
         loadNfts(contract);
-    }
-    if (nftView) {
-        const bool stillHeld = std::any_of(collectionNfts.cbegin(), collectionNfts.cend(),
-                                           [this](const NftRecord &r) { return nftView->shows(r); });
-        nftView->setHeld(stillHeld);
     }
 }

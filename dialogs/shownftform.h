@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class Account;
 class NftShowForm;
 class QByteArray;
 class QLabel;
@@ -22,14 +23,15 @@ class ShowNftForm;
 
 // The NFTs of one collection that the wallet still holds, as a grid of square pictures two to a row,
 // each opening its NFT view on this page's own stack. What is held is worked out from the transfer
-// history, since the snapshot lists transfers, not holdings. Its opener hands it a copy of the
-// snapshot's NFT list, and each newer one while it is open.
+// history (heldNfts), since the snapshot lists transfers, not holdings. The page shows the account
+// its opener gives it and follows each snapshot the account accepts.
 class ShowNftForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    ShowNftForm(QWidget *parent, const QList<NftRecord> &nftList, const QString &contract,
+    // `account` outlives the page.
+    ShowNftForm(QWidget *parent, const Account *account, const QString &contract,
                 const QString &ownerAddress);
     ~ShowNftForm() override;
 
@@ -37,35 +39,28 @@ public:
     void setPrivateKeySource(PrivateKeySource source);
 
     void loadNfts(const QString &contract);
-    // A newer snapshot's NFT list: when what the collection holds changed, the grid is made again,
-    // and an open NFT view learns whether its NFT is still held.
-    void followNfts(const QList<NftRecord> &nftList);
 
 private slots:
     void on_pushButton_pressed();
     void closeNFTSlot();
     void openNftSlot(QObject *label);
+    // A newer snapshot: when what the collection holds changed, the grid is made again.
+    void followAccount();
 
 private:
-    // A picture whose reply has come, decoded or still being decoded.
-    struct ArrivedPicture;
-
-    void pictureArrived(const NftRecord &record, int index, const QByteArray &data);
-    void placeArrivedPictures();
     void sendNextPicture();
+    // The gateway's bytes for the NFT at `index`, decoded away from this thread.
+    void pictureArrived(const NftRecord &record, int index, const QByteArray &data);
+    // The picture of the NFT at `index` takes that NFT's place, whenever its reply comes.
     void addPictureCell(const NftRecord &record, int index, const NftPicture &picture);
-    // The NFTs of `contract` still held after the transfers of `nftList`, oldest first.
-    static QList<NftRecord> heldNfts(QList<NftRecord> nftList, const QString &contract);
     void clearGrid();
 
     friend struct NftTestAccess;
 
-    int nextRow = 0;
-    int nextColumn = 0;
+    const Account *account;
     QString ownerAddress;
     QString contract;
     PrivateKeySource privateKeySource;
-    QList<NftRecord> nftList;
     QList<NftRecord> collectionNfts;
     // Counts the grids made: a picture asked for by an earlier one is not placed in this one.
     int generation = 0;
@@ -75,9 +70,6 @@ private:
     QList<QLabel *> waitingLabels;
     // Keeps the picture with the keyboard in view.
     QMetaObject::Connection focusFollower;
-    // In the order their replies came, which is the order their cells take the places of the
-    // grid: a picture decoded quickly waits for one that came before it.
-    QList<std::shared_ptr<ArrivedPicture>> arrivedPictures;
     // Pictures still to be asked for, in the order of collectionNfts.
     struct UnsentPicture
     {

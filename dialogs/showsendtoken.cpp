@@ -16,9 +16,10 @@ constexpr SendPage::RetryRule tokenRetries{6, Retry::AtOnce};
 
 } // namespace
 
-ShowSendToken::ShowSendToken(QWidget *parent, bool nftMode, double nftId)
+ShowSendToken::ShowSendToken(QWidget *parent, bool nftMode, const QString &nftId)
     : SendPage(tokenRetries, parent)
     , nftMode(nftMode)
+    , nftId(nftMode ? nftId : QString())
     , ui(new Ui::ShowSendToken)
 {
     ui->setupUi(this);
@@ -31,7 +32,7 @@ ShowSendToken::ShowSendToken(QWidget *parent, bool nftMode, double nftId)
         // An NFT goes whole: its id is the amount, and it is not the user's to change.
         ui->amountEdit->setReadOnly(true);
         ui->labelSum->setText(QStringLiteral("NFT ID:"));
-        ui->amountEdit->setText(QString::number(nftId, 'f', 0));
+        ui->amountEdit->setText(nftId);
         ui->maxAmountButton->hide();
     }
     setRecipientTools(ui->pickContactButton, ui->recipientInfoLabel, nftMode ? nullptr : ui->maxAmountButton);
@@ -85,7 +86,8 @@ void ShowSendToken::requestSendToken(const QString &recipient, double amount)
          {{QStringLiteral("contract"), contractAddress},
           {QStringLiteral("from_address"), fromAddress()},
           {QStringLiteral("to_address"), recipient},
-          {QStringLiteral("amount_or_id"), QString::number(amount, 'f', WalletRules::tokenSendDecimals)},
+          {QStringLiteral("amount_or_id"), nftId.isEmpty() ? QString::number(amount, 'f', WalletRules::tokenSendDecimals)
+                                                           : nftId + QStringLiteral(".000000")},
           {QStringLiteral("priv_key"), privateKey()}},
          recipient, amount);
 }

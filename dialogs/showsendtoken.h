@@ -16,7 +16,9 @@ class ShowSendToken : public SendPage
     Q_OBJECT
 
 public:
-    explicit ShowSendToken(QWidget *parent = nullptr, bool nftMode = false, double nftId = 0);
+    // In NFT mode `nftId` is the id's decimal digits, of any number.
+    explicit ShowSendToken(QWidget *parent = nullptr, bool nftMode = false,
+                           const QString &nftId = QString());
     ~ShowSendToken() override;
 
     void setContract(const QString &contract);
@@ -38,6 +40,8 @@ private:
     friend struct SendTestAccess;
 
     bool nftMode = false;
+    // In NFT mode: the id the request carries, as its digits.
+    QString nftId;
     QString contractAddress;
     QString tokenName;
     Ui::ShowSendToken *ui;

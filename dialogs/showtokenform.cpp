@@ -6,8 +6,15 @@
 #include "app/elidedlabel.h"
 #include "app/guiconstants.h"
 #include "dialogs/showsendtoken.h"
+#include "service/account.h"
 
 #include <utility>
+
+namespace {
+
+constexpr int descriptionLines = 4;
+
+} // namespace
 
 ShowTokenForm::ShowTokenForm(QWidget *parent)
     : QDialog(parent)
@@ -28,6 +35,8 @@ ShowTokenForm::ShowTokenForm(QWidget *parent)
     // The description and symbol are whatever the token's issuer wrote: shown as they are, never
     // read as markup.
     ui->tokenDesk->setTextFormat(Qt::PlainText);
+    // The page has room for a description of a few lines: cut only past them.
+    ElidedLabel::setLines(ui->tokenDesk, descriptionLines);
     ui->shortName->setTextFormat(Qt::PlainText);
     ui->balance->setTextFormat(Qt::PlainText);
     connect(AmountMask::instance(), &AmountMask::changed, this, &ShowTokenForm::showDetails);
@@ -41,6 +50,24 @@ ShowTokenForm::~ShowTokenForm()
 void ShowTokenForm::setBalance(double balance)
 {
     this->balance = balance;
+    balanceText.clear();
+}
+
+void ShowTokenForm::setBalanceText(const QString &text)
+{
+    balanceText = text;
+}
+
+void ShowTokenForm::followAccount(const Account *account)
+{
+    connect(account, &Account::accepted, this, [this, account] {
+        TokenRecord held;
+        if (const TokenRecord *token = account->token(contract, QStringLiteral("yrc20")))
+            held = *token;
+        setBalance(held.balance);
+        setBalanceText(shownBalance(held));
+        showDetails();
+    });
 }
 
 void ShowTokenForm::setDescription(const QString &description)
@@ -72,7 +99,11 @@ void ShowTokenForm::showDetails()
 {
     // The issuer's texts may be of any length: each keeps to the page's width, whole on hover.
     ElidedLabel::setText(ui->tokenDesk, description);
-    ElidedLabel::setText(ui->balance, AmountMask::shown(QString::number(balance, 'f', 8)) + QLatin1Char(' ') + symbol);
+    // As the token list shows it: the digits the service sent, «•••» while the figures are hidden.
+    TokenRecord shown;
+    shown.balance = balance;
+    shown.balanceText = balanceText;
+    ElidedLabel::setText(ui->balance, AmountMask::shown(shownBalance(shown)) + QLatin1Char(' ') + symbol);
     // Plain text for the same reason as the labels. Shown again only when it is another: each newer
     // snapshot comes here, and setting the same text anew would drop what the user has selected in
     // it to copy.
@@ -88,7 +119,7 @@ void ShowTokenForm::on_closeButton_pressed()
 
 void ShowTokenForm::on_sendButton_pressed()
 {
-    auto *send = new ShowSendToken(nullptr, false, 0);
+    auto *send = new ShowSendToken(nullptr, false);
     send->setAvailableBalance(balance);
     send->setContract(contract);
     send->setTokenName(symbol);

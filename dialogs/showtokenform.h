@@ -6,13 +6,15 @@
 #include <QDialog>
 #include <QString>
 
+class Account;
+
 namespace Ui {
 class ShowTokenForm;
 }
 
 // One yrc20 token the wallet holds: its description, symbol, contract and balance, with the way to
-// send it. The token list hands it the row's values, and a newer balance while it is open; the send
-// page opens on its own stack.
+// send it. The token list hands it the row's values and the account, whose newer balances it shows
+// while it is open; the send page opens on its own stack.
 class ShowTokenForm : public QDialog
 {
     Q_OBJECT
@@ -22,12 +24,18 @@ public:
     ~ShowTokenForm() override;
 
     void setBalance(double balance);
+    // The balance as the service wrote it, shown in place of the number's own digits.
+    void setBalanceText(const QString &text);
     void setDescription(const QString &description);
     void setSymbol(const QString &symbol);
     void setContract(const QString &contract);
     // Asked for the key when the send page opens.
     void setPrivateKeySource(PrivateKeySource source);
     void setOwnerAddress(const QString &address);
+
+    // Shows the balance of the contract in each snapshot `account` accepts from now on; a token no
+    // longer held has nothing left of it. `account` outlives the page.
+    void followAccount(const Account *account);
 
     void showDetails();
 
@@ -37,6 +45,7 @@ private slots:
 
 private:
     double balance = 0;
+    QString balanceText;
     QString description;
     QString symbol;
     QString contract;

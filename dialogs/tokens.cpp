@@ -7,6 +7,7 @@
 
 #include "dialogs/shownftform.h"
 #include "dialogs/showtokenform.h"
+#include "service/account.h"
 #include "service/snapshotreading.h"
 #include "service/walletrules.h"
 
@@ -39,9 +40,10 @@ QStandardItem *cell(const QVariant &value)
 
 } // namespace
 
-Tokens::Tokens(QWidget *parent, const QList<TokenRecord> &tokenList)
+Tokens::Tokens(QWidget *parent, const Account *account)
     : QDialog(parent)
-    , tokenList(tokenList)
+    , account(account)
+    , tokenList(account->tokens())
     , ui(new Ui::Tokens)
 {
     ui->setupUi(this);
@@ -58,6 +60,7 @@ Tokens::Tokens(QWidget *parent, const QList<TokenRecord> &tokenList)
     view->setItemDelegate(new ElidedTextToolTipDelegate(view));
 
     fillModel();
+    connect(account, &Account::accepted, this, &Tokens::followAccount);
 
     connect(AmountMask::instance(), &AmountMask::changed, this, &Tokens::showAmounts);
     connect(view, &QAbstractItemView::doubleClicked, this, &Tokens::tokenRecordClickSlot);
@@ -69,61 +72,38 @@ Tokens::~Tokens()
     delete ui;
 }
 
-void Tokens::setNftList(const QList<NftRecord> &nftList)
-{
-    this->nftList = nftList;
-}
-
 void Tokens::setPrivateKeySource(PrivateKeySource source)
 {
     privateKeySource = std::move(source);
 }
 
-void Tokens::followAccount(const QList<TokenRecord> &tokenList, const QList<NftRecord> &nftList)
+void Tokens::followAccount()
 {
     // The row the user chose stays chosen while the snapshot changes around it.
     std::optional<TokenRecord> selected;
     if (QItemSelectionModel *selection = ui->tokenView->selectionModel()) {
         const QModelIndexList rows = selection->selectedRows();
-        if (!rows.isEmpty() && rows.first().row() < this->tokenList.size())
-            selected = this->tokenList.at(rows.first().row());
+        if (!rows.isEmpty() && rows.first().row() < tokenList.size())
+            selected = tokenList.at(rows.first().row());
     }
 
-    this->tokenList = tokenList;
-    this->nftList = nftList;
+    tokenList = account->tokens();
     fillModel();
     if (selected) {
-        for (int row = 0; row < this->tokenList.size(); ++row) {
-            const TokenRecord &token = this->tokenList.at(row);
+        for (int row = 0; row < tokenList.size(); ++row) {
+            const TokenRecord &token = tokenList.at(row);
             if (token.contract == selected->contract && token.type == selected->type) {
                 ui->tokenView->selectRow(row);
                 break;
             }
         }
     }
-
-    if (details) {
-        // A token no longer held has nothing left of it.
-        double balance = 0;
-        for (const TokenRecord &token : std::as_const(this->tokenList)) {
-            if (WalletRules::tokenKind(token.type) == WalletRules::TokenKind::Yrc20 && token.contract == openContract) {
-                balance = token.balance;
-                break;
-            }
-        }
-        details->setBalance(balance);
-        details->showDetails();
-    }
-    if (gallery)
-        gallery->followNfts(this->nftList);
 }
 
 void Tokens::showAmounts()
 {
     for (int row = 0; row < tokenList.size() && row < model->rowCount(); ++row) {
-        const double balance = tokenList.at(row).balance;
-        model->item(row, BalanceColumn)
-            ->setData(AmountMask::hidden() ? QVariant(AmountMask::mask()) : QVariant(balance), Qt::DisplayRole);
+        model->item(row, BalanceColumn)->setData(AmountMask::shown(shownBalance(tokenList.at(row))), Qt::DisplayRole);
     }
 }
 
@@ -146,9 +126,9 @@ void Tokens::fillModel()
             symbol->setData(tr("%1, коллекция NFT").arg(unit), Qt::AccessibleTextRole);
         }
         model->setItem(row, SymbolColumn, symbol);
-        // A number, not a text: the view formats it; «•••» instead while the figures are hidden.
-        model->setItem(row, BalanceColumn,
-                       cell(AmountMask::hidden() ? QVariant(AmountMask::mask()) : QVariant(token.balance)));
+        // The digits the service sent: through a double, 101234669.1 would read 101234669.09999999;
+        // «•••» instead while the figures are hidden.
+        model->setItem(row, BalanceColumn, cell(AmountMask::shown(shownBalance(token))));
     }
 
     if (ui->tokenView->model() != model) {
@@ -175,10 +155,8 @@ void Tokens::tokenRecordClickSlot()
     const TokenRecord token = tokenList.at(rows.first().row());
 
     if (WalletRules::tokenKind(token.type) == WalletRules::TokenKind::Yrc721) {
-        auto *page = new ShowNftForm(nullptr, nftList, token.contract, token.ownerAddress);
+        auto *page = new ShowNftForm(nullptr, account, token.contract, token.ownerAddress);
         page->setPrivateKeySource(privateKeySource);
-        gallery = page;
-        openContract = token.contract;
         pages.push(page);
         return;
     }
@@ -186,14 +164,14 @@ void Tokens::tokenRecordClickSlot()
     if (WalletRules::tokenKind(token.type) == WalletRules::TokenKind::Yrc20) {
         auto *page = new ShowTokenForm(nullptr);
         page->setBalance(token.balance);
+        page->setBalanceText(shownBalance(token));
         page->setDescription(token.description);
         page->setSymbol(unitText(token));
         page->setContract(token.contract);
         page->setPrivateKeySource(privateKeySource);
         page->setOwnerAddress(token.ownerAddress);
+        page->followAccount(account);
         page->showDetails();
-        details = page;
-        openContract = token.contract;
         pages.push(page);
     }
 }

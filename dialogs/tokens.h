@@ -4,39 +4,36 @@
 #include "dialogs/privatekeysource.h"
 #include "service/accountsnapshot.h"
 
+class Account;
+
 #include <QDialog>
 #include <QList>
-#include <QPointer>
 #include <QString>
 
 class QStandardItemModel;
-class ShowNftForm;
-class ShowTokenForm;
 
 namespace Ui {
 class Tokens;
 }
 
 // Every yrc20 token and yrc721 collection the wallet holds, by symbol and amount. A double-click
-// opens a row on the page's own stack. The page keeps copies of the snapshot's lists; its opener
-// hands it each newer snapshot (followAccount), which it passes on to the details or gallery open
-// on its stack.
+// opens a row on the page's own stack. The page shows the account it is given and follows each
+// snapshot it accepts, and so do the details or gallery it opens.
 class Tokens : public QDialog
 {
     Q_OBJECT
 
 public:
-    Tokens(QWidget *parent, const QList<TokenRecord> &tokenList);
+    // `account` outlives the page.
+    Tokens(QWidget *parent, const Account *account);
     ~Tokens() override;
 
-    void setNftList(const QList<NftRecord> &nftList);
     // Asked for the key when a page on this stack opens a send page.
     void setPrivateKeySource(PrivateKeySource source);
 
-    // The lists of a newer snapshot: the rows, and the details or gallery open here, show them.
-    void followAccount(const QList<TokenRecord> &tokenList, const QList<NftRecord> &nftList);
-
 private slots:
+    // A newer snapshot: the rows show it, and the row the user chose stays chosen.
+    void followAccount();
     void on_pushButton_pressed();
     void tokenRecordClickSlot();
 
@@ -45,15 +42,10 @@ private:
     // The balances and NFT counts as the amount mask wants them now.
     void showAmounts();
 
-    // Sorted by symbol, in the order of the rows.
+    const Account *account;
+    // The account's tokens sorted by symbol, in the order of the rows.
     QList<TokenRecord> tokenList;
-    // Not read here: the collection gallery that a yrc721 row opens takes it.
-    QList<NftRecord> nftList;
     PrivateKeySource privateKeySource;
-    // The page open on the stack, if any, with the contract it shows.
-    QPointer<ShowTokenForm> details;
-    QPointer<ShowNftForm> gallery;
-    QString openContract;
     Ui::Tokens *ui = nullptr;
     // A child of the page: built once, it lives as long as the rows it shows.
     QStandardItemModel *model = nullptr;

@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QStandardItemModel>
 
 #include <algorithm>
 #include <cmath>
@@ -38,24 +37,24 @@ void expect(bool condition, const char *what)
 
 void checkModel(const SnapshotReading &reading)
 {
-    const std::unique_ptr<QStandardItemModel> model(newHistoryModel(reading.history));
-    expect(model->columnCount() == 3, "the history has not three columns");
-    expect(model->rowCount() == reading.history.size(), "history rows and model rows differ");
-    expect(model->headerData(2, Qt::Horizontal).toString() == QStringLiteral("Сумма"),
+    const HistoryModel model(reading.history);
+    expect(model.columnCount() == 3, "the history has not three columns");
+    expect(model.rowCount() == reading.history.size(), "history rows and model rows differ");
+    expect(model.headerData(2, Qt::Horizontal).toString() == QStringLiteral("Сумма"),
            "the amount column has not its header");
     // As a view's delegate reads the cells when it paints: both roles at once through multiData,
     // and itemData as a drag or a copy does.
-    for (int row = 0; row < model->rowCount(); ++row) {
+    for (int row = 0; row < model.rowCount(); ++row) {
         const HistoryRow &expected = reading.history.at(row);
         const QString texts[] = {expected.dateText, expected.hash, expected.amount};
         for (int column = 0; column < 3; ++column) {
-            const QModelIndex cell = model->index(row, column);
+            const QModelIndex cell = model.index(row, column);
             QModelRoleData roles[] = {QModelRoleData(Qt::DisplayRole),
                                       QModelRoleData(Qt::TextAlignmentRole)};
-            model->multiData(cell, roles);
+            model.multiData(cell, roles);
             expect(roles[1].data().toInt() == Qt::AlignCenter, "a cell is not centred");
             expect(roles[0].data().toString() == texts[column], "a cell is not its row's text");
-            expect(model->itemData(cell).value(Qt::DisplayRole) == roles[0].data(),
+            expect(model.itemData(cell).value(Qt::DisplayRole) == roles[0].data(),
                    "itemData and multiData show different texts");
             // Any cell gives its row: what the search, the notes and the export read it by.
             expect(cell.data(HistoryRole::TxHash).toString() == expected.hash
@@ -71,7 +70,8 @@ void checkModel(const SnapshotReading &reading)
 }
 
 // "timestamp" as the wallet takes it, read another way: a whole JSON number, or a text of ASCII
-// digits, from the 32-bit past to the end of year 9999; 0 for anything else.
+// digits (leading zeros and all: "00000000000266476310" is 266476310), from the 32-bit past to the
+// end of year 9999; 0 for anything else.
 qint64 expectedTimestamp(const QJsonValue &value)
 {
     constexpr qint64 latest = 253402300799;
@@ -82,13 +82,21 @@ qint64 expectedTimestamp(const QJsonValue &value)
                    : 0;
     }
     const QString text = value.toString();
-    if (text.isEmpty() || text.size() > 12)
+    if (text.isEmpty())
         return 0;
     for (const QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return 0;
     }
-    const qint64 number = text.toLongLong();
+    // Twelve significant digits at most fit below the latest; past them the text is no timestamp
+    // whatever toLongLong would make of it.
+    qsizetype first = 0;
+    while (first + 1 < text.size() && text.at(first) == QLatin1Char('0'))
+        ++first;
+    const QString significant = text.mid(first);
+    if (significant.size() > 12)
+        return 0;
+    const qint64 number = significant.toLongLong();
     return number <= latest ? number : 0;
 }
 
@@ -156,7 +164,7 @@ void checkChanged(const SnapshotReading &reading, const Request::Reply &reply)
     for (qsizetype i = 0; i < reading.history.size(); ++i) {
         const HistoryRow &row = reading.history.at(i);
         const TxRecord &tx = snapshot.txList.at(i);
-        expect(row.hash == tx.hash && row.dateText == tx.dateText && row.unit == tx.symbol && row.kind == tx.type,
+        expect(row.hash == tx.hash && row.dateText == tx.dateText && row.unit == noteUnit(tx) && row.kind == tx.type,
                "a row is not its transfer");
         expect(!row.amount.isEmpty(), "an amount is empty");
         // Bounded whatever "decimals" claims: at most 255 places, a sign, the digits sent (or those
@@ -167,7 +175,6 @@ void checkChanged(const SnapshotReading &reading, const Request::Reply &reply)
                    && tx.contract.size() <= maxIdLength && tx.value.size() <= maxValueLength,
                "a transfer's text is beyond its bound");
     }
-    expect(snapshot.lastReply == reply.document, "a changed reply did not become the last one");
     checkRecordsAgainstTheDocument(snapshot, reply.document);
 
     // Counted straight from the document: every entry makes its record, whatever its members hold.
@@ -193,6 +200,12 @@ void checkChanged(const SnapshotReading &reading, const Request::Reply &reply)
     const QJsonValue balance = balances.value(QLatin1String("balance"));
     const double given = balance.isString() ? balance.toString().toDouble() : balance.toDouble();
     expect(snapshot.coinBalance == given, "the balance is not the reply's");
+    // And shown as it was written, or in digits that read back as the number sent.
+    // A text loses at most zeros in front; a number is written without an exponent.
+    expect(snapshot.coinBalanceText.toDouble() == given
+               && (balance.isString() ? balance.toString().endsWith(snapshot.coinBalanceText)
+                                      : !snapshot.coinBalanceText.contains(QLatin1Char('e'))),
+           "the balance's text is not the reply's");
     checkModel(reading);
 }
 
@@ -209,7 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The request builder's own verdict, against which the reading's is checked.
     const Request::Reply reply = Request::judge(Request::ServicePost, body);
 
-    const SnapshotReading first = readSnapshot(body, QJsonDocument(), address);
+    const SnapshotReading first = readSnapshot(body, nullptr, address);
     // Only an object with "balances" and a coin balance in it is the account.
     const QJsonValue balances = reply.document.object().value(QLatin1String("balances"));
     double balance = 0;
@@ -221,13 +234,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                "a failed reply made records");
         return 0;
     }
-    expect(first.verdict == SnapshotReading::Changed || reply.document == QJsonDocument(),
-           "a readable reply was not taken");
-    if (first.verdict == SnapshotReading::Changed)
-        checkChanged(first, reply);
+    expect(first.verdict == SnapshotReading::Changed, "a readable reply was not taken");
+    checkChanged(first, reply);
 
-    // Read again against itself, as the next refresh does: the cheap path of an unchanged account.
-    const SnapshotReading again = readSnapshot(body, reply.document, address);
+    // Read again against what it gave, as the next refresh does: an unchanged account.
+    const SnapshotReading again = readSnapshot(body, &first.snapshot, address);
     expect(again.verdict == SnapshotReading::Unchanged, "the same reply again is not unchanged");
     expect(again.snapshot.txList.isEmpty() && again.history.isEmpty(),
            "an unchanged reply made records");

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QJsonDocument>
 #include <QList>
 #include <QString>
 
@@ -16,6 +15,14 @@ struct TxRecord
     QString contract;   // of a token's transfer, when the service names it
     qint32 decimals = 0;
     qint64 timestamp = 0;   // seconds since 1970-01-01 UTC
+
+    friend bool operator==(const TxRecord &a, const TxRecord &b)
+    {
+        return a.timestamp == b.timestamp && a.hash == b.hash && a.value == b.value
+               && a.symbol == b.symbol && a.type == b.type && a.decimals == b.decimals
+               && a.dateText == b.dateText;
+    }
+    friend bool operator!=(const TxRecord &a, const TxRecord &b) { return !(a == b); }
 };
 
 // One fungible token or NFT collection held by the wallet.
@@ -23,10 +30,19 @@ struct TokenRecord
 {
     QString contract;
     QString symbol;
-    double balance = 0;
+    double balance = 0;     // for sums and checks
+    QString balanceText;    // the quantity as the service wrote it, for showing: "1005.25"
     QString type;           // "yrc20" or "yrc721"
     QString ownerAddress;
     QString description;
+
+    friend bool operator==(const TokenRecord &a, const TokenRecord &b)
+    {
+        return a.contract == b.contract && a.symbol == b.symbol && a.balanceText == b.balanceText
+               && a.balance == b.balance && a.type == b.type && a.ownerAddress == b.ownerAddress
+               && a.description == b.description;
+    }
+    friend bool operator!=(const TokenRecord &a, const TokenRecord &b) { return !(a == b); }
 };
 
 // One NFT met in the transfer history.
@@ -34,21 +50,34 @@ struct NftRecord
 {
     QString symbol;
     QString contract;
-    qint64 tokenId = 0;     // negative for a send; 0 when "value" is no usable id (nftTokenId)
+    QString tokenId;        // "-" in front for a send; empty when "value" is no usable id (nftTokenId)
     QString uri;
     QString name;
     QString dateText;
     qint64 timestamp = 0;
+
+    friend bool operator==(const NftRecord &a, const NftRecord &b)
+    {
+        return a.timestamp == b.timestamp && a.tokenId == b.tokenId && a.contract == b.contract
+               && a.symbol == b.symbol && a.uri == b.uri && a.name == b.name && a.dateText == b.dateText;
+    }
+    friend bool operator!=(const NftRecord &a, const NftRecord &b) { return !(a == b); }
 };
 
-// The main window's picture of the account, rebuilt from every reply that differs from the last one.
+// The wallet's picture of the account, rebuilt from every reply that differs from the last one.
 struct AccountSnapshot
 {
     QList<TxRecord> txList;
     QList<TokenRecord> tokenList;
     QList<NftRecord> nftList;
-    double coinBalance = 0;
-    QJsonDocument lastReply;
-    bool snapshotRequestPending = false;
-    bool rateRequestPending = false;
+    double coinBalance = 0;     // in MVK, for sums and checks
+    QString coinBalanceText;    // the balance as the service wrote it, for showing: "101234669.1"
+
+    // Everything the wallet shows of the account is the same.
+    friend bool operator==(const AccountSnapshot &a, const AccountSnapshot &b)
+    {
+        return a.coinBalance == b.coinBalance && a.coinBalanceText == b.coinBalanceText
+               && a.tokenList == b.tokenList && a.txList == b.txList && a.nftList == b.nftList;
+    }
+    friend bool operator!=(const AccountSnapshot &a, const AccountSnapshot &b) { return !(a == b); }
 };

@@ -12,9 +12,9 @@
 
 void MainWindow::requestRate()
 {
-    if (snapshot.rateRequestPending)
+    if (rateRequestPending)
         return;
-    snapshot.rateRequestPending = true;
+    rateRequestPending = true;
     Request::send(Request::OrderBookGet, QString(), {}, this, this,
                   [this](const Request::Reply &reply) { handleRateReply(reply); });
 }
@@ -35,20 +35,21 @@ void MainWindow::handleRateReply(const Request::Reply &reply)
     // Nor is a price one that turns the balance into no number. The label then keeps what it
     // showed.
     const double rate = readRate(reply);
-    if (rate > 0 && std::isfinite(snapshot.coinBalance * rate)) {
+    if (rate > 0 && std::isfinite(account.snapshot().coinBalance * rate)) {
         dollarRate = rate;
         showDollarValue();
     }
-    snapshot.rateRequestPending = false;
+    rateRequestPending = false;
 }
 
 // Called for a new rate and for every accepted balance, so that the two never disagree: a balance
 // that falls to 0 shows 0.00 $.
 void MainWindow::showDollarValue()
 {
-    if (!(dollarRate > 0))
+    // Before the first snapshot there is no balance to price: «—» stays.
+    if (!(dollarRate > 0) || !account.isKnown())
         return;
-    const double value = snapshot.coinBalance * dollarRate;
+    const double value = account.snapshot().coinBalance * dollarRate;
     if (!std::isfinite(value))
         return;
     dollarFigure = DisplayFormat::dollarFigure(value);

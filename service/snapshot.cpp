@@ -3,21 +3,21 @@
 
 #include "app/elidedlabel.h"
 #include "app/snapshotpreparer.h"
-#include "dialogs/tokens.h"
 #include "service/servicesettings.h"
 #include "service/snapshotreading.h"
 
 #include <QMovie>
 
+#include <tuple>
 #include <utility>
 
 void MainWindow::requestSnapshot(const QString &address)
 {
-    if (snapshot.snapshotRequestPending) {
+    if (snapshotRequestPending) {
         offlineMark.snapshotOverdue();
         return;
     }
-    snapshot.snapshotRequestPending = true;
+    snapshotRequestPending = true;
     offlineMark.snapshotSent();
     // The body only: the handler parses it, when at all, on the worker.
     snapshotManager = Request::send(
@@ -27,7 +27,7 @@ void MainWindow::requestSnapshot(const QString &address)
             // Asked of a service the user has since replaced: its answer is neither the account
             // nor a word about the new service.
             if (asked != ServiceSettings::load().walletApiBaseUrl) {
-                snapshot.snapshotRequestPending = false;
+                snapshotRequestPending = false;
                 return;
             }
             handleSnapshotReply(reply, address);
@@ -48,14 +48,15 @@ void MainWindow::handleSnapshotReply(const Request::Reply &reply, const QString 
     // nothing is parsed for them. (A failed transfer has no status, so it went above.)
     if (!reply.body.isEmpty() && reply.body == lastReplyBody) {
         offlineMark.snapshotReplied(true);
-        snapshot.snapshotRequestPending = false;
+        snapshotRequestPending = false;
         return;
     }
     if (!snapshotPreparer) {
         snapshotPreparer = std::make_unique<SnapshotPreparer>(
             [this](PreparedSnapshot &prepared) { installSnapshot(prepared); });
     }
-    snapshotPreparer->prepare(reply.body, snapshot.lastReply, address);
+    snapshotPreparer->prepare(reply.body,
+                              account.isKnown() ? std::optional(account.snapshot()) : std::nullopt, address);
 }
 
 void MainWindow::refuseSnapshot(bool historyTooLong, bool atProxy)
@@ -65,10 +66,10 @@ void MainWindow::refuseSnapshot(bool historyTooLong, bool atProxy)
         ElidedLabel::setNote(ui->balanceLabel, QStringLiteral("history"),
                              tr("История операций слишком длинная, чтобы её показать: "
                                 "баланс и история — из последнего принятого ответа."));
-    snapshot.snapshotRequestPending = false;
+    snapshotRequestPending = false;
 }
 
-// Runs to the end without yielding to the event loop, so no other handler sees the lists half
+// Runs to the end without yielding to the event loop, so no other handler sees the account half
 // installed. Everything it takes was made on the worker; everything it replaces goes back there to
 // be freed, since for a long history freeing costs about as much as building.
 void MainWindow::installSnapshot(PreparedSnapshot &prepared)
@@ -81,34 +82,19 @@ void MainWindow::installSnapshot(PreparedSnapshot &prepared)
     offlineMark.snapshotReplied(true);
     ElidedLabel::setNote(ui->balanceLabel, QStringLiteral("history"), QString());
     if (prepared.verdict != SnapshotReading::Changed) {
-        snapshot.snapshotRequestPending = false;
+        snapshotRequestPending = false;
         return;
     }
-    AccountSnapshot &next = prepared.snapshot;
-    ReplacedSnapshot replaced;
-
-    replaced.snapshot.txList = std::exchange(snapshot.txList, std::move(next.txList));
-    replaced.snapshot.tokenList = std::exchange(snapshot.tokenList, std::move(next.tokenList));
-    replaced.snapshot.nftList = std::exchange(snapshot.nftList, std::move(next.nftList));
-
-    snapshot.coinBalance = next.coinBalance;
-    balanceFigure = QString::number(snapshot.coinBalance, 'f', 8);
-    showDollarValue();
-    showAmounts();
-    ElidedLabel::setText(ui->tokensLablel, tr("%n токен(ов)", nullptr, int(snapshot.tokenList.size())));
-    if (tokensPage)
-        tokensPage->followAccount(snapshot.tokenList, snapshot.nftList);
-
-    replaced.history.reset(installHistory(prepared.history.release()));
-    incomingNotifier.snapshotAccepted(snapshot.txList);
-
-    replaced.snapshot.lastReply = std::exchange(snapshot.lastReply, std::move(next.lastReply));
-    replaced.body = std::exchange(lastReplyBody, std::move(prepared.body));
+    QList<HistoryRow> replacedRows = installHistory(std::move(prepared.history));
+    QByteArray replacedBody = std::exchange(lastReplyBody, std::move(prepared.body));
+    // The window's labels, the open pages and the notifier follow from here.
+    AccountSnapshot replaced = account.accept(std::move(prepared.snapshot));
     loadingMovie->stop();
     ui->loadingLabel->hide();
-    snapshot.snapshotRequestPending = false;
+    snapshotRequestPending = false;
 
-    snapshotPreparer->release(std::move(replaced));
+    snapshotPreparer->freeOnWorker(
+        std::make_tuple(std::move(replaced), std::move(replacedRows), std::move(replacedBody)));
     // The first account may be what a waiting link waited for.
     mainPageShown();
 }

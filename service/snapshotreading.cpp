@@ -1,12 +1,12 @@
 #include "service/snapshotreading.h"
 
 #include "service/decimalamount.h"
+#include "service/digits.h"
 #include "service/displayformat.h"
 #include "service/nfttokenid.h"
 #include "service/plaintext.h"
 #include "service/request.h"
 #include "service/walletrules.h"
-#include "service/digits.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -93,11 +94,6 @@ QString wholeTextOf(const QCborMap &entry, QLatin1String key, qsizetype most)
     return text.size() <= most ? text : QString();
 }
 
-double numberOf(const QCborMap &entry, QLatin1String key)
-{
-    return entry.value(key).toDouble();
-}
-
 // QJsonValue::toInt: a JSON number that is exactly an int, else 0.
 int intOf(const QCborMap &entry, QLatin1String key)
 {
@@ -139,12 +135,19 @@ QCborArray arrayOf(const QCborMap &entry, QLatin1String key)
     return entry.value(key).toArray();
 }
 
+bool readBalance(const QJsonValue &value, double *balance, QString *text, double most);
+
 TokenRecord tokenRecord(const QCborMap &entry, const QString &type, const QString &ownerAddress)
 {
     TokenRecord token;
     token.contract = lineOf(entry, QLatin1String("contract"), maxIdLength);
     token.symbol = lineOf(entry, QLatin1String("symbol"), maxSymbolLength);
-    token.balance = numberOf(entry, QLatin1String("balance"));
+    // Read as the coin balance is; a balance that is none of its forms is none held.
+    if (!readBalance(entry.value(QLatin1String("balance")).toJsonValue(), &token.balance,
+                     &token.balanceText, std::numeric_limits<double>::max())) {
+        token.balance = 0;
+        token.balanceText = QStringLiteral("0");
+    }
     token.type = type;
     token.ownerAddress = ownerAddress;
     token.description = plainText(textOf(entry, QLatin1String("description")), maxDescriptionLength);
@@ -210,6 +213,29 @@ bool isDecimalText(const QString &text)
         return false;
     ++i;
     return digits() && i == text.size();
+}
+
+// A balance: a JSON number, or a decimal text, finite, from 0 to `most`.
+bool readBalance(const QJsonValue &value, double *balance, QString *text, double most)
+{
+    double number = 0;
+    if (value.isDouble()) {
+        number = value.toDouble();
+    } else if (value.isString()) {
+        const QString digits = value.toString();
+        if (!isDecimalText(digits))
+            return false;
+        number = digits.toDouble();
+    } else {
+        return false;
+    }
+    if (!std::isfinite(number) || number < 0 || number > most)
+        return false;
+    // -0 is 0, and shows without a sign.
+    *balance = number + 0.0;
+    if (text)
+        *text = balanceText(value);
+    return true;
 }
 
 } // namespace
@@ -284,15 +310,32 @@ bool readsAsCoin(const QString &symbol)
     return plain == QLatin1String("mvk");
 }
 
-QString unitText(const QString &symbol, const QString &type, const QString &contract)
+namespace {
+
+QString unitText(const QString &symbol, const QString &type, const QString &contract, bool translated)
 {
     if (type == QLatin1String("MVK") || !readsAsCoin(symbol))
         return symbol;
     constexpr int shownContract = 6;
+    const auto words = [translated](const char *text) {
+        return translated ? QCoreApplication::translate("Unit", text) : QString::fromUtf8(text);
+    };
     if (contract.isEmpty())
-        return QCoreApplication::translate("Unit", "%1 (токен)").arg(symbol);
+        return words(QT_TRANSLATE_NOOP("Unit", "%1 (токен)")).arg(symbol);
     const QString start = contract.size() > shownContract ? contract.left(shownContract) + QChar(0x2026) : contract;
-    return QCoreApplication::translate("Unit", "%1 (токен %2)").arg(symbol, start);
+    return words(QT_TRANSLATE_NOOP("Unit", "%1 (токен %2)")).arg(symbol, start);
+}
+
+} // namespace
+
+QString unitText(const QString &symbol, const QString &type, const QString &contract)
+{
+    return unitText(symbol, type, contract, true);
+}
+
+QString noteUnit(const TxRecord &tx)
+{
+    return unitText(tx.symbol, tx.type, tx.contract, false);
 }
 
 QString unitText(const TxRecord &tx)
@@ -314,28 +357,47 @@ double decimalScale(int n)
     return (QLatin1Char('1') + QString(qMax(n, 0), QLatin1Char('0'))).toDouble();
 }
 
-bool readCoinBalance(const QJsonValue &value, double *balance)
+bool readCoinBalance(const QJsonValue &value, double *balance, QString *text)
 {
-    double number = 0;
-    if (value.isDouble()) {
-        number = value.toDouble();
-    } else if (value.isString()) {
-        const QString text = value.toString();
-        if (!isDecimalText(text))
-            return false;
-        number = text.toDouble();
-    } else {
-        return false;
-    }
-    if (!std::isfinite(number) || number < 0 || number > maxCoinBalance)
-        return false;
-    // -0 is 0, and shows without a sign.
-    *balance = number + 0.0;
-    return true;
+    return readBalance(value, balance, text, maxCoinBalance);
 }
 
-SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastReply,
-                             const QString &address)
+QString balanceText(const QJsonValue &value)
+{
+    if (value.isString()) {
+        // Its digits as they came, but for zeros in front of the first: "007.5" is 7.5.
+        QString text = value.toString();
+        qsizetype zeros = 0;
+        while (zeros + 1 < text.size() && text.at(zeros) == QLatin1Char('0') && text.at(zeros + 1).isDigit())
+            ++zeros;
+        return text.mid(zeros);
+    }
+    // -0 is 0, and shows without a sign.
+    return QString::number(value.toDouble() + 0.0, 'f', QLocale::FloatingPointShortest);
+}
+
+QString withDecimals(const QString &decimalText, int places)
+{
+    places = qMax(places, 0);
+    const qsizetype point = decimalText.indexOf(QLatin1Char('.'));
+    QString digits = point < 0 ? decimalText : decimalText.left(point);
+    const QString fraction = point < 0 ? QString() : decimalText.mid(point + 1);
+    digits += fraction.left(places).leftJustified(places, QLatin1Char('0'));
+    // Rounded half up on the digits, as QString::number rounds: 0.123456789 gives 0.12345679.
+    if (fraction.size() > places && fraction.at(places) >= QLatin1Char('5')) {
+        qsizetype i = digits.size() - 1;
+        for (; i >= 0 && digits.at(i) == QLatin1Char('9'); --i)
+            digits[i] = QLatin1Char('0');
+        if (i >= 0)
+            digits[i] = QChar(digits.at(i).unicode() + 1);
+        else
+            digits.prepend(QLatin1Char('1'));
+    }
+    const qsizetype whole = digits.size() - places;
+    return places == 0 ? digits : digits.left(whole) + QLatin1Char('.') + digits.mid(whole);
+}
+
+SnapshotReading readSnapshot(const QByteArray &body, const AccountSnapshot *last, const QString &address)
 {
     SnapshotReading reading;
     // Each object or array costs its parse a block of its own: a body of millions of small ones,
@@ -347,97 +409,99 @@ SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastRe
         reading.historyTooLong = true;
         return reading;
     }
-    const Request::Reply reply = Request::judge(Request::ServicePost, body);
-    if (!reply.success)
-        return reading;
-
-    const QCborMap root = QCborMap::fromJsonObject(reply.document.object());
-    // A proxy's or a server's own page in JSON is an object too; only the account has these.
-    const QCborValue balancesValue = root.value(QLatin1String("balances"));
-    if (!balancesValue.isMap())
-        return reading;
-    const QCborMap balances = balancesValue.toMap();
-    double coinBalance = 0;
-    if (!readCoinBalance(balances.value(QLatin1String("balance")).toJsonValue(), &coinBalance))
-        return reading;
-
-    const QCborMap transactions = root.value(QLatin1String("transactions")).toMap();
-    const QCborArray txs = arrayOf(transactions, QLatin1String("txs"));
-    const QCborArray txsToken = arrayOf(transactions, QLatin1String("txs_token"));
-    if (txs.size() + txsToken.size() > maxTransfers) {
-        reading.historyTooLong = true;
-        return reading;
-    }
-
-    if (reply.document == lastReply) {
-        reading.verdict = SnapshotReading::Unchanged;
-        return reading;
-    }
-    reading.verdict = SnapshotReading::Changed;
     AccountSnapshot &snapshot = reading.snapshot;
-    snapshot.coinBalance = coinBalance;
-
-    const QCborArray yrc20 = arrayOf(balances, QLatin1String("tokens_yrc20"));
-    const QCborArray yrc721 = arrayOf(balances, QLatin1String("tokens_yrc721"));
-    snapshot.tokenList.reserve(yrc20.size() + yrc721.size());
-    const QString yrc20Type = WalletRules::yrc20Type;
-    const QString yrc721Type = WalletRules::yrc721Type;
-    for (const QCborValue &entry : yrc20)
-        snapshot.tokenList.append(tokenRecord(entry.toMap(), yrc20Type, address));
-    for (const QCborValue &entry : yrc721)
-        snapshot.tokenList.append(tokenRecord(entry.toMap(), yrc721Type, address));
-
     QList<TxRecord> unsorted;
-    unsorted.reserve(txs.size() + txsToken.size());
+    // The document lives only while the records are read from it: the sort and the rows that
+    // follow, for a long history hundreds of megabytes, need it no more.
+    {
+        const Request::Reply reply = Request::judge(Request::ServicePost, body);
+        if (!reply.success)
+            return reading;
 
-    // Once per reply; QDateTime would read it again for every date.
-    readTimeZone();
-    const QString coin = QStringLiteral("MVK");
-    for (const QCborValue &value : txs) {
-        TxRecord tx = transfer(value.toMap());
-        tx.symbol = coin;
-        tx.decimals = WalletRules::coinDecimals;
-        tx.type = coin;
-        unsorted.append(std::move(tx));
-    }
+        const QCborMap root = QCborMap::fromJsonObject(reply.document.object());
+        // A proxy's or a server's own page in JSON is an object too; only the account has these.
+        const QCborValue balancesValue = root.value(QLatin1String("balances"));
+        if (!balancesValue.isMap())
+            return reading;
+        const QCborMap balances = balancesValue.toMap();
+        double coinBalance = 0;
+        QString coinBalanceText;
+        if (!readCoinBalance(balances.value(QLatin1String("balance")).toJsonValue(), &coinBalance,
+                             &coinBalanceText))
+            return reading;
 
-    // The two types the wallet knows are told apart without a copy of the text, and share one.
-    const QCborValue yrc20Value(yrc20Type);
-    const QCborValue yrc721Value(yrc721Type);
-    for (const QCborValue &value : txsToken) {
-        const QCborMap entry = value.toMap();
-        TxRecord tx = transfer(entry);
-        tx.symbol = lineOf(entry, QLatin1String("symbol"), maxSymbolLength);
-        tx.contract = lineOf(entry, QLatin1String("contract"), maxIdLength);
-        const QCborValue type = entry.value(QLatin1String("type"));
-        if (type == yrc20Value) {
-            tx.type = yrc20Type;
-            // A negative count of places is no count: read as a bad value is, 0, and the amount
-            // shown from its digits as they are.
-            tx.decimals = std::max(0, intOf(entry, QLatin1String("decimals")));
-        } else if (type == yrc721Value) {
-            tx.type = yrc721Type;
-            tx.decimals = 1;
-            NftRecord nft;
-            nft.symbol = tx.symbol;
-            nft.contract = tx.contract;
-            nft.tokenId = nftTokenId(tx.value);
-            nft.uri = wholeTextOf(entry, QLatin1String("uri"), maxUriLength);
-            nft.name = lineOf(entry, QLatin1String("name"), maxSymbolLength);
-            nft.dateText = tx.dateText;
-            nft.timestamp = tx.timestamp;
-            snapshot.nftList.append(std::move(nft));
-        } else {
-            // A token's transfer of a kind the wallet does not know; it is never the coin's, whose
-            // type marks the coin everywhere.
-            tx.type = oneLineText(type.toString(), maxKindLength);
-            if (tx.type == coin || readsAsCoin(tx.type))
-                tx.type = QStringLiteral("token");
-            // The service names no decimals for other types; a fixed value keeps a record from
-            // depending on whichever transfer happened to come before it.
-            tx.decimals = 0;
+        const QCborMap transactions = root.value(QLatin1String("transactions")).toMap();
+        const QCborArray txs = arrayOf(transactions, QLatin1String("txs"));
+        const QCborArray txsToken = arrayOf(transactions, QLatin1String("txs_token"));
+        if (txs.size() + txsToken.size() > maxTransfers) {
+            reading.historyTooLong = true;
+            return reading;
         }
-        unsorted.append(std::move(tx));
+
+        snapshot.coinBalance = coinBalance;
+        snapshot.coinBalanceText = coinBalanceText;
+
+        const QCborArray yrc20 = arrayOf(balances, QLatin1String("tokens_yrc20"));
+        const QCborArray yrc721 = arrayOf(balances, QLatin1String("tokens_yrc721"));
+        snapshot.tokenList.reserve(yrc20.size() + yrc721.size());
+        const QString yrc20Type = WalletRules::yrc20Type;
+        const QString yrc721Type = WalletRules::yrc721Type;
+        for (const QCborValue &entry : yrc20)
+            snapshot.tokenList.append(tokenRecord(entry.toMap(), yrc20Type, address));
+        for (const QCborValue &entry : yrc721)
+            snapshot.tokenList.append(tokenRecord(entry.toMap(), yrc721Type, address));
+
+        unsorted.reserve(txs.size() + txsToken.size());
+
+        // Once per reply; QDateTime would read it again for every date.
+        readTimeZone();
+        const QString coin = QStringLiteral("MVK");
+        for (const QCborValue &value : txs) {
+            TxRecord tx = transfer(value.toMap());
+            tx.symbol = coin;
+            tx.decimals = WalletRules::coinDecimals;
+            tx.type = coin;
+            unsorted.append(std::move(tx));
+        }
+
+        // The two types the wallet knows are told apart without a copy of the text, and share one.
+        const QCborValue yrc20Value(yrc20Type);
+        const QCborValue yrc721Value(yrc721Type);
+        for (const QCborValue &value : txsToken) {
+            const QCborMap entry = value.toMap();
+            TxRecord tx = transfer(entry);
+            tx.symbol = lineOf(entry, QLatin1String("symbol"), maxSymbolLength);
+            tx.contract = lineOf(entry, QLatin1String("contract"), maxIdLength);
+            const QCborValue type = entry.value(QLatin1String("type"));
+            if (type == yrc20Value) {
+                tx.type = yrc20Type;
+                // A negative count of places is no count: read as a bad value is, 0, and the amount
+                // shown from its digits as they are.
+                tx.decimals = std::max(0, intOf(entry, QLatin1String("decimals")));
+            } else if (type == yrc721Value) {
+                tx.type = yrc721Type;
+                tx.decimals = 1;
+                NftRecord nft;
+                nft.symbol = tx.symbol;
+                nft.contract = tx.contract;
+                nft.tokenId = nftTokenId(tx.value);
+                nft.uri = wholeTextOf(entry, QLatin1String("uri"), maxUriLength);
+                nft.name = lineOf(entry, QLatin1String("name"), maxSymbolLength);
+                nft.dateText = tx.dateText;
+                nft.timestamp = tx.timestamp;
+                snapshot.nftList.append(std::move(nft));
+            } else {
+                // A token's transfer of a kind the wallet does not know; it is never the coin's, whose
+                // type marks the coin everywhere.
+                tx.type = oneLineText(type.toString(), maxKindLength);
+                if (tx.type == coin || readsAsCoin(tx.type))
+                    tx.type = QStringLiteral("token");
+                // The service names no decimals for other types; a fixed value keeps a record from
+                // depending on whichever transfer happened to come before it.
+                tx.decimals = 0;
+            }
+            unsorted.append(std::move(tx));
+        }
     }
 
     // Newest first, and transfers of the same second in the reply's order, so that they do not
@@ -454,10 +518,22 @@ SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastRe
     for (const auto &[timestamp, index] : order)
         snapshot.txList.append(std::move(unsorted[index]));
 
+    if (last && snapshot == *last) {
+        reading.verdict = SnapshotReading::Unchanged;
+        reading.snapshot = AccountSnapshot();
+        return reading;
+    }
+    reading.verdict = SnapshotReading::Changed;
     reading.history.reserve(snapshot.txList.size());
     for (const TxRecord &tx : std::as_const(snapshot.txList))
-        reading.history.append({tx.dateText, tx.hash, amountText(tx), unitText(tx), tx.type});
-
-    snapshot.lastReply = reply.document;
+    {
+        const QString amount = amountText(tx);
+        // What a search looks in, folded here on the worker once, not at each keystroke: the unit as
+        // the table writes it. The row's unit is the one notes are kept under, the same in every
+        // language.
+        const QString searchText =
+            (tx.hash + QLatin1Char('\n') + amount + QLatin1Char('\n') + unitText(tx)).toCaseFolded();
+        reading.history.append({tx.dateText, tx.hash, amount, noteUnit(tx), tx.type, searchText});
+    }
     return reading;
 }

@@ -17,8 +17,11 @@ struct HistoryRow
     QString dateText;
     QString hash;
     QString amount;
-    QString unit;   // as unitText gives it: MVK, the token's symbol, or a look-alike with its contract
+    QString unit;   // as noteUnit gives it: MVK, the token's symbol, or a look-alike with its contract
     QString kind;   // the transfer's type: "MVK", "yrc20", "yrc721", or what else the service named
+    // The transaction id, the amount text and the unit, case-folded and joined by line feeds: what
+    // a search looks in.
+    QString searchText;
 };
 
 // The most transfers a reply may list, coin and token transfers together. Beyond it the records,
@@ -32,26 +35,25 @@ struct SnapshotReading
         // (a finite number of at least 0, or the decimal text of one), or a history beyond
         // maxTransfers. Nothing changes.
         Failed,
-        Unchanged,   // the same document as the last accepted reply: nothing changes
+        Unchanged,   // the same account as the last accepted snapshot: nothing changes
         Changed,     // a new snapshot
     };
     Verdict verdict = Failed;
     // Failed because the reply lists more transfers than the wallet shows (maxTransfers).
     bool historyTooLong = false;
 
-    // When Changed: the three lists, txList newest first, the coin balance, and lastReply set to
-    // the reply's document. The request flags keep their defaults. Each TokenRecord names the
-    // address asked for and has no private key: the key comes from the wallet database, which is
-    // the window's to read.
+    // When Changed: the three lists, txList newest first, and the coin balance. Each TokenRecord
+    // names the address asked for and has no private key: the key comes from the wallet database,
+    // which is the window's to read.
     AccountSnapshot snapshot;
     // When Changed: one row per entry of snapshot.txList, in the same order.
     QList<HistoryRow> history;
 };
 
-// Reads `body` as the wallet service's reply for `address`; `lastReply` is the last accepted
-// document (null before the first).
-SnapshotReading readSnapshot(const QByteArray &body, const QJsonDocument &lastReply,
-                             const QString &address);
+// Reads `body` as the wallet service's reply for `address`; `last` is the last accepted snapshot
+// (null before the first). A reply is compared by what it makes of the account, not by its
+// document, so that no document need be kept beside the records for the comparison.
+SnapshotReading readSnapshot(const QByteArray &body, const AccountSnapshot *last, const QString &address);
 
 // The amount text of a transfer: the value in whole units with the token's decimals, signed, then
 // the symbol. A value of plain digits is written from its digits, so every one the service sent is
@@ -65,6 +67,9 @@ QString amountText(const TxRecord &tx);
 QString unitText(const QString &symbol, const QString &type, const QString &contract);
 QString unitText(const TxRecord &tx);
 QString unitText(const TokenRecord &token);
+// The unit as unitText gives it in the wallet's own words, whatever the language of the start: what
+// a transfer's note is kept under, so that a look-alike's note does not go when the language does.
+QString noteUnit(const TxRecord &tx);
 // Whether a symbol reads as the coin's.
 bool readsAsCoin(const QString &symbol);
 
@@ -77,8 +82,18 @@ constexpr qsizetype maxUriLength = 4096;
 
 // The coin balance of a reply's "balances"/"balance": a JSON number, or a text of decimal digits
 // with an optional point, that is finite, at least 0 and at most maxCoinBalance. False for anything
-// else, which makes the reply no account.
-bool readCoinBalance(const QJsonValue &value, double *balance);
+// else, which makes the reply no account. `text`, when given, receives the balance as the service
+// wrote it (balanceText).
+bool readCoinBalance(const QJsonValue &value, double *balance, QString *text = nullptr);
+
+// An amount the service gave as a JSON number or a decimal text, written for showing: a text as it
+// came (without zeros in front of its first digit), a number in the shortest digits that read back as that number, without an exponent, so the
+// 101234669.1 sent shows as 101234669.1 and not as the double's 101234669.09999999.
+QString balanceText(const QJsonValue &value);
+
+// `decimalText` (digits, optionally a point and digits) with exactly `places` decimals: zeros added,
+// or the rest rounded half up, on the digits.
+QString withDecimals(const QString &decimalText, int places);
 // A balance counts satoshis (10^-8 MVK) that fit in 63 bits: beyond that it is no balance.
 constexpr double maxCoinBalance = 92233720368.0;
 

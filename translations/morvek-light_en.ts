@@ -440,6 +440,10 @@
         <source>Параметры</source>
         <translation>Preferences</translation>
     </message>
+    <message>
+        <source>Токены: ещё не известно</source>
+        <translation>Tokens: not known yet</translation>
+    </message>
 </context>
 <context>
     <name>Message</name>

@@ -89,12 +89,12 @@ struct Fixture
         NftRecord held;
         held.symbol = QStringLiteral("PIX");
         held.contract = collection;
-        held.tokenId = 17;
+        held.tokenId = QStringLiteral("17");
         held.uri = QStringLiteral("{'name': 'x', 'ipfs_url': '%1'}").arg(pictureId);
         held.name = QStringLiteral("Pixels");
         held.timestamp = 100;
         NftRecord second = held;
-        second.tokenId = 18;
+        second.tokenId = QStringLiteral("18");
         second.timestamp = 101;
         nfts = {held, second};
     }
@@ -159,7 +159,7 @@ int main(int argc, char *argv[])
         page->setPrivateKey(walletKey);
         host = std::make_unique<Host>(page);
     } else if (which == QLatin1String("send token")) {
-        auto *page = new ShowSendToken(nullptr, false, 0);
+        auto *page = new ShowSendToken(nullptr, false);
         page->setAvailableBalance(10);
         page->setFromAddress(walletAddress);
         page->setPrivateKey(walletKey);
@@ -178,8 +178,7 @@ int main(int argc, char *argv[])
     } else if (which == QLatin1String("preferences")) {
         host = std::make_unique<Host>(new Preferences);
     } else if (which == QLatin1String("token list")) {
-        auto *page = new Tokens(nullptr, fixture.tokens);
-        page->setNftList(fixture.nfts);
+        auto *page = new Tokens(nullptr, UiTest::heldAccount(fixture.tokens, fixture.nfts));
         page->setPrivateKeySource([] { return walletKey; });
         host = std::make_unique<Host>(page);
     } else if (which == QLatin1String("token details")) {
@@ -194,7 +193,7 @@ int main(int argc, char *argv[])
         page->showDetails();
         host = std::make_unique<Host>(page);
     } else if (which == QLatin1String("gallery")) {
-        auto *page = new ShowNftForm(nullptr, fixture.nfts, collection, walletAddress);
+        auto *page = new ShowNftForm(nullptr, UiTest::heldAccount({}, fixture.nfts), collection, walletAddress);
         page->setPrivateKeySource([] { return walletKey; });
         host = std::make_unique<Host>(page);
         ready = [page = QPointer<ShowNftForm>(page)] {

@@ -140,7 +140,7 @@ private slots:
         NftRecord held;
         held.symbol = QStringLiteral("PIX");
         held.contract = collection;
-        held.tokenId = 17;
+        held.tokenId = QStringLiteral("17");
         held.uri = QStringLiteral("{'name': 'x', 'ipfs_url': '%1'}").arg(pictureId);
         held.name = QStringLiteral("Pixels");
         held.timestamp = 100;
@@ -170,8 +170,8 @@ private slots:
             return page;
         });
         QTest::newRow("send coins") << PageMaker([] { return new ShowSend; });
-        QTest::newRow("send token") << PageMaker([] { return new ShowSendToken(nullptr, false, 0); });
-        QTest::newRow("send NFT") << PageMaker([] { return new ShowSendToken(nullptr, true, 17); });
+        QTest::newRow("send token") << PageMaker([] { return new ShowSendToken(nullptr, false); });
+        QTest::newRow("send NFT") << PageMaker([] { return new ShowSendToken(nullptr, true, QStringLiteral("17")); });
         QTest::newRow("token details") << PageMaker([] { return new ShowTokenForm; });
         QTest::newRow("contacts") << PageMaker([] { return new Contacts; });
         QTest::newRow("review of a send") << PageMaker([] {
@@ -190,16 +190,15 @@ private slots:
         });
         QTest::newRow("question") << PageMaker([] { return new Confirmation(QStringLiteral("Удалить?"), QStringLiteral("Удалить")); });
         QTest::newRow("token list") << PageMaker([this] {
-            auto *page = new Tokens(nullptr, tokens);
-            page->setNftList(nfts);
+            auto *page = new Tokens(nullptr, UiTest::heldAccount(tokens, nfts));
             return page;
         });
         QTest::newRow("NFT gallery, waiting") << PageMaker([this] {
             service->neverAnswer(QStringLiteral("/ipfs/") + pictureId);
-            return new ShowNftForm(nullptr, nfts, collection, walletAddress);
+            return new ShowNftForm(nullptr, UiTest::heldAccount({}, nfts), collection, walletAddress);
         });
         QTest::newRow("NFT gallery, pictures placed") << PageMaker([this] {
-            auto *page = new ShowNftForm(nullptr, nfts, collection, walletAddress);
+            auto *page = new ShowNftForm(nullptr, UiTest::heldAccount({}, nfts), collection, walletAddress);
             return page;
         });
         QTest::newRow("NFT view") << PageMaker([this] {
@@ -246,7 +245,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("opens");
         QTest::newRow("gear") << "settingLabel" << "Настройки" << "Settings";
-        QTest::newRow("counter") << "tokensLablel" << "0 токен(ов)" << "Tokens";
+        // Before the first account the counter knows no number yet, and says so in words.
+        QTest::newRow("counter") << "tokensLablel" << "Токены: ещё не известно" << "Tokens";
     }
 
     void labelsThatOpenPagesAreButtons()
@@ -280,7 +280,7 @@ private slots:
             page->setAddress(walletAddress);
             return page;
         }) << "addressEdit" << walletAddress;
-        QTest::newRow("send NFT, id") << PageMaker([] { return new ShowSendToken(nullptr, true, 17); })
+        QTest::newRow("send NFT, id") << PageMaker([] { return new ShowSendToken(nullptr, true, QStringLiteral("17")); })
                                       << "amountEdit" << "17";
         QTest::newRow("settings, key") << PageMaker([] { return new Settings; }) << "privateEdit" << "";
         QTest::newRow("token, contract") << PageMaker([] { return new ShowTokenForm; }) << "contract" << "";
@@ -306,7 +306,7 @@ private slots:
     // An editable field stays editable to a screen reader.
     void editableFieldsStayEditable()
     {
-        std::unique_ptr<QWidget> page(new ShowSendToken(nullptr, false, 0));
+        std::unique_ptr<QWidget> page(new ShowSendToken(nullptr, false));
         page->show();
         QAccessibleInterface *control =
             QAccessible::queryAccessibleInterface(UiTest::find<QWidget>(page.get(), QStringLiteral("amountEdit")));
@@ -318,8 +318,7 @@ private slots:
     // The icon of an NFT collection's row is said in words.
     void collectionIconIsNamed()
     {
-        UiTest::PageFixture<Tokens> f(new Tokens(nullptr, tokens));
-        f.page->setNftList(nfts);
+        UiTest::PageFixture<Tokens> f(new Tokens(nullptr, UiTest::heldAccount(tokens, nfts)));
         auto *view = f.widget<QTableView>("tokenView");
         QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(view)->tableInterface();
         QVERIFY(table);
@@ -409,13 +408,13 @@ private slots:
     void placedPicturesLeaveNoAnimation()
     {
         NftRecord second = nfts.first();
-        second.tokenId = 18;
+        second.tokenId = QStringLiteral("18");
         second.timestamp = 101;
         NftRecord third = second;
-        third.tokenId = 19;
+        third.tokenId = QStringLiteral("19");
         third.timestamp = 102;
         nfts << second << third;
-        UiTest::PageFixture<ShowNftForm> f(new ShowNftForm(nullptr, nfts, collection, walletAddress));
+        UiTest::PageFixture<ShowNftForm> f(new ShowNftForm(nullptr, UiTest::heldAccount({}, nfts), collection, walletAddress));
         const auto waiting = [&f] {
             QList<QLabel *> found;
             for (QLabel *label : f.page->findChildren<QLabel *>())

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QStackedWidget>
 #include <QTableView>
@@ -352,7 +353,7 @@ private slots:
         QPointer<ShowTokenForm> details = UiTest::currentPage<ShowTokenForm>(listStack);
         QVERIFY(details);
         auto *balance = UiTest::find<QLabel>(details.data(), QStringLiteral("balance"));
-        QCOMPARE(balance->text(), QStringLiteral("20.00000000 DGLD"));
+        QCOMPARE(balance->text(), QStringLiteral("20 DGLD"));
 
         // The contract selected to be copied, while 12.34 are sent: the details and the list
         // underneath show what is left, and the selection stays.
@@ -361,7 +362,7 @@ private slots:
         const QString selected = contract->textCursor().selectedText();
         QVERIFY(!selected.isEmpty());
         feed(window, account("1", {}, "7.66", bothNfts));
-        QCOMPARE(balance->text(), QStringLiteral("7.66000000 DGLD"));
+        QCOMPARE(balance->text(), QStringLiteral("7.66 DGLD"));
         QCOMPARE(contract->textCursor().selectedText(), selected);
         QCOMPARE(view->model()->index(0, 1).data().toDouble(), 7.66);
         UiTest::press(UiTest::find<QPushButton>(details.data(), QStringLiteral("closeButton")));
@@ -398,6 +399,78 @@ private slots:
         QCOMPARE(idLabel->text(), QStringLiteral("PIX ID: 2"));
         QVERIFY(send->isEnabled());
         QVERIFY(gallery->findChild<QExLabel *>(QStringLiteral("1")));
+    }
+
+    void openPagesStayAsTheyAreOnARefusedReply_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        const QByteArray other = account("9", {}, "1", nft("-1", 30));
+        QTest::newRow("status error") << QByteArray(R"({"status":"error","balances":{"balance":9}})") << 200;
+        QTest::newRow("a gateway's error page in JSON") << other << 502;
+        QTest::newRow("no balances") << QByteArray(R"({"status":"ok"})") << 200;
+        QTest::newRow("cut short") << other.left(other.size() / 2) << 200;
+    }
+
+    // A refused reply reaches no page: each shows the account it had. And a page that closed is no
+    // longer among those the account tells.
+    void openPagesStayAsTheyAreOnARefusedReply()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MainWindowTestAccess::makeWalletReady(window, walletAddress, QStringLiteral("secret1"));
+        feed(window, account("1", {}, "20", nft("1", 10) + "," + nft("2", 20)));
+        QSignalSpy accepted(&MainWindowTestAccess::account(window), &Account::accepted);
+        const int followers = MainWindowTestAccess::accountFollowers(window);
+        Request::Reply refused = Request::judge(Request::ServicePost, body);
+        refused.httpStatus = status;
+
+        QTest::mouseClick(UiTest::find<QExLabel>(&window, QStringLiteral("tokensLablel")), Qt::LeftButton);
+        QPointer<Tokens> list = UiTest::currentPage<Tokens>(UiTest::mainStack(window));
+        QVERIFY(list);
+        auto *view = UiTest::find<QTableView>(list.data(), QStringLiteral("tokenView"));
+        auto *listStack = UiTest::find<QStackedWidget>(list.data(), QStringLiteral("stackedWidget"));
+        UiTest::doubleClickRow(view, 0);
+        QPointer<ShowTokenForm> details = UiTest::currentPage<ShowTokenForm>(listStack);
+        QVERIFY(details);
+        auto *balance = UiTest::find<QLabel>(details.data(), QStringLiteral("balance"));
+
+        MainWindowTestAccess::handleSnapshotReply(window, refused, walletAddress);
+        QCOMPARE(balance->text(), QStringLiteral("20 DGLD"));
+        QCOMPARE(view->model()->rowCount(), 2);
+        QCOMPARE(view->model()->index(0, 1).data().toString(), QStringLiteral("20"));
+        UiTest::press(UiTest::find<QPushButton>(details.data(), QStringLiteral("closeButton")));
+        QTRY_VERIFY(details.isNull());
+
+        UiTest::doubleClickRow(view, 1);
+        QPointer<ShowNftForm> gallery = UiTest::currentPage<ShowNftForm>(listStack);
+        QVERIFY(gallery);
+        QExLabel *first = gallery->findChild<QExLabel *>(QStringLiteral("0"));
+        QVERIFY(first);
+        QTRY_VERIFY(first->isVisible());
+        QTest::mouseClick(first, Qt::LeftButton);
+        auto *galleryStack = UiTest::find<QStackedWidget>(gallery.data(), QStringLiteral("stackedWidget"));
+        QPointer<NftShowForm> nftView = UiTest::currentPage<NftShowForm>(galleryStack);
+        QVERIFY(nftView);
+        QVERIFY(MainWindowTestAccess::accountFollowers(window) > followers);
+
+        MainWindowTestAccess::handleSnapshotReply(window, refused, walletAddress);
+        QCOMPARE(gallery->findChild<QExLabel *>(QStringLiteral("0")), first);
+        QVERIFY(gallery->findChild<QExLabel *>(QStringLiteral("1")));
+        QCOMPARE(UiTest::find<QLabel>(nftView.data(), QStringLiteral("idLabel"))->text(), QStringLiteral("PIX ID: 1"));
+        QVERIFY(UiTest::find<QPushButton>(nftView.data(), QStringLiteral("sendButton"))->isEnabled());
+        QCOMPARE(accepted.count(), 0);
+
+        // Closed, every page stops following: the next account reaches none of them.
+        UiTest::press(UiTest::find<QPushButton>(list.data(), QStringLiteral("pushButton")));
+        QTRY_VERIFY(list.isNull());
+        QVERIFY(gallery.isNull() && nftView.isNull());
+        QCOMPARE(MainWindowTestAccess::accountFollowers(window), followers);
+        feed(window, account("1", {}, "7", nft("1", 10)));
+        QCOMPARE(accepted.count(), 1);
     }
 };
 

@@ -229,7 +229,7 @@ private slots:
         // Shown again on the pages that are open.
         QTest::keyClick(window.get(), Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(!AmountMask::hidden());
-        QCOMPARE(balance->text(), QStringLiteral("7.12500000 TK"));
+        QCOMPARE(balance->text(), QStringLiteral("7.125 TK"));
         QCOMPARE(tokenView->model()->index(1, 1).data().toString(), QStringLiteral("7.125"));
         QCOMPARE(label(*window, "balanceLabel")->text(), QStringLiteral("5.43210000 MVK"));
 

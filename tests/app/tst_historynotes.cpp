@@ -1,3 +1,5 @@
+#include "app/historyexport.h"
+#include "app/language.h"
 #include "app/mainwindow.h"
 #include "app/transaction.h"
 #include "store/notes.h"
@@ -341,6 +343,55 @@ private slots:
         QPointer<Transaction> page = openDetails(window, rowOf(window, nftRow));
         QVERIFY(page);
         QCOMPARE(noteEdit(page)->text(), QStringLiteral("из коллекции Пети"));
+    }
+
+    // A token posing as the coin is shown with its contract in the words of the start's language;
+    // its note, and the coin's of the same transaction, are each its own whatever that language.
+    void noteOfATokenPosingAsTheCoinOutlivesTheLanguage()
+    {
+        const QByteArray twins = withTransfers(
+            R"({"timestamp":500,"hash":"twin01","value":"100000000"})",
+            R"({"timestamp":400,"hash":"twin01","value":"7","symbol":"MVK","type":"yrc20",
+                "decimals":0,"contract":"c0ffee99aa"})");
+        const QString coin = QStringLiteral("+1.00000000 MVK");
+        const auto restoreRussian = qScopeGuard([] { useLanguage(Language::Russian); });
+        useLanguage(Language::English);
+        {
+            MainWindow window;
+            MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
+            window.show();
+            feed(window, twins);
+            const QString token = QStringLiteral("+7 MVK (token c0ffee\u2026)");
+            QCOMPARE(shownAmounts(window), QStringList({coin, token}));
+            for (const auto &[amount, note] : {std::pair(coin, QStringLiteral("coins")),
+                                               std::pair(token, QStringLiteral("the look-alike"))}) {
+                QPointer<Transaction> page = openDetails(window, rowOf(window, amount));
+                QVERIFY(page);
+                noteEdit(page)->setFocus();
+                UiTest::type(noteEdit(page), note);
+                QTest::keyClick(noteEdit(page), Qt::Key_Return);
+                UiTest::press(UiTest::find<QPushButton>(page, QStringLiteral("closeButton")));
+                QTRY_VERIFY(!page);
+            }
+            verifyNoteShown(window, coin, QStringLiteral("coins"));
+            verifyNoteShown(window, token, QStringLiteral("the look-alike"));
+        }
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        WalletData::reset();
+
+        useLanguage(Language::Russian);
+        MainWindow window;
+        MainWindowTestAccess::makeWalletReady(window, QStringLiteral("Zready"), QStringLiteral("secret1"));
+        window.show();
+        feed(window, twins);
+        const QString token = QStringLiteral("+7 MVK (токен c0ffee\u2026)");
+        QCOMPARE(shownAmounts(window), QStringList({coin, token}));
+        verifyNoteShown(window, coin, QStringLiteral("coins"));
+        verifyNoteShown(window, token, QStringLiteral("the look-alike"));
+        search(window)->setText(QStringLiteral("look-alike"));
+        QCOMPARE(shownAmounts(window), QStringList({token}));
+        const QByteArray file = HistoryExport::csv(MainWindowTestAccess::snapshot(window).txList, Notes::readAll());
+        QVERIFY2(file.contains(",MVK (токен c0ffee…),yrc20,,twin01,the look-alike"), file.constData());
     }
 
     // A damaged file is said once as the wallet opens, never written, and the history goes on

@@ -11,6 +11,8 @@
 #include "dialogs/tokens.h"
 #include "service/payment.h"
 #include "service/plaintext.h"
+#include "store/notes.h"
+#include "store/walletdata.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
@@ -432,6 +434,55 @@ private slots:
             QVERIFY2(!watch.anyOpened(), "the picture a text names was opened");
     }
 
+    // The user's notes may hold whatever was pasted into them; beside the service's hashes in the
+    // history's tooltips they are characters too, under a hash cut short as beside a whole one.
+    void notesBesideHashesStayText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("heading") << "<h1>FAKE</h1>";
+        QTest::newRow("link") << "<a href=\"https://evil.example/\">pay here</a>";
+        QTest::newRow("picture of a local file") << "<img src=\"file://" + sentinel + "\">";
+        QTest::newRow("an entity") << "A &amp; B";
+    }
+
+    void notesBesideHashesStayText()
+    {
+        QFETCH(QString, text);
+        const auto forgetNotes = qScopeGuard([] {
+            WalletData::reset();
+            QFile::remove(WalletData::filePath());
+        });
+        const QString longHash = oneLineText(text + QLatin1Char(' ') + QString(60, QLatin1Char('0')), maxIdLength);
+        const QString shortHash = QStringLiteral("<b>h2</b>");
+        const QString note = Notes::normalized(QStringLiteral("note ") + text);
+        QVERIFY(Notes::write({longHash, QStringLiteral("MVK")}, note));
+        QVERIFY(Notes::write({shortHash, QStringLiteral("MVK")}, note));
+        OpenWatch watch(sentinelFolder.path());
+
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MainWindowTestAccess::makeWalletReady(window, walletAddress, QStringLiteral("secret1"));
+        feed(window, "{\"status\":\"ok\",\"balances\":{\"balance\":1},\"transactions\":{\"txs\":["
+                     "{\"timestamp\":2,\"hash\":" + jsonString(longHash) + ",\"value\":\"100\"},"
+                     "{\"timestamp\":1,\"hash\":" + jsonString(shortHash) + ",\"value\":\"200\"}]}}");
+        settleLayout();
+        auto *history = UiTest::find<QTableView>(&window, QStringLiteral("txTableView"));
+        QCOMPARE(history->model()->rowCount(), 2);
+        const QModelIndex cutShort = history->model()->index(0, 1);
+        QCOMPARE(cutShort.data().toString(), longHash);
+        QCOMPARE(rendered(cellToolTip(history, cutShort)).text, longHash + QLatin1Char('\n') + note);
+        QVERIFY(!rendered(QToolTip::text()).pictureOrLink);
+        window.grab();
+        const QModelIndex whole = history->model()->index(1, 1);
+        QCOMPARE(rendered(cellToolTip(history, whole)).text, note);
+        QVERIFY(!rendered(QToolTip::text()).pictureOrLink);
+        window.grab();
+        QToolTip::hideText();
+        if (watch.watching())
+            QVERIFY2(!watch.anyOpened(), "the picture a note names was opened");
+    }
+
     // A token whose symbol reads as the coin's is shown with its contract everywhere: in the history
     // and what is copied of it, the token list and the token's details, the file. The coin alone is
     // «MVK».
@@ -491,7 +542,7 @@ private slots:
         QVERIFY(details);
         QCOMPARE(ElidedLabel::text(UiTest::find<QLabel>(details.data(), QStringLiteral("shortName"))), unit);
         QCOMPARE(ElidedLabel::text(UiTest::find<QLabel>(details.data(), QStringLiteral("balance"))),
-                 QStringLiteral("1000.00000000 ") + unit);
+                 QStringLiteral("1000 ") + unit);
     }
 
     // A refresh with ten megabytes in every text costs the window no more than a refresh of short

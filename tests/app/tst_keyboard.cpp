@@ -114,7 +114,7 @@ QDialog *sendPage(bool token)
         coins->setPrivateKey(walletKey);
         return coins;
     }
-    auto *tokens = new ShowSendToken(nullptr, false, 0);
+    auto *tokens = new ShowSendToken(nullptr, false);
     tokens->setAvailableBalance(10);
     tokens->setFromAddress(walletAddress);
     tokens->setPrivateKey(walletKey);
@@ -144,7 +144,7 @@ QDialog *pageWithFields(const QString &page)
         return new SecretPassword;
     if (page == QLatin1String("coins"))
         return new ShowSend;
-    return new ShowSendToken(nullptr, false, 0);
+    return new ShowSendToken(nullptr, false);
 }
 
 // A page with multi-line text fields, by the name the tables below give it.
@@ -286,7 +286,7 @@ private slots:
         QFETCH(bool, token);
         QFETCH(QString, path);
         service->setDefault(path, R"({"status":"ok","tx_id":"9f8e7d"})");
-        QDialog *made = token ? static_cast<QDialog *>(new ShowSendToken(nullptr, false, 0)) : new ShowSend;
+        QDialog *made = token ? static_cast<QDialog *>(new ShowSendToken(nullptr, false)) : new ShowSend;
         StackedPage<QDialog> f(made);
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
         if (auto *coins = qobject_cast<ShowSend *>(made)) {
@@ -513,7 +513,7 @@ private slots:
         NftRecord held;
         held.symbol = QStringLiteral("PIX");
         held.contract = QStringLiteral("ZcollectionPixels00000000000000000");
-        held.tokenId = 17;
+        held.tokenId = QStringLiteral("17");
         QList<NftRecord> nfts{held};
         QDialog *made = nullptr;
         if (nft) {
@@ -741,12 +741,11 @@ private slots:
         NftRecord held;
         held.symbol = QStringLiteral("PIX");
         held.contract = pixels.contract;
-        held.tokenId = 17;
+        held.tokenId = QStringLiteral("17");
         held.name = QStringLiteral("Pixels");
         QList<NftRecord> nfts{held};
 
-        auto *list = new Tokens(nullptr, tokens);
-        list->setNftList(nfts);
+        auto *list = new Tokens(nullptr, UiTest::heldAccount(tokens, nfts));
         StackedPage<Tokens> f(list);
         QVERIFY(QTest::qWaitForWindowActive(&f.window));
         auto *view = f.widget<QTableView>("tokenView");

@@ -262,7 +262,7 @@ private slots:
         NftRecord held;
         held.symbol = QStringLiteral("PIX");
         held.contract = pixels.contract;
-        held.tokenId = 17;
+        held.tokenId = QStringLiteral("17");
         held.name = QStringLiteral("Pixels");
         held.uri = QStringLiteral("{'name': 'x', 'ipfs_url': '%1'}").arg(pictureId);
         held.timestamp = 100;
@@ -290,9 +290,9 @@ private slots:
         QTest::newRow("send coins") << PageMaker([] { return new ShowSend; })
                                     << QStringList{"Адрес кошелька", "Сумма", "Отправить", "Закрыть"}
                                     << QStringList{"Wallet address", "Amount", "Send", "Close"};
-        QTest::newRow("send token") << PageMaker([] { return new ShowSendToken(nullptr, false, 0); })
+        QTest::newRow("send token") << PageMaker([] { return new ShowSendToken(nullptr, false); })
                                     << QStringList{"Отправить"} << QStringList{"Send"};
-        QTest::newRow("send NFT") << PageMaker([] { return new ShowSendToken(nullptr, true, 17); })
+        QTest::newRow("send NFT") << PageMaker([] { return new ShowSendToken(nullptr, true, QStringLiteral("17")); })
                                   << QStringList{"NFT ID:", "Отправить"} << QStringList{"NFT ID:", "Send"};
         QTest::newRow("NFT view") << PageMaker([this] {
             auto *page = new NftShowForm;
@@ -302,7 +302,7 @@ private slots:
         }) << QStringList{"Изображение NFT", "Отправить", "Закрыть"} << QStringList{"NFT image", "Send", "Close"};
         QTest::newRow("NFT gallery, waiting") << PageMaker([this] {
             service->neverAnswer(QStringLiteral("/ipfs/") + pictureId);
-            return new ShowNftForm(nullptr, nfts, nfts.first().contract, walletAddress);
+            return new ShowNftForm(nullptr, UiTest::heldAccount({}, nfts), nfts.first().contract, walletAddress);
         }) << QStringList{"Изображения NFT", "Загрузка изображения NFT"}
            << QStringList{"NFT pictures", "Loading the NFT picture"};
         QTest::newRow("send coins, refused") << PageMaker([] {
@@ -337,7 +337,7 @@ private slots:
             page->setAddress(walletAddress);
             return page;
         }) << QStringList{"Ваш кошелек"} << QStringList{"Your wallet"};
-        QTest::newRow("token list") << PageMaker([this] { return new Tokens(nullptr, tokens); })
+        QTest::newRow("token list") << PageMaker([this] { return new Tokens(nullptr, UiTest::heldAccount(tokens)); })
                                     << QStringList{"Имя токена", "PIX, коллекция NFT"}
                                     << QStringList{"Token", "PIX, NFT collection"};
         QTest::newRow("token details") << PageMaker([] {

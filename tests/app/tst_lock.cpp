@@ -4,6 +4,7 @@
 #include "app/offlinemark.h"
 #include "app/qexlabel.h"
 #include "app/refresh.h"
+#include "app/transaction.h"
 #include "dialogs/settings.h"
 #include "dialogs/showsend.h"
 #include "dialogs/showtokenform.h"
@@ -11,6 +12,8 @@
 #include "dialogs/unlockwallet.h"
 #include "service/payment.h"
 #include "service/servicesettings.h"
+#include "store/notes.h"
+#include "store/walletdata.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
@@ -270,6 +273,36 @@ private slots:
         QVERIFY(settings);
         UiTest::revealSecret(settings, "showPrivateButton", password);
         QCOMPARE(UiTest::find<QTextEdit>(settings, QStringLiteral("privateEdit"))->toPlainText(), walletKey);
+    }
+
+    // A note typed on a transfer's details and not yet kept is the user's as much as one kept by
+    // Return: the lock that closes the page keeps it.
+    void lockKeepsTheNoteBeingTyped()
+    {
+        const auto forgetNotes = qScopeGuard([] {
+            WalletData::reset();
+            QFile::remove(WalletData::filePath());
+        });
+        MainWindow window;
+        openWallet(window);
+        if (QTest::currentTestFailed())
+            return;
+        auto *table = UiTest::find<QTableView>(&window, QStringLiteral("txTableView"));
+        UiTest::doubleClickRow(table, 0);
+        QPointer<Transaction> page = UiTest::currentPage<Transaction>(stack(window));
+        QVERIFY(page);
+        auto *note = UiTest::find<QLineEdit>(page, QStringLiteral("noteEdit"));
+        note->setFocus();
+        UiTest::type(note, QStringLiteral("за обед"));
+        // Pressed where the user types, not to the window.
+        QTest::keyClick(note, Qt::Key_L, Qt::ControlModifier);
+        verifyLocked(window);
+        QTRY_VERIFY(page.isNull());
+        QCOMPARE(Notes::readAll().value({QStringLiteral("h1"), QStringLiteral("MVK")}), QStringLiteral("за обед"));
+
+        unlock(window, password);
+        QTRY_COMPARE(stack(window)->count(), 1);
+        QCOMPARE(table->model()->index(0, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("за обед"));
     }
 
     // Locked, the wallet still follows the account: the title says when the service is out of

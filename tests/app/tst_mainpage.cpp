@@ -145,10 +145,21 @@ private slots:
         QCOMPARE(view->selectionMode(), QAbstractItemView::SingleSelection);
         QCOMPARE(view->selectionBehavior(), QAbstractItemView::SelectRows);
 
-        // The columns share the width, for every model the table gets.
-        feed(window, withTransfers({}));
-        for (int column = 0; column < 3; ++column)
-            QCOMPARE(view->horizontalHeader()->sectionResizeMode(column), QHeaderView::Stretch);
+        // The hash and the amount share the width, for every model the table gets; the date keeps
+        // the width of a date and its time, however narrow the window.
+        window.resize(400, window.height());
+        for (int round = 0; round < 2; ++round) {
+            feed(window, withTransfers(QStringLiteral(R"({"timestamp":%1,"hash":"h","value":"1"})")
+                                           .arg(1700000000 + round)
+                                           .toUtf8()));
+            QHeaderView *header = view->horizontalHeader();
+            QCOMPARE(header->sectionResizeMode(0), QHeaderView::Fixed);
+            QCOMPARE(header->sectionResizeMode(1), QHeaderView::Stretch);
+            QCOMPARE(header->sectionResizeMode(2), QHeaderView::Stretch);
+            const QString date = view->model()->index(0, 0).data().toString();
+            QCOMPARE(date.size(), 19);
+            QVERIFY(view->columnWidth(0) > view->fontMetrics().horizontalAdvance(date));
+        }
     }
 
     void emptyHistoryHasTheHeadersOnly()
@@ -482,7 +493,7 @@ private slots:
         QTest::newRow("two failures, an unchanged reply, three failures")
             << QList{ok, gateway, gateway, ok, gateway, gateway, gateway} << 7 << kept;
         QTest::newRow("no answer since the start")
-            << QList{gateway, gateway, gateway} << 3 << QStringLiteral("0.00 MVK");
+            << QList{gateway, gateway, gateway} << 3 << QStringLiteral("—");
     }
 
     void failedSnapshotsInARowMarkTheTitle()
@@ -530,7 +541,7 @@ private slots:
         const Seen marked = changes.at(0);
         QCOMPARE(marked.requests, markedAt);
         QCOMPARE(marked.balance, balance);
-        if (balance == QLatin1String("0.00 MVK")) {
+        if (balance == QStringLiteral("—")) {
             // No balance was ever received, so there is no time to give for it.
             QCOMPARE(marked.toolTip, QString());
         } else {

@@ -114,9 +114,10 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
-        QTest::newRow("balance") << "balanceLabel" << "0.00 MVK";
-        QTest::newRow("dollars") << "dollarsLable" << "0.00 $";
-        QTest::newRow("tokens") << "tokensLablel" << "0 токен(ов)";
+        // Nothing is known of the account before its first snapshot, which is not a balance of 0.
+        QTest::newRow("balance") << "balanceLabel" << "—";
+        QTest::newRow("dollars") << "dollarsLable" << "—";
+        QTest::newRow("tokens") << "tokensLablel" << "—";
         QTest::newRow("loading") << "loadingLabel" << "";
         QTest::newRow("receive") << "showWalletButton" << "Получить";
         QTest::newRow("send") << "showSendButton" << "Отправить";
@@ -305,7 +306,7 @@ private slots:
         const auto ask = [&] {
             // The last refused snapshot is still on its way through the worker until it is judged;
             // a request asked meanwhile would only count as overdue.
-            QTRY_VERIFY(!MainWindowTestAccess::snapshot(window).snapshotRequestPending);
+            QTRY_VERIFY(!MainWindowTestAccess::snapshotRequestPending(window));
             const qsizetype before = refused.count();
             if (rate)
                 MainWindowTestAccess::requestRate(window);

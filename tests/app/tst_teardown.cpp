@@ -155,7 +155,7 @@ private slots:
             pixels.balance = 1;
             NftRecord held;
             held.contract = pixels.contract;
-            held.tokenId = 1;
+            held.tokenId = QStringLiteral("1");
             // The test service has no picture for it, so its fetch fails and it is decoded as nothing.
             held.uri = QStringLiteral("{'ipfs_url': 'QmYwAPJzv5CZsnA625s3Xf2nemtYgPpHdWEz79ojWnPbdG'}");
             QVERIFY(qobject_cast<ShowNftForm *>(openFromTheTokenList(window, pixels, {held})));

@@ -302,7 +302,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(service->requestsTo(newAddressPath).size(), 2, 10000);
         QVERIFY(service->requestsTo(QStringLiteral("/api/mvk/getaddressformobile")).isEmpty());
         QVERIFY(service->requestsTo(QStringLiteral("/orderbook")).isEmpty());
-        QCOMPARE(UiTest::find<QLabel>(&window, QStringLiteral("balanceLabel"))->text(), QStringLiteral("0.00 MVK"));
+        QCOMPARE(UiTest::find<QLabel>(&window, QStringLiteral("balanceLabel"))->text(), QStringLiteral("—"));
 
         // The counter and the gear still take the click, and open nothing; the send button is off.
         auto *counter = UiTest::find<QExLabel>(&window, QStringLiteral("tokensLablel"));

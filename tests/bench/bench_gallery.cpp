@@ -117,7 +117,7 @@ int main(int argc, char *argv[])
         NftRecord r;
         r.symbol = QStringLiteral("BNCH");
         r.contract = contract;
-        r.tokenId = i + 1;
+        r.tokenId = QString::number(i + 1);
         r.uri = QStringLiteral("{'ipfs_url': '%1'}").arg(contentId(i));
         r.name = QStringLiteral("Bench collection");
         r.timestamp = 1700000000 + i;
@@ -164,7 +164,7 @@ int main(int argc, char *argv[])
             clock.start();
             lastTick = 0;
             // Opened as the token list opens it, and shown, so the pictures are really painted.
-            gallery = new ShowNftForm(nullptr, snapshotList, contract, address);
+            gallery = new ShowNftForm(nullptr, UiTest::heldAccount({}, snapshotList), contract, address);
             gallery->setPrivateKeySource([] { return privateKey; });
             gallery->setAttribute(Qt::WA_DeleteOnClose);
             gallery->resize(436, 561);

@@ -99,11 +99,11 @@ public:
             }));
 
             auto read = std::make_unique<SnapshotReading>();
-            reading.push_back(elapsedMs([&] { *read = readSnapshot(body, QJsonDocument(), address); }));
+            reading.push_back(elapsedMs([&] { *read = readSnapshot(body, nullptr, address); }));
             if (read->verdict != SnapshotReading::Changed || read->history.size() != transfers)
                 qFatal("the reading did not take the reply");
-            std::unique_ptr<QStandardItemModel> built;
-            model.push_back(elapsedMs([&] { built.reset(newHistoryModel(read->history)); }));
+            std::unique_ptr<HistoryModel> built;
+            model.push_back(elapsedMs([&] { built = std::make_unique<HistoryModel>(read->history); }));
             freeModel.push_back(elapsedMs([&] { built.reset(); }));
             freeReading.push_back(elapsedMs([&] { read.reset(); }));
 

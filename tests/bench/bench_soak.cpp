@@ -59,17 +59,28 @@ struct Options
     int identical = 50;
     int cpuChanged = 10;   // changed again, the probe off
     int intervalMs = 0;    // 0: the window's own five seconds
+    // Coin transfers of a hash and a value only, the smallest a transfer is, so that the most the
+    // wallet accepts fits in a reply the request builder takes.
+    bool small = false;
 };
 
 Options parse(int argc, char *argv[])
 {
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         const QByteArray name = argv[i];
+        if (name == "--small") {
+            options.small = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc)
+            qFatal("%s needs a value", name.constData());
         bool ok = false;
         const int value = QByteArray(argv[i + 1]).toInt(&ok);
         if (!ok || value < 0)
-            qFatal("usage: bench_soak [--transfers N] [--changed N] [--identical N] [--cpu N] [--interval MS]");
+            qFatal("usage: bench_soak [--transfers N] [--changed N] [--identical N] [--cpu N] [--interval MS] "
+                   "[--small]");
         if (name == "--transfers")
             options.transfers = value;
         else if (name == "--changed")
@@ -141,6 +152,35 @@ double heapInUseMb()
 #endif
 }
 
+// The most the process has held resident, from the kernel's own count.
+double peakRssMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+// What is held now, once the allocator has given back to the system what it can: the figure to
+// set against another such figure, without the pages a freed history left behind.
+struct Held
+{
+    double rssMb = 0;
+    double heapMb = 0;
+};
+
+Held heldNow()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    return {rssMb(), heapInUseMb()};
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -193,9 +233,9 @@ double freshParseMs(const QByteArray &body)
 // Reply n of the run: the same account with the balance n, so each differs from the one before.
 struct Replies
 {
-    explicit Replies(int transfers)
+    Replies(int transfers, bool small)
     {
-        const QByteArray body = BenchReply::generated(transfers, 1000001);
+        const QByteArray body = small ? smallTransfers(transfers) : BenchReply::generated(transfers, 1000001);
         const QByteArray marker = "\"balance\":1000001";
         const qsizetype at = body.indexOf(marker);
         if (at < 0)
@@ -204,6 +244,18 @@ struct Replies
         suffix = body.mid(at + marker.size());
     }
     QByteArray changed(int n) const { return prefix + QByteArray::number(1000000 + n) + suffix; }
+
+    static QByteArray smallTransfers(int transfers)
+    {
+        QByteArray body = R"({"status":"ok","balances":{"balance":1000001},"transactions":{"txs":[)";
+        body.reserve(body.size() + qsizetype(transfers) * 28 + 8);
+        for (int i = 0; i < transfers; ++i) {
+            if (i)
+                body += ',';
+            body += R"({"hash":")" + QByteArray::number(i, 36) + R"(","value":"1"})";
+        }
+        return body + "]}}";
+    }
 
     QByteArray prefix;
     QByteArray suffix;
@@ -292,7 +344,7 @@ void printRow(const char *title, const std::vector<Refresh> &refreshes, int from
 // A note on every tenth transfer of the reply, written in one go, so the search has notes to read.
 int storeNotes(const QByteArray &body)
 {
-    const SnapshotReading reading = readSnapshot(body, QJsonDocument(), address);
+    const SnapshotReading reading = readSnapshot(body, nullptr, address);
     int written = 0;
     WalletData::writeInTransaction([&](QSqlDatabase &db) {
         QSqlQuery insert(db);
@@ -422,7 +474,7 @@ int main(int argc, char *argv[])
     TestEnvironment environment;   // a temporary home: the window opens wallets.db there
     QApplication application(argc, argv);
     const Options options = parse(argc, argv);
-    const Replies replies(options.transfers);
+    const Replies replies(options.transfers, options.small);
     const int last = options.changed;   // the reply the identical ones repeat
     const int identicalEnd = options.changed + options.identical;
     const int total = identicalEnd + options.cpuChanged;
@@ -464,6 +516,9 @@ int main(int argc, char *argv[])
     });
 
     double rssStart = 0, rssTenth = 0, rssChanged = 0, rssIdentical = 0;
+    // Before the first reply, an account with nothing in it; after the identical replies, the
+    // account of the last one, nothing else being built or freed.
+    Held beforeAccount, withAccount;
     double periodCpu = 0, periodServiceCpu = 0;
     std::map<std::string, double> periodThreads;
     // What the bench itself spent at the tick that began the period, on the GUI thread and in the
@@ -495,8 +550,10 @@ int main(int argc, char *argv[])
                 rssTenth = rssMb();
             if (n == options.changed)
                 rssChanged = rssMb();
-            if (n == identicalEnd)
+            if (n == identicalEnd) {
                 rssIdentical = rssMb();
+                withAccount = heldNow();
+            }
             std::fprintf(stderr, "refresh %d: stall %.1f ms, handler %.1f ms, cpu %.1f ms, RSS %.0f MB, "
                                  "heap in use %.0f MB%s\n",
                          n, done.stallMs, done.handlerMs, done.cpuMs, rssMb(), heapInUseMb(),
@@ -506,6 +563,8 @@ int main(int argc, char *argv[])
                 return;
             }
         }
+        if (refreshes.empty())
+            beforeAccount = heldNow();
         refreshes.emplace_back();
         Refresh &current = refreshes.back();
 
@@ -645,6 +704,13 @@ int main(int argc, char *argv[])
                 "(%+.1f %% over the first, %+.1f %% over the tenth), %.0f MB after the identical ones\n",
                 rssStart, rssTenth, rssChanged, options.changed, (rssChanged / rssStart - 1) * 100,
                 (rssChanged / rssTenth - 1) * 100, rssIdentical);
+    // The cost of holding the history: the account shown against none, per transfer.
+    const double perTransferHeap = (withAccount.heapMb - beforeAccount.heapMb) * 1024 * 1024 / options.transfers;
+    const double perTransferRss = (withAccount.rssMb - beforeAccount.rssMb) * 1024 * 1024 / options.transfers;
+    std::printf("memory held for the account: %.0f MB resident against %.0f MB before it, heap %.0f MB "
+                "against %.0f MB: %.0f bytes a transfer resident, %.0f on the heap; peak resident %.0f MB\n",
+                withAccount.rssMb, beforeAccount.rssMb, withAccount.heapMb, beforeAccount.heapMb,
+                perTransferRss, perTransferHeap, peakRssMb());
     std::vector<double> firstPaint, repaint;
     for (int i = 0; i < options.changed; ++i) {
         if (refreshes[i].firstPaintMs >= 0)

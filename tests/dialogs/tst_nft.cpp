@@ -3,6 +3,7 @@
 #include "dialogs/nftshowform.h"
 #include "dialogs/shownftform.h"
 #include "dialogs/showsendtoken.h"
+#include "service/nfttokenid.h"
 #include "service/request.h"
 #include "support/fixtures.h"
 #include "support/testmain.h"
@@ -66,7 +67,7 @@ NftRecord nft(qint64 id, qint32 timestamp, const QString &uri = QString(),
     NftRecord r;
     r.symbol = QStringLiteral("ABC");
     r.contract = contract;
-    r.tokenId = id;
+    r.tokenId = nftTokenId(QString::number(id));
     r.uri = uri;
     r.name = QStringLiteral("Pixels %1").arg(id);
     r.timestamp = timestamp;
@@ -224,9 +225,18 @@ struct Gallery
 {
     explicit Gallery(const QList<NftRecord> &transfers, const QString &contract = collection)
         : records(transfers)
-        , fixture(new ShowNftForm(nullptr, records, contract, walletAddress))
+        , fixture(new ShowNftForm(nullptr, accept(transfers), contract, walletAddress))
     {
         fixture.page->setPrivateKeySource([] { return walletKey; });
+    }
+
+    // The account, having accepted a snapshot of these transfers.
+    Account *accept(const QList<NftRecord> &transfers)
+    {
+        AccountSnapshot snapshot;
+        snapshot.nftList = transfers;
+        account.accept(snapshot);
+        return &account;
     }
 
     ShowNftForm *page() const { return fixture.page; }
@@ -250,8 +260,9 @@ struct Gallery
         return cells.isEmpty() ? nullptr : cells.last();
     }
 
-    // Declared first, so the gallery that points at it goes first.
+    // Declared first, so the gallery that points at them goes first.
     QList<NftRecord> records;
+    Account account;
     UiTest::PageFixture<ShowNftForm> fixture;
 };
 
@@ -383,11 +394,11 @@ private slots:
             QCOMPARE(gallery.records.at(i).timestamp, transfers.at(i).timestamp);
     }
 
-    void picturesTakeTheirPlacesInReplyOrder()
+    void picturesTakeTheirOwnPlacesWhateverTheReplyOrder()
     {
-        // Answered at different times, so they arrive as NFTs 3, 1, 4, 2, 0.
+        // Answered at different times, so they arrive as NFTs 3, 1, 4, 2, 0; each still takes the
+        // place of its NFT in the collection, so the grid is the same at every opening.
         const QList<int> delays{1200, 300, 900, 0, 600};
-        const QList<int> arrival{3, 1, 4, 2, 0};
         QList<NftRecord> transfers;
         for (int i = 0; i < delays.size(); ++i) {
             transfers << nft(10 + i, 100 + i, uriWith(contentId(i)));
@@ -397,26 +408,29 @@ private slots:
         }
         Gallery gallery(transfers);
 
+        // The first to arrive, NFT 3, is in the second row's second place; the first place waits.
+        QTRY_COMPARE_WITH_TIMEOUT(gallery.pictureCount(), 1, 10000);
+        QCOMPARE(labelOf(gallery.topCell(1, 1), 0)->objectName(), QStringLiteral("3"));
+        QVERIFY(isWaiting(gallery.topCell(0, 0)));
+
         QTRY_COMPARE_WITH_TIMEOUT(gallery.pictureCount(), 5, 10000);
-        for (int k = 0; k < arrival.size(); ++k) {
+        for (int k = 0; k < delays.size(); ++k) {
             QLayout *cell = gallery.topCell(k / 2, k % 2);
             QVERIFY(cell);
-            QCOMPARE(labelOf(cell, 0)->objectName(), QString::number(arrival.at(k)));
+            QCOMPARE(labelOf(cell, 0)->objectName(), QString::number(k));
             QCOMPARE(labelOf(cell, 0)->pixmap().size(), QSize(150, 150));
-            QCOMPARE(labelOf(cell, 1)->text(), QStringLiteral("ABC ID: %1").arg(10 + arrival.at(k)));
+            QCOMPARE(labelOf(cell, 1)->text(), QStringLiteral("ABC ID: %1").arg(10 + k));
             QCOMPARE(labelOf(cell, 1)->alignment(), Qt::AlignCenter);
             // Each covers the waiting cell that was there.
             QCOMPARE(cellsAt(gallery.grid(), k / 2, k % 2).size(), 2);
         }
-        // The fifth to arrive opens the third row.
-        QCOMPARE(labelOf(gallery.topCell(2, 0), 0)->objectName(), QStringLiteral("0"));
     }
 
-    void aQuickPictureWaitsForOneThatCameFirst()
+    void aQuickPictureDoesNotTakeTheSlowOnesPlace()
     {
         // The first to arrive takes long to decode; the second, which does not decode at all, is
-        // done at once. Places follow arrival, not the end of decoding. The gateway keeps quiet:
-        // the replies are handed over here.
+        // done at once, and still takes the second place. The gateway keeps quiet: the replies are
+        // handed over here.
         service->setDefault(gatewayPath(contentId(0)), TestService::Reply::never());
         service->setDefault(gatewayPath(contentId(1)), TestService::Reply::never());
         Gallery gallery({nft(1, 1, uriWith(contentId(0))), nft(2, 2, uriWith(contentId(1)))});
@@ -458,7 +472,7 @@ private slots:
         QMovie *movie = gallery.page()->findChild<QMovie *>();
         QVERIFY(movie);
 
-        gallery.page()->followNfts(followed);
+        gallery.accept(followed);
 
         QCOMPARE(movie->state() == QMovie::Running, waiting);
         const QList<QLayout *> cells = cellsAt(gallery.grid(), 0, 0);
@@ -484,9 +498,11 @@ private slots:
         Gallery gallery(transfers);
 
         QTRY_COMPARE_WITH_TIMEOUT(gallery.pictureCount(), 3, 10000);
-        const QStringList placed{"0", "8", "9"};
-        for (int k = 0; k < placed.size(); ++k)
-            QCOMPARE(labelOf(gallery.topCell(k / 2, k % 2), 0)->objectName(), placed.at(k));
+        // Each in its own place, the seven between them still waiting.
+        for (const int k : {0, 8, 9})
+            QCOMPARE(labelOf(gallery.topCell(k / 2, k % 2), 0)->objectName(), QString::number(k));
+        for (int k = 1; k < 8; ++k)
+            QVERIFY(isWaiting(gallery.topCell(k / 2, k % 2)));
         QTRY_COMPARE(service->requests().size(), 10);
         QStringList asked;
         for (const TestService::Request &request : service->requests())
@@ -511,16 +527,17 @@ private slots:
         service->enqueue(gatewayPath(contentId(2)), late);
         Gallery gallery({nft(1, 1, uriWith(contentId(0))), nft(2, 2, uri), nft(3, 3, uriWith(contentId(2)))});
 
-        // Before any reply: the bad one already has its cell, in the first place, with its caption.
+        // Before any reply: the bad one already has its cell, in its own place, with its caption.
         QCOMPARE(gallery.pictureCount(), 1);
-        QCOMPARE(labelOf(gallery.topCell(0, 0), 0), gallery.picture(1));
+        QCOMPARE(labelOf(gallery.topCell(0, 1), 0), gallery.picture(1));
         QCOMPARE(gallery.picture(1)->pixmap().size(), QSize(150, 113));
-        QCOMPARE(labelOf(gallery.topCell(0, 0), 1)->text(), QStringLiteral("ABC ID: 2"));
+        QCOMPARE(labelOf(gallery.topCell(0, 1), 1)->text(), QStringLiteral("ABC ID: 2"));
+        QVERIFY(isWaiting(gallery.topCell(0, 0)));
 
-        // The other two fill the places after it; no place is left waiting.
+        // The other two fill the places around it; no place is left waiting.
         QTRY_COMPARE(gallery.pictureCount(), 3);
         QCOMPARE(service->requests().size(), 2);
-        for (int k = 1; k < 3; ++k) {
+        for (const int k : {0, 2}) {
             QLayout *cell = gallery.topCell(k / 2, k % 2);
             QVERIFY(!isWaiting(cell));
             QCOMPARE(labelOf(cell, 0)->pixmap().size(), QSize(150, 150));

@@ -126,7 +126,7 @@ struct CoinFixture : SendFixture<ShowSend>
 
 struct TokenFixture : SendFixture<ShowSendToken>
 {
-    explicit TokenFixture(double balance = 10, bool nftMode = false, double nftId = 0)
+    explicit TokenFixture(double balance = 10, bool nftMode = false, const QString &nftId = QString())
         : SendFixture<ShowSendToken>(new ShowSendToken(nullptr, nftMode, nftId), balance)
     {
         page->setContract(contract);
@@ -426,29 +426,28 @@ private slots:
 
     void nftIsSentByItsId_data()
     {
-        QTest::addColumn<double>("id");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("message");
-        QTest::newRow("id 17") << 17.0 << "17" << "";
-        QTest::newRow("id 0") << 0.0 << "0" << notPositive;
+        QTest::newRow("id 17") << "17" << "";
+        QTest::newRow("id 0") << "0" << notPositive;
+        // A double holds it as 123456789012345677877719597056.
+        QTest::newRow("id past 2^53") << "123456789012345678901234567890" << "";
     }
 
     void nftIsSentByItsId()
     {
-        QFETCH(double, id);
         QFETCH(QString, shown);
         QFETCH(QString, message);
-        TokenFixture f(id, true, id);
+        TokenFixture f(shown.toDouble(), true, shown);
         QCOMPARE(f.widget<QLabel>("labelSum")->text(), QStringLiteral("NFT ID:"));
         QVERIFY(f.amount()->isReadOnly());
         QCOMPARE(f.amount()->text(), shown);
         // Typing into it changes nothing.
         UiTest::type(f.amount(), QStringLiteral("5"));
         QCOMPARE(f.amount()->text(), shown);
-        checkValidation(f, tokenPath, recipient, shown, message,
-                        tokenBody(recipient, QString::number(id, 'f', 6)));
+        checkValidation(f, tokenPath, recipient, shown, message, tokenBody(recipient, shown + ".000000"));
         if (message.isEmpty())
-            QVERIFY(service->requests().at(0).body.contains("&amount_or_id=17.000000&"));
+            QVERIFY(service->requests().at(0).body.contains("&amount_or_id=" + shown.toLatin1() + ".000000&"));
     }
 
     // Repeated until the service answers, a pause apart for coins, back to back for tokens.

@@ -77,7 +77,7 @@ struct PageUnderTest
             coins->setLinkTokens({dgld, dusd});
             page = coins;
         } else {
-            auto *tokens = new ShowSendToken(nullptr, nft, nft ? 17 : 0);
+            auto *tokens = new ShowSendToken(nullptr, nft, nft ? QStringLiteral("17") : QString());
             tokens->setAvailableBalance(10);
             tokens->setContract(token);
             tokens->setFromAddress(walletAddress);

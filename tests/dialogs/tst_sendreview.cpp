@@ -57,7 +57,7 @@ struct SendFixture
             coins->setPrivateKey(walletKey);
             page.reset(coins);
         } else {
-            auto *tokens = new ShowSendToken(nullptr, kind == Kind::Nft, kind == Kind::Nft ? 17 : 0);
+            auto *tokens = new ShowSendToken(nullptr, kind == Kind::Nft, kind == Kind::Nft ? QStringLiteral("17") : QString());
             tokens->setAvailableBalance(kind == Kind::Nft ? 17 : balance);
             tokens->setContract(contract);
             tokens->setFromAddress(walletAddress);

@@ -66,21 +66,36 @@ QByteArray sendBody(const QString &contract, const QString &amount)
         .toUtf8();
 }
 
-// The lists the page was given a copy of.
+// The lists of the account the page shows.
 struct Lists
 {
+    explicit Lists(const QList<TokenRecord> &tokens)
+        : tokens(tokens)
+    {
+    }
+
     QList<TokenRecord> tokens;
     QList<NftRecord> nfts;
+    Account account;
+
+    // The account, having accepted a snapshot of the lists as they now are.
+    Account *accepted()
+    {
+        AccountSnapshot snapshot;
+        snapshot.tokenList = tokens;
+        snapshot.nftList = nfts;
+        account.accept(snapshot);
+        return &account;
+    }
 };
 
 // A token list alone, opened on the given records as the main window opens it.
 struct ListFixture : Lists, UiTest::PageFixture<Tokens>
 {
     explicit ListFixture(const QList<TokenRecord> &records)
-        : Lists{records, {}}
-        , UiTest::PageFixture<Tokens>(new Tokens(nullptr, tokens))
+        : Lists(records)
+        , UiTest::PageFixture<Tokens>(new Tokens(nullptr, accepted()))
     {
-        page->setNftList(nfts);
         page->setPrivateKeySource([] { return walletKey; });
     }
 
@@ -337,8 +352,8 @@ private slots:
         for (int row = 0; row < 2; ++row) {
             const TokenRecord &record = expected.at(row);
             QCOMPARE(f.data(row, 0), QVariant(record.symbol));
-            // A number, so the view formats it and the details read it back exactly.
-            QCOMPARE(f.data(row, 1).typeId(), QMetaType::Double);
+            // The digits the service sent, which read back as the record's number.
+            QCOMPARE(f.data(row, 1).typeId(), QMetaType::QString);
             QCOMPARE(f.data(row, 1).toDouble(), record.balance);
             for (int column = 0; column < 2; ++column)
                 QCOMPARE(f.data(row, column, Qt::TextAlignmentRole).toInt(), 132);
@@ -417,7 +432,7 @@ private slots:
             QCOMPARE(UiTest::find<QTextEdit>(details.data(), QStringLiteral("contract"))->toPlainText(),
                      goldContract);
             QCOMPARE(UiTest::find<QLabel>(details.data(), QStringLiteral("balance"))->text(),
-                     QStringLiteral("0.12345679 DGLD"));
+                     QStringLiteral("0.123456789 DGLD"));
 
             UiTest::press(UiTest::find<QPushButton>(details.data(), QStringLiteral("closeButton")));
             QTRY_VERIFY(details.isNull());
@@ -476,7 +491,7 @@ private slots:
             NftRecord record;
             record.symbol = QStringLiteral("PIX");
             record.contract = contract;
-            record.tokenId = id;
+            record.tokenId = QString::number(id);
             record.name = name;
             record.timestamp = timestamp;
             return record;
@@ -484,7 +499,7 @@ private slots:
         // Of this collection only number 2 is still held; number 1 was sent away.
         f.nfts = {nft(pixelContract, 1, 10, QStringLiteral("Pixels")), nft(pixelContract, 2, 20, QStringLiteral("Pixels")),
                   nft(pixelContract, -1, 30, QStringLiteral("Pixels")), nft(goldContract, 5, 40, QStringLiteral("Other"))};
-        f.page->setNftList(f.nfts);
+        f.accepted();
 
         UiTest::doubleClickRow(f.view(), 1);
         QPointer<ShowNftForm> gallery = UiTest::currentPage<ShowNftForm>(f.stack());
@@ -531,12 +546,13 @@ private slots:
         QTest::addColumn<double>("balance");
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("balanceText");
-        QTest::newRow("one and a half") << 1.5 << "Gold of the devnet" << "1.50000000 ABC";
-        QTest::newRow("nothing held") << 0.0 << "Gold of the devnet" << "0.00000000 ABC";
-        QTest::newRow("more than eight decimals") << 1.123456789 << "x" << "1.12345679 ABC";
-        QTest::newRow("rounded up to a whole") << 0.999999999 << "x" << "1.00000000 ABC";
-        QTest::newRow("no group separators") << 1234567.25 << "x" << "1234567.25000000 ABC";
-        QTest::newRow("no description") << 1.5 << "" << "1.50000000 ABC";
+        // As the list shows it: the number's own digits, no padding to eight decimals.
+        QTest::newRow("one and a half") << 1.5 << "Gold of the devnet" << "1.5 ABC";
+        QTest::newRow("nothing held") << 0.0 << "Gold of the devnet" << "0 ABC";
+        QTest::newRow("more than eight decimals") << 1.123456789 << "x" << "1.123456789 ABC";
+        QTest::newRow("not rounded up to a whole") << 0.999999999 << "x" << "0.999999999 ABC";
+        QTest::newRow("no group separators") << 1234567.25 << "x" << "1234567.25 ABC";
+        QTest::newRow("no description") << 1.5 << "" << "1.5 ABC";
     }
 
     void detailsShowTheirValues()
@@ -549,6 +565,28 @@ private slots:
         QCOMPARE(f.widget<QLabel>("tokenDesk")->text(), description);
         QCOMPARE(f.widget<QLabel>("shortName")->text(), QStringLiteral("ABC"));
         QCOMPARE(f.widget<QTextEdit>("contract")->toPlainText(), goldContract);
+    }
+
+    void detailsCutTheDescriptionOnlyPastItsRoom()
+    {
+        // Wider than the page, but a couple of its lines.
+        const QString words = QStringLiteral("Gold of the devnet ").repeated(8).trimmed();
+        DetailsFixture f(1, QStringLiteral("DGLD"), words);
+        auto *description = f.widget<QLabel>("tokenDesk");
+        QVERIFY(QFontMetrics(description->font()).horizontalAdvance(words) > description->width());
+        QVERIFY(!description->text().contains(QChar(0x2026)));
+        QCOMPARE(description->text().simplified(), words);
+        QCOMPARE(description->toolTip(), QString());
+
+        // Far more than its lines: cut on the last of them, whole on hover, the page no wider.
+        const int width = f.page->width();
+        const QString essay = (words + QLatin1Char(' ')).repeated(20).trimmed();
+        f.page->setDescription(essay);
+        f.page->showDetails();
+        QVERIFY(description->text().endsWith(QChar(0x2026)));
+        QVERIFY(description->text().count(QLatin1Char('\n')) <= 3);
+        QCOMPARE(description->toolTip(), essay);
+        QCOMPARE(f.page->width(), width);
     }
 
     // The send page checks against the token's balance, which the details hand it.
@@ -621,7 +659,7 @@ private slots:
         QCOMPARE(detailsStack->count(), 1);
         QVERIFY(detailsStack->widget(0)->isVisible());
         QCOMPARE(UiTest::find<QLabel>(details.data(), QStringLiteral("balance"))->text(),
-                 QStringLiteral("2.50000000 DGLD"));
+                 QStringLiteral("2.5 DGLD"));
     }
 
     void cancellingTheSendPageShowsTheDetailsAgain()
@@ -636,7 +674,7 @@ private slots:
             QCOMPARE(f.stack()->count(), 1);
             QCOMPARE(f.stack()->currentIndex(), 0);
             QVERIFY(f.stack()->widget(0)->isVisible());
-            QCOMPARE(f.balanceText(), QStringLiteral("2.50000000 DGLD"));
+            QCOMPARE(f.balanceText(), QStringLiteral("2.5 DGLD"));
             QCOMPARE(f.widget<QLabel>("tokenDesk")->text(), QStringLiteral("Devnet gold"));
             QCOMPARE(f.widget<QLabel>("shortName")->text(), QStringLiteral("DGLD"));
             QCOMPARE(f.widget<QTextEdit>("contract")->toPlainText(), goldContract);

@@ -303,7 +303,7 @@ private slots:
         QPointer<ShowSendToken> page;
         E2E_STEP(openTokenSendPage(window, QStringLiteral("DGLD"), &list, &details, &page));
         QCOMPARE(UiTest::find<QLabel>(details.data(), QStringLiteral("balance"))->text(),
-                 QStringLiteral("1000.00000000 DGLD"));
+                 QStringLiteral("1000 DGLD"));
         auto *detailsStack = UiTest::find<QStackedWidget>(details.data(), QStringLiteral("stackedWidget"));
         fillAndSend(page, recipient, QStringLiteral("12.34"));
         QString txId;
@@ -339,7 +339,7 @@ private slots:
             UiTest::find<QStackedWidget>(list.data(), QStringLiteral("stackedWidget")));
         QVERIFY(details);
         QCOMPARE(UiTest::find<QLabel>(details.data(), QStringLiteral("balance"))->text(),
-                 QStringLiteral("987.66000000 DGLD"));
+                 QStringLiteral("987.66 DGLD"));
     }
 };
 

@@ -52,12 +52,11 @@ private slots:
         service.setDefault(QStringLiteral("/orderbook"), R"({"rate_bid":0.04})");
         MainWindow window;
         feedBalance(window, "12.5");
-        AccountSnapshot &snapshot = MainWindowTestAccess::snapshot(window);
 
         MainWindowTestAccess::requestRate(window);
-        QVERIFY(snapshot.rateRequestPending);
+        QVERIFY(MainWindowTestAccess::rateRequestPending(window));
         MainWindowTestAccess::requestRate(window);   // pending: nothing sent
-        QTRY_VERIFY(!snapshot.rateRequestPending);
+        QTRY_VERIFY(!MainWindowTestAccess::rateRequestPending(window));
 
         QCOMPARE(dollars(window), QStringLiteral("0.50 $"));
         const QList<TestService::Request> requests = service.requests();
@@ -81,7 +80,7 @@ private slots:
         QTest::addColumn<QString>("text");
 
         QTest::newRow("before the first snapshot")
-            << QByteArray() << QByteArray() << QByteArray() << QByteArray(R"({"rate_bid":0.04})") << "0.00 $";
+            << QByteArray() << QByteArray() << QByteArray() << QByteArray(R"({"rate_bid":0.04})") << "—";
         QTest::newRow("12.5 at 0.04")
             << QByteArray() << QByteArray() << QByteArray("12.5") << QByteArray(R"({"rate_bid":0.04})") << "0.50 $";
         QTest::newRow("a product of 0.004 is written")
@@ -139,10 +138,10 @@ private slots:
         }
         if (!balance.isEmpty())
             feedBalance(window, balance);
-        MainWindowTestAccess::snapshot(window).rateRequestPending = true;
+        MainWindowTestAccess::rateRequestPending(window) = true;
         feedRate(window, rate);
         QCOMPARE(dollars(window), text);
-        QVERIFY(!MainWindowTestAccess::snapshot(window).rateRequestPending);
+        QVERIFY(!MainWindowTestAccess::rateRequestPending(window));
     }
 
     void aRateInAnErrorAnswerIsNotTaken_data()
@@ -167,7 +166,7 @@ private slots:
         QCOMPARE(dollars(window), QStringLiteral("1.00 $"));
 
         MainWindowTestAccess::requestRate(window);
-        QTRY_VERIFY(!MainWindowTestAccess::snapshot(window).rateRequestPending);
+        QTRY_VERIFY(!MainWindowTestAccess::rateRequestPending(window));
         QCOMPARE(service.requests().size(), 1);
         QCOMPARE(dollars(window), QStringLiteral("1.00 $"));
         // Nor is it the rate the next balance is shown at.

@@ -114,9 +114,9 @@ private slots:
         AccountSnapshot &snapshot = MainWindowTestAccess::snapshot(window);
 
         MainWindowTestAccess::requestSnapshot(window, QStringLiteral("Zasked"));
-        QVERIFY(snapshot.snapshotRequestPending);
+        QVERIFY(MainWindowTestAccess::snapshotRequestPending(window));
         MainWindowTestAccess::requestSnapshot(window, QStringLiteral("Zasked"));   // pending: nothing sent
-        QTRY_VERIFY(!snapshot.snapshotRequestPending);
+        QTRY_VERIFY(!MainWindowTestAccess::snapshotRequestPending(window));
 
         QCOMPARE(labelText(window, "balanceLabel"), QStringLiteral("2.50000000 MVK"));
         const QList<TestService::Request> requests = service.requests();
@@ -156,7 +156,10 @@ private slots:
         QCOMPARE(types, QStringList({"yrc20", "yrc20", "yrc721"}));
         QCOMPARE(tokens.at(0).symbol, QStringLiteral("ONE"));
         QCOMPARE(tokens.at(0).balance, 10.5);
-        QCOMPARE(tokens.at(1).balance, 0.0);   // a balance sent as a string
+        QCOMPARE(tokens.at(0).balanceText, QStringLiteral("10.5"));
+        // A balance sent as a decimal text reads as the coin balance does.
+        QCOMPARE(tokens.at(1).balance, 7.0);
+        QCOMPARE(tokens.at(1).balanceText, QStringLiteral("7"));
         QCOMPARE(tokens.at(2).description, QStringLiteral("pictures"));
         for (const TokenRecord &token : tokens) {
             QCOMPARE(token.ownerAddress, QStringLiteral("Zowner"));
@@ -172,16 +175,24 @@ private slots:
         QTest::newRow("number") << QByteArray(R"({"balances":{"balance":12.5}})") << 12.5 << "12.50000000 MVK";
         QTest::newRow("rounded to 8 places") << QByteArray(R"({"balances":{"balance":0.123456789}})")
                                              << 0.123456789 << "0.12345679 MVK";
+        QTest::newRow("rounded up through the point") << QByteArray(R"({"balances":{"balance":"9.999999999"}})")
+                                                      << 9.999999999 << "10.00000000 MVK";
+        // A double holds it as 101234669.09999999403953552.
+        QTest::newRow("the digits sent, not the double's")
+            << QByteArray(R"({"balances":{"balance":101234669.1}})") << 101234669.1 << "101234669.10000000 MVK";
+        QTest::newRow("the digits of a text, past a double's")
+            << QByteArray(R"({"balances":{"balance":"92233720367.12345678"}})") << 92233720367.12345678
+            << "92233720367.12345678 MVK";
         QTest::newRow("decimal string") << QByteArray(R"({"balances":{"balance":"12.5"}})") << 12.5 << "12.50000000 MVK";
         QTest::newRow("whole string") << QByteArray(R"({"balances":{"balance":"7"}})") << 7.0 << "7.00000000 MVK";
         QTest::newRow("zero") << QByteArray(R"({"balances":{"balance":0}})") << 0.0 << "0.00000000 MVK";
         QTest::newRow("minus zero shows no sign") << QByteArray(R"({"balances":{"balance":-0.0}})") << 0.0 << "0.00000000 MVK";
-        // No account: the form's text stays.
-        QTest::newRow("missing") << QByteArray(R"({"balances":{}})") << 0.0 << "0.00 MVK";
-        QTest::newRow("string that is no number") << QByteArray(R"({"balances":{"balance":"12,5"}})") << 0.0 << "0.00 MVK";
-        QTest::newRow("string with an exponent") << QByteArray(R"({"balances":{"balance":"1e3"}})") << 0.0 << "0.00 MVK";
-        QTest::newRow("negative") << QByteArray(R"({"balances":{"balance":-1}})") << 0.0 << "0.00 MVK";
-        QTest::newRow("beyond any balance") << QByteArray(R"({"balances":{"balance":1e300}})") << 0.0 << "0.00 MVK";
+        // No account: the balance is still not known.
+        QTest::newRow("missing") << QByteArray(R"({"balances":{}})") << 0.0 << "—";
+        QTest::newRow("string that is no number") << QByteArray(R"({"balances":{"balance":"12,5"}})") << 0.0 << "—";
+        QTest::newRow("string with an exponent") << QByteArray(R"({"balances":{"balance":"1e3"}})") << 0.0 << "—";
+        QTest::newRow("negative") << QByteArray(R"({"balances":{"balance":-1}})") << 0.0 << "—";
+        QTest::newRow("beyond any balance") << QByteArray(R"({"balances":{"balance":1e300}})") << 0.0 << "—";
     }
 
     void coinBalance()
@@ -318,7 +329,7 @@ private slots:
             + quoted + R"(,"value":"1"}],"txs_token":[{"timestamp":2,"hash":)" + quoted + R"(,"value":"3","symbol":)"
             + quoted + R"(,"type":"yrc721","contract":)" + quoted + R"(,"uri":)" + quoted + R"(,"name":)" + quoted
             + "}]}}";
-        const SnapshotReading reading = readSnapshot(body, QJsonDocument(), QStringLiteral("Z"));
+        const SnapshotReading reading = readSnapshot(body, nullptr, QStringLiteral("Z"));
         QCOMPARE(int(reading.verdict), int(SnapshotReading::Changed));
         const TokenRecord &token = reading.snapshot.tokenList.at(0);
         QCOMPARE(token.symbol, line);
@@ -346,7 +357,7 @@ private slots:
     {
         const QByteArray body = "{\"balances\":{\"balance\":1,\"tokens_yrc20\":[{\"symbol\":\"TK\",\"description\":"
                                 "\"one\\r\\ntwo\\u2028three\\u0007\\t\\u202efour\"}]}}";
-        const SnapshotReading reading = readSnapshot(body, QJsonDocument(), QStringLiteral("Z"));
+        const SnapshotReading reading = readSnapshot(body, nullptr, QStringLiteral("Z"));
         QCOMPARE(reading.snapshot.tokenList.at(0).description, QStringLiteral("one\ntwo\nthree four"));
     }
 
@@ -375,38 +386,76 @@ private slots:
         QCOMPARE(list.at(1).value, QString(maxValueLength, '9'));
     }
 
-    void nftIdIsTheValueAsAnExactInteger_data()
+    void tokenBalancesAreShownAsSent_data()
     {
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<qint64>("tokenId");
-        const qint64 largest = qint64(1) << 53;   // the largest a double carries exactly
-        QTest::newRow("17") << "17" << qint64(17);
-        QTest::newRow("sent away") << "-17" << qint64(-17);
-        QTest::newRow("beyond 32 bits") << "3000000000" << qint64(3000000000);
-        QTest::newRow("sent away beyond 32 bits") << "-3000000000" << qint64(-3000000000);
-        QTest::newRow("2^53") << "9007199254740992" << largest;
-        QTest::newRow("2^53 sent away") << "-9007199254740992" << -largest;
-        QTest::newRow("2^53 + 1, no longer exact as a double") << "9007199254740993" << qint64(0);
-        QTest::newRow("beyond 64 bits") << "99999999999999999999999" << qint64(0);
-        QTest::newRow("leading zeros") << "007" << qint64(7);
-        QTest::newRow("zero") << "0" << qint64(0);
-        QTest::newRow("a lone minus") << "-" << qint64(0);
-        QTest::newRow("a plus sign") << "+17" << qint64(0);
-        QTest::newRow("a blank before") << " 17" << qint64(0);
-        QTest::newRow("a blank after") << "17 " << qint64(0);
-        QTest::newRow("not whole") << "1.5" << qint64(0);
-        QTest::newRow("a whole number with a point") << "17.0" << qint64(0);
-        QTest::newRow("an exponent") << "1e3" << qint64(0);
-        QTest::newRow("hexadecimal") << "0x11" << qint64(0);
-        QTest::newRow("Arabic-Indic digits") << QStringLiteral("\u0661\u0667") << qint64(0);
-        QTest::newRow("not a number") << "x17" << qint64(0);
-        QTest::newRow("empty") << "" << qint64(0);
+        QTest::addColumn<QByteArray>("balance");
+        QTest::addColumn<double>("number");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a JSON number") << QByteArray("1005.25") << 1005.25 << "1005.25";
+        // Through a double and eight decimals it read 101234669.09999999.
+        QTest::newRow("a JSON number past a double's decimals") << QByteArray("101234669.1") << 101234669.1
+                                                                << "101234669.1";
+        QTest::newRow("a whole JSON number") << QByteArray("20") << 20.0 << "20";
+        QTest::newRow("a decimal text") << QByteArray(R"("7.66")") << 7.66 << "7.66";
+        QTest::newRow("a decimal text with zeros in front") << QByteArray(R"("007.50")") << 7.5 << "7.50";
+        QTest::newRow("a text of zeros") << QByteArray(R"("000")") << 0.0 << "0";
+        QTest::newRow("a text below one") << QByteArray(R"("00.5")") << 0.5 << "0.5";
+        QTest::newRow("a text with 18 decimals") << QByteArray(R"("0.000000000000000001")") << 1e-18
+                                                 << "0.000000000000000001";
+        QTest::newRow("a text that is no amount") << QByteArray(R"("7,66")") << 0.0 << "0";
+        QTest::newRow("negative") << QByteArray("-1") << 0.0 << "0";
+        QTest::newRow("missing") << QByteArray("null") << 0.0 << "0";
     }
 
-    void nftIdIsTheValueAsAnExactInteger()
+    void tokenBalancesAreShownAsSent()
+    {
+        QFETCH(QByteArray, balance);
+        QFETCH(double, number);
+        QFETCH(QString, text);
+        const QByteArray body = R"({"status":"ok","balances":{"balance":1,"tokens_yrc20":[{"contract":"Zc",)"
+                                R"("symbol":"TK","balance":)"
+                                + balance + "}]}}";
+        const SnapshotReading reading = readSnapshot(body, nullptr, QStringLiteral("Zasked"));
+        QCOMPARE(int(reading.verdict), int(SnapshotReading::Changed));
+        QCOMPARE(reading.snapshot.tokenList.size(), 1);
+        QCOMPARE(reading.snapshot.tokenList.at(0).balance, number);
+        QCOMPARE(reading.snapshot.tokenList.at(0).balanceText, text);
+    }
+
+    void nftIdIsTheValueAsAWholeNumber_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("tokenId");   // empty: no usable id
+        QTest::newRow("17") << "17" << "17";
+        QTest::newRow("sent away") << "-17" << "-17";
+        QTest::newRow("beyond 32 bits") << "3000000000" << "3000000000";
+        QTest::newRow("sent away beyond 32 bits") << "-3000000000" << "-3000000000";
+        QTest::newRow("2^53") << "9007199254740992" << "9007199254740992";
+        // A double would make it 9007199254740992, another NFT.
+        QTest::newRow("2^53 + 1") << "9007199254740993" << "9007199254740993";
+        QTest::newRow("beyond 64 bits") << "99999999999999999999999" << "99999999999999999999999";
+        QTest::newRow("beyond 64 bits sent away") << "-99999999999999999999999" << "-99999999999999999999999";
+        QTest::newRow("leading zeros") << "007" << "7";
+        QTest::newRow("leading zeros sent away") << "-007" << "-7";
+        QTest::newRow("zero") << "0" << "";
+        QTest::newRow("zeros sent away") << "-00" << "";
+        QTest::newRow("a lone minus") << "-" << "";
+        QTest::newRow("a plus sign") << "+17" << "";
+        QTest::newRow("a blank before") << " 17" << "";
+        QTest::newRow("a blank after") << "17 " << "";
+        QTest::newRow("not whole") << "1.5" << "";
+        QTest::newRow("a whole number with a point") << "17.0" << "";
+        QTest::newRow("an exponent") << "1e3" << "";
+        QTest::newRow("hexadecimal") << "0x11" << "";
+        QTest::newRow("Arabic-Indic digits") << QStringLiteral("\u0661\u0667") << "";
+        QTest::newRow("not a number") << "x17" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void nftIdIsTheValueAsAWholeNumber()
     {
         QFETCH(QString, value);
-        QFETCH(qint64, tokenId);
+        QFETCH(QString, tokenId);
         MainWindow window;
         feed(window, withTransfers({}, R"({"timestamp":1700000000,"hash":"h","value":")" + value.toUtf8()
                                            + R"(","symbol":"ART","type":"yrc721","contract":"Zart",)"
@@ -431,8 +480,8 @@ private slots:
             {"timestamp":1,"hash":"c","value":"9","symbol":"ART","type":"yrc721","contract":"Zart"})"));
         const QList<NftRecord> &nfts = MainWindowTestAccess::snapshot(window).nftList;
         QCOMPARE(nfts.size(), 2);
-        QCOMPARE(nfts.at(0).tokenId, qint64(-9));   // reply order, not sorted like the history
-        QCOMPARE(nfts.at(1).tokenId, qint64(9));
+        QCOMPARE(nfts.at(0).tokenId, QStringLiteral("-9"));   // reply order, not sorted like the history
+        QCOMPARE(nfts.at(1).tokenId, QStringLiteral("9"));
     }
 
     void datesAreLocalTime_data()
@@ -483,7 +532,7 @@ private slots:
         QVERIFY(snapshot.tokenList.isEmpty());
         QVERIFY(snapshot.nftList.isEmpty());
         QCOMPARE(snapshot.coinBalance, 0.0);
-        QCOMPARE(snapshot.lastReply, QJsonDocument::fromJson(R"({"status":"ok","balances":{"balance":0}})"));
+        QCOMPARE(MainWindowTestAccess::lastReplyBody(window), QByteArray(R"({"status":"ok","balances":{"balance":0}})"));
         QCOMPARE(labelText(window, "balanceLabel"), QStringLiteral("0.00000000 MVK"));
         QCOMPARE(labelText(window, "tokensLablel"), QStringLiteral("0 токен(ов)"));
         QCOMPARE(historyModel(window)->rowCount(), 0);
@@ -508,19 +557,19 @@ private slots:
         QFETCH(bool, parsed);
         MainWindow window;
         feed(window, withTransfers(coin(1, "a", "100")));
-        AccountSnapshot &snapshot = MainWindowTestAccess::snapshot(window);
         const QPointer<QAbstractItemModel> model = historyModel(window);
-        snapshot.txList[0].hash = QStringLiteral("marked");   // a rebuild would restore "a"
-        snapshot.snapshotRequestPending = true;
+        // A rebuild would give the account anew, and the pages following it would hear of it.
+        QSignalSpy accepted(&MainWindowTestAccess::account(window), &Account::accepted);
+        MainWindowTestAccess::snapshotRequestPending(window) = true;
 
         MainWindowTestAccess::handOverSnapshotReply(window, Request::judge(Request::ServicePost, again),
                                                     QStringLiteral("Zwallet"));
         QCOMPARE(MainWindowTestAccess::snapshotsInPreparation(window), parsed ? 1 : 0);
         QVERIFY(MainWindowTestAccess::waitForSnapshotInstalled(window));
-        QCOMPARE(snapshot.txList.at(0).hash, QStringLiteral("marked"));
+        QCOMPARE(accepted.count(), 0);
         QVERIFY(model);
         QCOMPARE(historyModel(window), model.data());
-        QVERIFY(!snapshot.snapshotRequestPending);
+        QVERIFY(!MainWindowTestAccess::snapshotRequestPending(window));
     }
 
     // Any difference is a new snapshot: the model it replaces goes, and the selection with it.
@@ -566,11 +615,11 @@ private slots:
         feed(window, accepted);
         AccountSnapshot &snapshot = MainWindowTestAccess::snapshot(window);
         const QPointer<QAbstractItemModel> model = historyModel(window);
-        snapshot.snapshotRequestPending = true;
+        MainWindowTestAccess::snapshotRequestPending(window) = true;
 
         feed(window, body);
-        QVERIFY(!snapshot.snapshotRequestPending);
-        QCOMPARE(snapshot.lastReply, QJsonDocument::fromJson(accepted));
+        QVERIFY(!MainWindowTestAccess::snapshotRequestPending(window));
+        QCOMPARE(MainWindowTestAccess::lastReplyBody(window), QByteArray(accepted));
         QCOMPARE(snapshot.txList.size(), 1);
         QCOMPARE(snapshot.coinBalance, 1.0);
         QCOMPARE(labelText(window, "balanceLabel"), QStringLiteral("1.00000000 MVK"));
@@ -632,7 +681,7 @@ private slots:
 
         MainWindowTestAccess::requestSnapshot(window, QStringLiteral("Zwallet"));
         QTRY_COMPARE(MainWindowTestAccess::snapshotsInPreparation(window), 1);
-        QVERIFY(snapshot.snapshotRequestPending);
+        QVERIFY(MainWindowTestAccess::snapshotRequestPending(window));
         const auto managers = [&window] {
             return window.findChildren<QNetworkAccessManager *>(QString(), Qt::FindDirectChildrenOnly).size();
         };
@@ -642,7 +691,7 @@ private slots:
 
         hold.release();
         QVERIFY(MainWindowTestAccess::waitForSnapshotInstalled(window));
-        QVERIFY(!snapshot.snapshotRequestPending);
+        QVERIFY(!MainWindowTestAccess::snapshotRequestPending(window));
         QCOMPARE(snapshot.txList.size(), 1);
         QCOMPARE(service.requestsTo(snapshotPath).size(), 1);
         // Installed, the next tick asks again.
@@ -665,7 +714,7 @@ private slots:
         }
         QVERIFY(MainWindowTestAccess::waitForSnapshotInstalled(window));
         const AccountSnapshot &snapshot = MainWindowTestAccess::snapshot(window);
-        QCOMPARE(snapshot.lastReply, QJsonDocument::fromJson(second));
+        QCOMPARE(MainWindowTestAccess::lastReplyBody(window), QByteArray(second));
         QCOMPARE(snapshot.txList.size(), 1);
         QCOMPARE(snapshot.txList.at(0).hash, QStringLiteral("second"));
         QCOMPARE(cellText(window, 0, 1), QStringLiteral("second"));
@@ -712,7 +761,7 @@ private slots:
                                    {"contract":"Z2","symbol":"TWO","balance":"7"}],
                    "tokens_yrc721":[{"contract":"Z3","symbol":"ART","balance":3}]}})")
             << QByteArray() << int(SnapshotReading::Changed) << 12.5
-            << QStringList{"yrc20 Z1 ONE 10.5", "yrc20 Z2 TWO 0", "yrc721 Z3 ART 3"}
+            << QStringList{"yrc20 Z1 ONE 10.5", "yrc20 Z2 TWO 7", "yrc721 Z3 ART 3"}
             << QStringList() << QStringList();
         QTest::newRow("coin transfer in the smallest unit")
             << withTransfers(coin(0, "h", "1500000000")) << QByteArray() << int(SnapshotReading::Changed)
@@ -744,7 +793,7 @@ private slots:
             << QByteArray() << int(SnapshotReading::Changed) << 1.0 << QStringList()
             << QStringList{"01-01-1970 03:00:03 | a | +17 ART", "01-01-1970 03:00:02 | b | +17 ART",
                            "01-01-1970 03:00:01 | c | +2147483648 ART", "01-01-1970 03:00:00 | d | +2 ART"}
-            << QStringList{"17 ART", "17 ART", "2147483648 ART", "0 ART"};
+            << QStringList{"17 ART", "17 ART", "2147483648 ART", " ART"};
         // Numbers read as QJsonValue::toInt reads them: exact ints only, else 0.
         QTest::newRow("a timestamp of 2.0, one with a fraction and one past 32 bits")
             << withTransfers(R"({"timestamp":2.0,"hash":"two","value":"1"},)"
@@ -798,12 +847,12 @@ private slots:
         QFETCH(QStringList, rows);
         QFETCH(QStringList, nfts);
 
-        const SnapshotReading reading = readSnapshot(body, QJsonDocument::fromJson(last), QStringLiteral("Zasked"));
+        const SnapshotReading previous = readSnapshot(last, nullptr, QStringLiteral("Zasked"));
+        const SnapshotReading reading = readSnapshot(
+            body, previous.verdict == SnapshotReading::Changed ? &previous.snapshot : nullptr, QStringLiteral("Zasked"));
         QCOMPARE(int(reading.verdict), verdict);
         const AccountSnapshot &snapshot = reading.snapshot;
         QCOMPARE(snapshot.coinBalance, balance);
-        QCOMPARE(snapshot.lastReply, verdict == SnapshotReading::Changed ? QJsonDocument::fromJson(body)
-                                                                          : QJsonDocument());
         QStringList tokenTexts;
         for (const TokenRecord &token : snapshot.tokenList) {
             tokenTexts << QStringList{token.type, token.contract, token.symbol, QString::number(token.balance)}.join(' ');
@@ -825,7 +874,7 @@ private slots:
 
         QStringList nftTexts;
         for (const NftRecord &nft : snapshot.nftList)
-            nftTexts << QString::number(nft.tokenId) + ' ' + nft.symbol;
+            nftTexts << nft.tokenId + ' ' + nft.symbol;
         QCOMPARE(nftTexts, nfts);
     }
 };

@@ -29,6 +29,16 @@
 
 namespace UiTest {
 
+Account *heldAccount(const QList<TokenRecord> &tokens, const QList<NftRecord> &nfts)
+{
+    auto *account = new Account(qApp);
+    AccountSnapshot snapshot;
+    snapshot.tokenList = tokens;
+    snapshot.nftList = nfts;
+    account->accept(snapshot);
+    return account;
+}
+
 QString primaryStyle()
 {
     return QStringLiteral("height: 55px;\ntext-align: center;\ncolor: white;\nbackground-color: #4f5fc2;\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/historymodel.h"
 #include "app/mainwindow.h"
 
 #include <QAbstractButton>
@@ -30,7 +31,14 @@ struct MainWindowTestAccess
     static QString &walletPassword(MainWindow &w) { return w.walletPassword; }
     static QString &importMnemonic(MainWindow &w) { return w.importMnemonic; }
     static QString &importPrivateKey(MainWindow &w) { return w.importPrivateKey; }
-    static AccountSnapshot &snapshot(MainWindow &w) { return w.snapshot; }
+    // The account's last accepted snapshot, to read or to put a fixture in place without a reply.
+    static AccountSnapshot &snapshot(MainWindow &w) { return w.account.m_snapshot; }
+    static Account &account(MainWindow &w) { return w.account; }
+    // How many receivers hear each accepted snapshot: the window's own and those of open pages.
+    static int accountFollowers(MainWindow &w) { return w.account.receivers(SIGNAL(accepted())); }
+    static QByteArray &lastReplyBody(MainWindow &w) { return w.lastReplyBody; }
+    static bool &snapshotRequestPending(MainWindow &w) { return w.snapshotRequestPending; }
+    static bool &rateRequestPending(MainWindow &w) { return w.rateRequestPending; }
     static QSqlDatabase &database(MainWindow &w) { return w.database; }
     static QNetworkAccessManager *conversionManager(MainWindow &w) { return w.conversionManager.data(); }
     static QNetworkAccessManager *snapshotManager(MainWindow &w) { return w.snapshotManager.data(); }
@@ -98,6 +106,10 @@ struct MainWindowTestAccess
 };
 
 namespace UiTest {
+
+// An account that has accepted a snapshot of `tokens` and `nfts`, for a page made without a window.
+// It lasts as long as the application, so a page made from it may live as long as it likes.
+Account *heldAccount(const QList<TokenRecord> &tokens, const QList<NftRecord> &nfts = {});
 
 // The pause before a repetition that every test runs with (set by the test main): short, so that
 // repetitions cost no real time, yet long enough to tell a repetition after the pause from one at
