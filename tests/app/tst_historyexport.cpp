@@ -434,7 +434,10 @@ private slots:
         QVERIFY(!progress->isHidden());
         QTRY_VERIFY_WITH_TIMEOUT(progress->isHidden(), 240000);
         beat.stop();
-        QVERIFY2(longestStall <= 100, qPrintable(QStringLiteral("%1 ms").arg(longestStall)));
+        // Written in the window's thread the file takes seconds here; off it the longest stall is some
+        // 50 ms in this sanitizer build (under 100 ms), the rest of the bound is for a loaded machine,
+        // so that the test does not pass or fail by the machine's other work.
+        QVERIFY2(longestStall <= 250, qPrintable(QStringLiteral("%1 ms").arg(longestStall)));
         QVERIFY2(shown.size() >= 3, qPrintable(shown.join(QStringLiteral(" | "))));
         QCOMPARE(shown.first(), QStringLiteral("Сохранение истории: 0 %"));
         for (const QString &line : std::as_const(shown))
