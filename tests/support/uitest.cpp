@@ -6,6 +6,7 @@
 #include "app/message.h"
 #include "app/refresh.h"
 #include "app/snapshotpreparer.h"
+#include "dialogs/sendreview.h"
 #include "service/request.h"
 #include "service/servicesettings.h"
 #include "store/walletdatabase.h"
@@ -161,6 +162,24 @@ void storeWallet(const QString &address, const QString &sealedKey, const QString
         database.close();
     }
     QSqlDatabase::removeDatabase(connection);
+}
+
+SendReview *sendReview(const QWidget *sendPage)
+{
+    if (!sendPage)
+        return nullptr;
+    for (SendReview *review : sendPage->findChildren<SendReview *>()) {
+        if (review->isVisible())
+            return review;
+    }
+    return nullptr;
+}
+
+void confirmSend(const QWidget *sendPage)
+{
+    SendReview *review = sendReview(sendPage);
+    QVERIFY2(review, "no review of the send is shown");
+    press(find<QPushButton>(review, QStringLiteral("confirmSendButton")));
 }
 
 void restoreTimings()

@@ -17,6 +17,7 @@
 #include <memory>
 
 class Message;
+class SendReview;
 class QPushButton;
 class QTableView;
 class SnapshotPreparer;
@@ -218,6 +219,12 @@ void close(Message *message);
 // Runs `action`, which is expected to open one modal Message; the message is closed with its button
 // as soon as it shows. Returns its text, or a null string when none appeared within five seconds.
 QString closeModalMessage(const std::function<void()> &action);
+
+// The review a send page shows before it sends, while it is on screen; null otherwise.
+SendReview *sendReview(const QWidget *sendPage);
+// Confirms the review the send page shows, with the mouse as a user does; the test fails without
+// one. The review's keys are held at first; the mouse is not.
+void confirmSend(const QWidget *sendPage);
 
 // The wallet file of the test home, where the main window looks for it.
 QString walletFile();
