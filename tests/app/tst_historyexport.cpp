@@ -74,12 +74,6 @@ QJsonArray readBack(const QString &path)
     return QJsonDocument::fromJson(read.readAllStandardOutput()).object().value("rows").toArray();
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 // The history out as a CSV file, and the table's context menu that saves it and copies a row's id
@@ -271,7 +265,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("история.csv"));
         QVERIFY(HistoryExport::write(path, records));
-        const QByteArray written = contents(path);
+        const QByteArray written = UiTest::fileContents(path);
         QVERIFY(written.endsWith("\r\n"));
         QVERIFY(written.contains(",\"A,\"\"B\","));
         QCOMPARE(written, HistoryExport::csv(records));
@@ -492,7 +486,7 @@ private slots:
         QTRY_VERIFY(!saveDialog(window));
         // Written on a worker; the line under the table is there until it is done.
         QTRY_VERIFY(UiTest::find<QLabel>(&window, QStringLiteral("exportProgressLabel"))->isHidden());
-        const QByteArray written = contents(path);
+        const QByteArray written = UiTest::fileContents(path);
         QCOMPARE(written, HistoryExport::csv(MainWindowTestAccess::snapshot(window).txList));
         // Newest first, as the table shows them.
         const QList<QByteArray> lines = written.split('\n');
@@ -714,7 +708,7 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("history.csv"));
         choose(dialog, path);
         QTRY_VERIFY(!saveDialog(window));
-        const QByteArray written = contents(path);
+        const QByteArray written = UiTest::fileContents(path);
         QVERIFY(!written.contains("•••"));
         AmountMask::setHidden(false);
         QCOMPARE(written, HistoryExport::csv(MainWindowTestAccess::snapshot(window).txList));

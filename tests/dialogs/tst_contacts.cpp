@@ -28,12 +28,6 @@ const QString anna = QStringLiteral("Zrecipient1L23456789abcdefghjkmnpq");
 const QString boris = QStringLiteral("ZB2ScPmq7wG9hRkVt3yNdJ4xFuE5aLcH8e");
 const QString vera = QStringLiteral("ZV3rAqu1pSwD4fGhJkMnBvCx5zT6yHe7Wd");
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -337,7 +331,7 @@ private slots:
             f.choose("exportContactsButton", "exportContactsDialog", path);
             QVERIFY(!f.message());
         }
-        const QByteArray written = contents(path);
+        const QByteArray written = UiTest::fileContents(path);
         QVERIFY(written.startsWith("Имя,Адрес\r\n"));
 #ifdef Q_OS_UNIX
         // Who the user pays is theirs alone.
@@ -463,8 +457,8 @@ private slots:
         replace.stop();
         QVERIFY(f.message());
         QCOMPARE(UiTest::text(f.message()), WalletData::damageText());
-        QCOMPARE(contents(exported), "Имя,Адрес\r\nАнна," + anna.toUtf8() + "\r\n");
-        QCOMPARE(contents(path), garbage);
+        QCOMPARE(UiTest::fileContents(exported), "Имя,Адрес\r\nАнна," + anna.toUtf8() + "\r\n");
+        QCOMPARE(UiTest::fileContents(path), garbage);
     }
 };
 

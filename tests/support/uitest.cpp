@@ -1,5 +1,9 @@
 #include "support/uitest.h"
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include "dialogs/secretpassword.h"
 
 #include "app/appearance.h"
@@ -14,6 +18,7 @@
 #include "ui_mainwindow.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QEventLoop>
@@ -283,3 +288,23 @@ void UiTest::revealSecret(QWidget *settingsPage, const char *button, const QStri
     press(find<QPushButton>(ask, QStringLiteral("secretPasswordButton")));
     QTRY_VERIFY(!currentPage<SecretPassword>(stack));
 }
+
+namespace UiTest {
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+#ifdef Q_OS_UNIX
+unsigned fileMode(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return 0;
+    return status.st_mode & 07777;
+}
+#endif
+
+} // namespace UiTest

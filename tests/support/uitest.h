@@ -240,5 +240,14 @@ void revealSecret(QWidget *settingsPage, const char *button, const QString &pass
 // The main window's stack, for following the page-stack convention from a test.
 QStackedWidget *mainStack(MainWindow &window);
 
+// What the file at `path` holds; empty when it cannot be read.
+QByteArray fileContents(const QString &path);
+
+#ifdef Q_OS_UNIX
+// The file's permission bits as the system keeps them (0600 for a private file); 0 when it is not
+// there.
+unsigned fileMode(const QString &path);
+#endif
+
 
 } // namespace UiTest
