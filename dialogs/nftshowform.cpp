@@ -171,6 +171,7 @@ void NftShowForm::on_sendButton_pressed()
     auto *page = new ShowSendToken(nullptr, true, id);
     page->setAvailableBalance(id.toDouble());
     page->setContract(r->contract);
+    page->setTokenName(nftCaption(*r));
     page->setFromAddress(ownerAddress);
     page->setPrivateKey(privateKeySource ? privateKeySource() : QString());
     pages.push(page);

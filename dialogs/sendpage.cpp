@@ -6,8 +6,13 @@
 #include "app/loadingmovie.h"
 #include "app/message.h"
 #include "app/pendingsends.h"
+#include "dialogs/contacts.h"
+#include "dialogs/sendreview.h"
 #include "service/payment.h"
+#include "service/servicesettings.h"
+#include "store/addressbook.h"
 
+#include <QDateTime>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +57,55 @@ void SendPage::setForm(QStackedWidget *stack, QLineEdit *addressEdit, QLineEdit 
     KeyboardNavigation::pressOnReturn(stack->widget(0), sendButton);
 }
 
+void SendPage::setRecipientTools(QPushButton *pickContact, QLabel *recipientInfo, QPushButton *maxAmount)
+{
+    pickContactControl = pickContact;
+    recipientInfoLine = recipientInfo;
+    maxAmountControl = maxAmount;
+    recipientInfoLine->setTextFormat(Qt::PlainText);
+    recipientInfoLine->hide();
+    connect(addressField, &QLineEdit::textChanged, this, &SendPage::updateRecipientInfo);
+}
+
+void SendPage::updateRecipientInfo()
+{
+    const QString address = addressField->text();
+    const QString info = Payment::isAddress(address) ? SendReview::recipientInfo(address) : QString();
+    ElidedLabel::setText(recipientInfoLine, info);
+    recipientInfoLine->setVisible(!info.isEmpty());
+}
+
+void SendPage::on_pickContactButton_pressed()
+{
+    auto *picker = new Contacts;
+    picker->setWalletAddress(fromAddress());
+    picker->setPicker(true);
+    connect(picker, &Contacts::addressPicked, this, [this](const QString &address) {
+        addressField->setText(address);
+        addressPicked = true;
+        // As an edit by hand: a link's request is about the address it came with.
+        addressBeforeEdit = address;
+        if (requestInfoLabel && address != requestAddress) {
+            requestAddress.clear();
+            requestInfoLabel->hide();
+        }
+    });
+    pages.push(picker, this, &SendPage::pickerClosed);
+}
+
+void SendPage::pickerClosed()
+{
+    // A contact may have been added or renamed meanwhile.
+    updateRecipientInfo();
+    if (std::exchange(addressPicked, false))
+        (amountField->isReadOnly() ? static_cast<QWidget *>(sendControl) : amountField)->setFocus(Qt::OtherFocusReason);
+}
+
+void SendPage::on_maxAmountButton_pressed()
+{
+    amountField->setText(wholeBalance());
+}
+
 void SendPage::setBusySign(QLabel *animation, QLabel *line)
 {
     busyAnimation = animation;
@@ -75,6 +129,24 @@ void SendPage::validateAndSend(const QString &failure, const QString &recipient,
         messagePage = pages.showMessage(failure);
         return;
     }
+    const std::optional<AddressBook::LookAlike> lookAlike = AddressBook::lookAlikeOf(recipient);
+    if (!lookAlike && !ServiceSettings::load().reviewSends) {
+        startSend(recipient, amount);
+        return;
+    }
+    auto *review = new SendReview;
+    review->setRecipient(recipient);
+    review->setAmount(reviewedAmount(amount));
+    review->setLookAlike(lookAlike);
+    connect(review, &SendReview::confirmed, this, [this, recipient, amount] { startSend(recipient, amount); });
+    // Confirmed or not, the form shows again when the review goes: sending, or as it was typed.
+    pages.push(review);
+    // A Return held down, or pressed twice, to send would otherwise confirm unread.
+    KeyHold::hold(review);
+}
+
+void SendPage::startSend(const QString &recipient, double amount)
+{
     setSending(true);
     PendingSends::instance()->started(this);
     sendRequest(recipient, amount);
@@ -92,6 +164,9 @@ void SendPage::post(const QString &method, const Request::Fields &fields, const 
 void SendPage::handleSendReply(const Request::Reply &reply, const QString &recipient, double amount)
 {
     const Payment::Verdict verdict = Payment::judge(reply);
+    // A send that went out, or may have, makes the recipient one paid before.
+    if (verdict.outcome != Payment::Outcome::Refused)
+        AddressBook::recordPayment(recipient, QDateTime::currentSecsSinceEpoch());
     switch (verdict.outcome) {
     case Payment::Outcome::Created:
         showResult(Payment::createdText(verdict.txId));
@@ -128,8 +203,19 @@ void SendPage::showResult(const QString &text, AfterResult after)
 void SendPage::refusalClosed()
 {
     // The stack shows the form again by itself, with what was typed still in it.
+    formBack();
+}
+
+void SendPage::formBack()
+{
     sendControl->setEnabled(true);
     cancelControl->setEnabled(true);
+    if (pickContactControl)
+        pickContactControl->setEnabled(true);
+    if (maxAmountControl)
+        maxAmountControl->setEnabled(true);
+    addressField->setReadOnly(false);
+    amountField->setReadOnly(amountFixed);
 }
 
 void SendPage::setSending(bool on)
@@ -138,6 +224,14 @@ void SendPage::setSending(bool on)
     if (on) {
         sendControl->setEnabled(false);
         cancelControl->setEnabled(false);
+        if (pickContactControl)
+            pickContactControl->setEnabled(false);
+        if (maxAmountControl)
+            maxAmountControl->setEnabled(false);
+        // What is on screen is what is being sent.
+        amountFixed = amountField->isReadOnly();
+        addressField->setReadOnly(true);
+        amountField->setReadOnly(true);
     }
     // The buttons come back only when the result is closed: until then the message covers them.
     busyAnimation->setVisible(on);
@@ -150,8 +244,7 @@ void SendPage::setSending(bool on)
 
 void SendPage::closeMessageSlot()
 {
-    sendControl->setEnabled(true);
-    cancelControl->setEnabled(true);
+    formBack();
     addressField->clear();
     amountField->clear();
     close();

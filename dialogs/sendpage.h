@@ -25,9 +25,13 @@ class QStackedWidget;
 // «Отправить» is pressed fills the form instead of being sent: a link never sends by itself. Who
 // asks and what for show under the form until the address is changed.
 //
-// While a send is out the form shows the loading animation and «Отправка…», its buttons off. A
-// refusal hands the form back as it was typed, to be corrected or sent again; a created or unknown
-// outcome closes the page once its message is closed.
+// A form that passes the checks is shown once more on a review page before anything goes out,
+// unless the settings turn the review off; an address that looks like a known one is reviewed
+// always. Under the address field the page says who the recipient is.
+//
+// While a send is out the form shows the loading animation and «Отправка…», its buttons off and its
+// fields read-only. A refusal hands the form back as it was typed, to be corrected or sent again; a
+// created or unknown outcome closes the page once its message is closed.
 class SendPage : public QDialog
 {
     Q_OBJECT
@@ -66,6 +70,9 @@ protected:
     // The form's parts, once the page's setupUi has made them.
     void setForm(QStackedWidget *stack, QLineEdit *addressEdit, QLineEdit *amountEdit,
                  QPushButton *sendButton, QPushButton *cancelButton);
+    // The tools beside the fields: the picker of contacts, the line that says who the recipient is,
+    // and «Все», which `maxAmount` (null where the amount is not the user's, as for an NFT) fills.
+    void setRecipientTools(QPushButton *pickContact, QLabel *recipientInfo, QPushButton *maxAmount);
     // Where a link's label and message show; a page without one reads no links (an NFT's page).
     // `token` is the contract the page sends, empty for MVK.
     void acceptLinks(QLabel *requestInfo, const QString &token);
@@ -80,6 +87,11 @@ protected:
     // form until it is closed, with the typed values kept. Otherwise the buttons go off and the send
     // starts.
     void validateAndSend(const QString &failure, const QString &recipient, double amount);
+
+    // What the review shows as the amount: the number with its unit, or the NFT.
+    virtual QString reviewedAmount(double amount) const = 0;
+    // The whole balance of what the page sends, as «Все» puts it into the amount field.
+    virtual QString wholeBalance() const = 0;
 
     // One request of the send: the page's own method and fields, sent through post().
     virtual void sendRequest(const QString &recipient, double amount) = 0;
@@ -104,7 +116,15 @@ protected slots:
     // the page closed.
     void closeMessageSlot();
 
+private slots:
+    // Wired by name too, from the buttons both forms have beside their fields.
+    void on_pickContactButton_pressed();
+    void on_maxAmountButton_pressed();
+
 private:
+    void startSend(const QString &recipient, double amount);
+    void pickerClosed();
+    void updateRecipientInfo();
     void handleSendReply(const Request::Reply &reply, const QString &recipient, double amount);
     // What closing a result's message leads to: a send that went out, or may have, ends the page; a
     // refusal moved nothing and gives the form back.
@@ -112,6 +132,8 @@ private:
     void showResult(const QString &text, AfterResult after = ClosePage);
     void refusalClosed();
     void setSending(bool on);
+    // The buttons and tools back, the fields editable again.
+    void formBack();
     bool eventFilter(QObject *watched, QEvent *event) override;
     void addressEdited(const QString &text);
     void showRequestInfo(const PaymentLink::Link &link);
@@ -125,6 +147,13 @@ private:
     QLineEdit *amountField = nullptr;
     QPushButton *sendControl = nullptr;
     QPushButton *cancelControl = nullptr;
+    QPushButton *pickContactControl = nullptr;
+    QLabel *recipientInfoLine = nullptr;
+    QPushButton *maxAmountControl = nullptr;
+    // The amount is not the user's to change, sending or not (an NFT's id).
+    bool amountFixed = false;
+    // A picker put an address in the field, so the keyboard goes on to the next one.
+    bool addressPicked = false;
     QLabel *busyAnimation = nullptr;
     QLabel *busyLine = nullptr;
     QMovie *loadingMovie = nullptr;

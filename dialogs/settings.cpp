@@ -5,6 +5,7 @@
 #include "app/keyboardnavigation.h"
 #include "app/loadingmovie.h"
 #include "dialogs/changepassword.h"
+#include "dialogs/contacts.h"
 #include "dialogs/secretpassword.h"
 #include "dialogs/preferences.h"
 #include "service/conversion.h"
@@ -241,4 +242,11 @@ void Settings::mnemonicRefused()
     ui->loadingLabel->hide();
     loadingMovie->stop();
     pages.showMessage(tr("Сервис не смог показать мнемоническую фразу. Попробуйте еще раз позже."));
+}
+
+void Settings::on_contactsButton_pressed()
+{
+    auto *contacts = new Contacts;
+    contacts->setWalletAddress(walletAddress);
+    pages.push(contacts);
 }

@@ -20,7 +20,7 @@ class Settings;
 // button each, the password change and the lock. A secret is shown only after the wallet's password
 // is typed again on the page's own stack: the private key, which the page asks its opener for only
 // then, and the mnemonic phrase the wallet service derives from it. «Скрыть», closing the page and
-// locking the wallet take both off the screen.
+// locking the wallet take both off the screen. And the way to the contacts.
 class Settings : public QDialog
 {
     Q_OBJECT
@@ -32,7 +32,8 @@ public:
     void setPrivateKeySource(PrivateKeySource source);
     void setPasswordCheck(PasswordCheck check);
     void setPasswordChanger(PasswordChanger changer);
-    // The wallet's address, for the preferences page's check of the connection.
+    // The wallet's address, for the preferences page's check of the connection and for the contacts,
+    // where it is no contact.
     void setWalletAddress(const QString &address);
 
 signals:
@@ -48,6 +49,7 @@ private slots:
     void on_hideAmountsBox_toggled(bool hide);
     void closeSecretPasswordSlot();
     void on_preferencesButton_pressed();
+    void on_contactsButton_pressed();
 
 private:
     friend struct SettingsTestAccess;

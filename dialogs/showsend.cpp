@@ -18,6 +18,7 @@ ShowSend::ShowSend(QWidget *parent)
     ui->setupUi(this);
     setForm(ui->stackedWidget, ui->addressEdit, ui->amountEdit, ui->sendButton, ui->cancelButton);
     setBusySign(ui->loadingLabel, ui->sendingLabel);
+    setRecipientTools(ui->pickContactButton, ui->recipientInfoLabel, ui->maxAmountButton);
     ui->addressEdit->clear();
     ui->amountEdit->clear();
     acceptLinks(ui->requestInfoLabel, QString());
@@ -63,3 +64,14 @@ void ShowSend::sendRequest(const QString &recipient, double amount)
 {
     requestSendToAddress(recipient, amount);
 }
+
+QString ShowSend::reviewedAmount(double amount) const
+{
+    return tr("%1 MVK").arg(Payment::shownAmount(amount, WalletRules::coinDecimals));
+}
+
+QString ShowSend::wholeBalance() const
+{
+    return Payment::wholeBalanceText(availableBalance(), WalletRules::coinDecimals);
+}
+

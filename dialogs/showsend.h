@@ -24,6 +24,8 @@ private slots:
 
 private:
     void sendRequest(const QString &recipient, double amount) override;
+    QString reviewedAmount(double amount) const override;
+    QString wholeBalance() const override;
 
     friend struct SendTestAccess;
 

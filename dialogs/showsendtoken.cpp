@@ -1,10 +1,15 @@
 #include "dialogs/showsendtoken.h"
 #include "ui_showsendtoken.h"
 
+#include "app/elidedlabel.h"
 #include "service/payment.h"
+#include "service/plaintext.h"
 #include "service/walletrules.h"
 
 namespace {
+
+// The most of a token's name its heading shows; the rest is in the tooltip.
+constexpr int maxTokenNameLength = 100;
 
 // A refused send is asked again six times, at once.
 constexpr SendPage::RetryRule tokenRetries{6, Retry::AtOnce};
@@ -28,7 +33,9 @@ ShowSendToken::ShowSendToken(QWidget *parent, bool nftMode, const QString &nftId
         ui->amountEdit->setReadOnly(true);
         ui->labelSum->setText(QStringLiteral("NFT ID:"));
         ui->amountEdit->setText(nftId);
+        ui->maxAmountButton->hide();
     }
+    setRecipientTools(ui->pickContactButton, ui->recipientInfoLabel, nftMode ? nullptr : ui->maxAmountButton);
 }
 
 ShowSendToken::~ShowSendToken()
@@ -42,6 +49,14 @@ void ShowSendToken::setContract(const QString &contract)
     // An NFT goes by its id, which no link carries.
     if (!nftMode)
         acceptLinks(ui->requestInfoLabel, contract);
+}
+
+void ShowSendToken::setTokenName(const QString &name)
+{
+    // The issuer's text: one line, plain, and elided within the heading's width.
+    tokenName = oneLineText(name, maxTokenNameLength);
+    ui->label->setTextFormat(Qt::PlainText);
+    ElidedLabel::setText(ui->label, tr("Отправить %1").arg(tokenName));
 }
 
 void ShowSendToken::on_sendButton_pressed()
@@ -81,6 +96,20 @@ void ShowSendToken::sendRequest(const QString &recipient, double amount)
 {
     requestSendToken(recipient, amount);
 }
+
+QString ShowSendToken::reviewedAmount(double amount) const
+{
+    // An NFT's name holds its id already.
+    if (nftMode)
+        return tokenName;
+    return QStringLiteral("%1 %2").arg(Payment::shownAmount(amount, WalletRules::tokenSendDecimals), tokenName);
+}
+
+QString ShowSendToken::wholeBalance() const
+{
+    return Payment::wholeBalanceText(availableBalance(), WalletRules::tokenSendDecimals);
+}
+
 
 QString ShowSendToken::failureText() const
 {

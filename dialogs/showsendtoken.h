@@ -22,6 +22,9 @@ public:
     ~ShowSendToken() override;
 
     void setContract(const QString &contract);
+    // What the page sends, named in its heading and review: the token's symbol, or the NFT's
+    // collection and id.
+    void setTokenName(const QString &name);
 
     void requestSendToken(const QString &recipient, double amount);
 
@@ -30,6 +33,8 @@ private slots:
 
 private:
     void sendRequest(const QString &recipient, double amount) override;
+    QString reviewedAmount(double amount) const override;
+    QString wholeBalance() const override;
     QString failureText() const override;
 
     friend struct SendTestAccess;
@@ -38,5 +43,6 @@ private:
     // In NFT mode: the id the request carries, as its digits.
     QString nftId;
     QString contractAddress;
+    QString tokenName;
     Ui::ShowSendToken *ui;
 };

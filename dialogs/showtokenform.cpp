@@ -122,6 +122,7 @@ void ShowTokenForm::on_sendButton_pressed()
     auto *send = new ShowSendToken(nullptr, false);
     send->setAvailableBalance(balance);
     send->setContract(contract);
+    send->setTokenName(symbol);
     send->setFromAddress(ownerAddress);
     send->setPrivateKey(privateKeySource ? privateKeySource() : QString());
     pages.push(send);

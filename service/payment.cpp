@@ -50,6 +50,32 @@ Amount readAmount(const QString &text, int decimals)
     return amount;
 }
 
+QString shownAmount(double amount, int decimals)
+{
+    QString text = QString::number(amount, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
+
+QString wholeBalanceText(double balance, int decimals)
+{
+    if (!std::isfinite(balance) || balance <= 0)
+        return QStringLiteral("0");
+    QString text = QString::number(balance, 'f', decimals);
+    // Rounded to the places, a balance of 0.123456789 would read 0.12345679: more than there is.
+    // One unit of the last place less is the most that is held.
+    if (text.toDouble() > balance) {
+        const double unit = std::pow(10.0, -decimals);
+        text = QString::number(text.toDouble() - unit, 'f', decimals);
+    }
+    return shownAmount(text.toDouble(), decimals);
+}
+
 bool isAddress(const QString &text)
 {
     // The ASCII letters and digits but the four Base58 leaves out: a 0 typed for an O, or an l for

@@ -26,6 +26,13 @@ struct Amount
 
 Amount readAmount(const QString &text, int decimals);
 
+// An amount as a user reads it: with `decimals` places, less the zeros at their end.
+QString shownAmount(double amount, int decimals);
+
+// The whole of `balance` as an amount field takes it, with at most `decimals` places: cut down,
+// never rounded up, so that it passes the balance check and goes out unchanged.
+QString wholeBalanceText(double balance, int decimals);
+
 // A capital Z and 33 characters of the coin's Base58 alphabet (the ASCII letters and digits but 0,
 // O, I and l), nothing around them.
 bool isAddress(const QString &text);

@@ -47,7 +47,10 @@ QByteArray settingsTemplate()
                                        "0 — никогда."))
            + "lockAfterMinutes=" + QByteArray::number(ServiceSettings::defaultLockAfterMinutes) + '\n'
            + comment(QT_TRANSLATE_NOOP("ServiceSettings", "Скрывать суммы: true или false."))
-           + "hideAmounts=false\n";
+           + "hideAmounts=false\n"
+           + comment(QT_TRANSLATE_NOOP("ServiceSettings",
+                                       "Показывать перевод для проверки перед каждой отправкой: true или false."))
+           + "reviewSends=true\n";
 }
 
 int currentRetryPauseMs = ServiceSettings::defaultRetryPauseMs;
@@ -262,6 +265,7 @@ ServiceSettings ServiceSettings::load()
     settings.ipfsGatewayUrl = file.value(QStringLiteral("ipfsGatewayUrl")).toString();
     settings.proxy = file.value(QStringLiteral("proxy")).toString().trimmed();
     settings.notifyIncoming = file.value(QStringLiteral("notifyIncoming")).toString() != QLatin1String("false");
+    settings.reviewSends = file.value(QStringLiteral("reviewSends")).toString() != QLatin1String("false");
     // Absent or empty is the default as it stands; anything else must be whole minutes in range.
     const QString minutes = file.value(QStringLiteral("lockAfterMinutes")).toString().trimmed();
     if (!minutes.isEmpty()) {

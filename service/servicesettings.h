@@ -16,8 +16,8 @@ signals:
 };
 
 // The endpoint settings, the proxy, the switch of the incoming-payment notification, the
-// auto-lock's minutes, whether amounts are hidden and the language, read from $XDG_CONFIG_HOME/morvek-light/settings.ini (by default
-// ~/.config/morvek-light/settings.ini). This is the one place that knows the file: it reads it and
+// auto-lock's minutes, whether amounts are hidden, the language and the review before a send, read
+// from $XDG_CONFIG_HOME/morvek-light/settings.ini (by default ~/.config/morvek-light/settings.ini). This is the one place that knows the file: it reads it and
 // it is the one writer of it; nothing else parses it.
 struct ServiceSettings
 {
@@ -30,6 +30,9 @@ struct ServiceSettings
     // (names resolved by the proxy) or "http://host:port".
     QString proxy;
     bool notifyIncoming = true;   // off only when the file says "false"
+    // A review page before every send; off only when the file says "false". Even then an address
+    // that looks like a known one, and is not, is shown for review.
+    bool reviewSends = true;
     // Minutes without input before the wallet locks itself; 0 never. A value that is no whole number
     // of minutes in range counts as the default, and lockAfterMinutesValid tells it was one.
     int lockAfterMinutes = defaultLockAfterMinutes;
@@ -59,7 +62,7 @@ struct ServiceSettings
     static bool save(const ServiceSettings &settings, QString *error = nullptr);
 
     // When there is no settings file, writes one with the four endpoint keys empty,
-    // notifyIncoming=true, lockAfterMinutes=10 and hideAmounts=false, each under a comment saying what it holds, readable by its owner only,
+    // notifyIncoming=true, lockAfterMinutes=10, hideAmounts=false and reviewSends=true, each under a comment saying what it holds, readable by its owner only,
     // so a new user finds what to fill in and where. An existing file, even an empty one, is never
     // touched. Returns whether it wrote one.
     static bool writeTemplateIfMissing();

@@ -84,6 +84,140 @@
     </message>
 </context>
 <context>
+    <name>Confirmation</name>
+    <message>
+        <source>Подтверждение</source>
+        <translation>Confirmation</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Contacts</name>
+    <message>
+        <source>Контакты</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>Ваши контакты</source>
+        <translation>Your contacts</translation>
+    </message>
+    <message>
+        <source>Имя</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Адрес</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Добавить</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Недавние получатели</source>
+        <translation>Recent recipients</translation>
+    </message>
+    <message>
+        <source>В контакты</source>
+        <translation>To contacts</translation>
+    </message>
+    <message>
+        <source>Экспорт</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Импорт</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Enter или двойной щелчок подставляет адрес контакта в перевод</source>
+        <translation>Enter or a double click puts the contact&apos;s address into the transfer</translation>
+    </message>
+    <message>
+        <source>Имя контакта должно быть одной строкой от 1 до %1 знаков.</source>
+        <translation>A contact&apos;s name must be one line of 1 to %1 characters.</translation>
+    </message>
+    <message>
+        <source>Это адрес вашего кошелька, он не может быть контактом.</source>
+        <translation>This is your wallet&apos;s own address; it cannot be a contact.</translation>
+    </message>
+    <message>
+        <source>Этот адрес уже есть в контактах: «%1».</source>
+        <translation>This address is already in your contacts: “%1”.</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить контакты в файл %1.</source>
+        <translation>The contacts could not be saved to the file %1.</translation>
+    </message>
+    <message>
+        <source>Удалить контакт «%1»?
+%2</source>
+        <translation>Remove the contact “%1”?
+%2</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить контакты в файл %1. Проверьте, что папка доступна для записи и на диске есть место.</source>
+        <translation>The contacts could not be saved to the file %1. Check that the folder is writable and the disk has room.</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть файл %1.</source>
+        <translation>The file %1 could not be opened.</translation>
+    </message>
+    <message>
+        <source>Файл %1 не читается как список контактов: нужен файл CSV в UTF-8 со столбцами «Имя» и «Адрес», не больше %2 строк.</source>
+        <translation>The file %1 cannot be read as a list of contacts: it must be a UTF-8 CSV file with the columns “Name” and “Address”, of at most %2 lines.</translation>
+    </message>
+    <message>
+        <source>Добавлено контактов: %1. Пропущено повторов: %2. Отклонено строк: %3.</source>
+        <translation>Contacts added: %1. Duplicates skipped: %2. Lines refused: %3.</translation>
+    </message>
+    <message>
+        <source>Первая отклоненная строка: %1.</source>
+        <translation>First refused line: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>ContactsFile</name>
+    <message>
+        <source>Имя,Адрес</source>
+        <translation>Name,Address</translation>
+    </message>
+    <message>
+        <source>Файлы CSV (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>Сохранить контакты</source>
+        <translation>Save contacts</translation>
+    </message>
+    <message>
+        <source>Открыть контакты</source>
+        <translation>Open contacts</translation>
+    </message>
+</context>
+<context>
+    <name>ContactsModel</name>
+    <message>
+        <source>Имя</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Адрес</source>
+        <translation>Address</translation>
+    </message>
+</context>
+<context>
     <name>FirstRun</name>
     <message>
         <source>Первый запуск</source>
@@ -647,6 +781,21 @@
     </message>
 </context>
 <context>
+    <name>RecentRecipientsModel</name>
+    <message>
+        <source>Адрес</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Раз</source>
+        <translation>Times</translation>
+    </message>
+    <message>
+        <source>Последний платеж</source>
+        <translation>Last payment</translation>
+    </message>
+</context>
+<context>
     <name>SecretPassword</name>
     <message>
         <source>Пароль кошелька</source>
@@ -682,6 +831,76 @@
     <message>
         <source>Запрос: %1</source>
         <translation>Request: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SendReview</name>
+    <message>
+        <source>Проверьте перевод</source>
+        <translation>Review the transfer</translation>
+    </message>
+    <message>
+        <source>Проверьте перевод перед отправкой</source>
+        <translation>Review the transfer before it is sent</translation>
+    </message>
+    <message>
+        <source>Получатель</source>
+        <translation>Recipient</translation>
+    </message>
+    <message>
+        <source>Сумма</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>Подтвердить</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>Изменить</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Получатель: %1. Сумма: %2.</source>
+        <translation>Recipient: %1. Amount: %2.</translation>
+    </message>
+    <message>
+        <source>Этот адрес похож на адрес «%1», на который вы уже платили, но это другой адрес. Проверьте его целиком.</source>
+        <translation>This address looks like the address of “%1”, which you have paid before, but it is a different address. Check all of it.</translation>
+    </message>
+    <message>
+        <source>Этот адрес:</source>
+        <translation>This address:</translation>
+    </message>
+    <message>
+        <source>Известный адрес:</source>
+        <translation>Known address:</translation>
+    </message>
+    <message>
+        <source>Сравнение адресов</source>
+        <translation>Comparison of the addresses</translation>
+    </message>
+    <message>
+        <source>Этот адрес: %1. Известный адрес: %2. Отличаются знаки: %3.</source>
+        <translation>This address: %1. Known address: %2. Differing characters: %3.</translation>
+    </message>
+    <message>
+        <source>Все равно отправить</source>
+        <translation>Send anyway</translation>
+    </message>
+    <message>
+        <source>Контакт: %1</source>
+        <translation>Contact: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Вы уже платили на этот адрес: %n раз</source>
+        <translation>
+            <numerusform>You have paid this address before: %n time</numerusform>
+            <numerusform>You have paid this address before: %n times</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Первый платеж на этот адрес</source>
+        <translation>First payment to this address</translation>
     </message>
 </context>
 <context>
@@ -733,6 +952,10 @@
     <message>
         <source>Не удалось записать файл настроек %1: %2.</source>
         <translation>Could not write the settings file %1: %2.</translation>
+    </message>
+    <message>
+        <source>Показывать перевод для проверки перед каждой отправкой: true или false.</source>
+        <translation>Show the transfer for review before every send: true or false.</translation>
     </message>
 </context>
 <context>
@@ -796,6 +1019,10 @@
     <message>
         <source>Параметры</source>
         <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>Контакты</source>
+        <translation>Contacts</translation>
     </message>
 </context>
 <context>
@@ -890,6 +1117,26 @@
         <source>Отправка…</source>
         <translation>Sending…</translation>
     </message>
+    <message>
+        <source>Выбрать из контактов</source>
+        <translation>Choose from contacts</translation>
+    </message>
+    <message>
+        <source>Контакты</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>Вся сумма баланса</source>
+        <translation>The whole balance</translation>
+    </message>
+    <message>
+        <source>Все</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>%1 MVK</source>
+        <translation>%1 MVK</translation>
+    </message>
 </context>
 <context>
     <name>ShowSendToken</name>
@@ -924,6 +1171,26 @@
     <message>
         <source>Отправка…</source>
         <translation>Sending…</translation>
+    </message>
+    <message>
+        <source>Выбрать из контактов</source>
+        <translation>Choose from contacts</translation>
+    </message>
+    <message>
+        <source>Контакты</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>Вся сумма баланса</source>
+        <translation>The whole balance</translation>
+    </message>
+    <message>
+        <source>Все</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Отправить %1</source>
+        <translation>Send %1</translation>
     </message>
 </context>
 <context>

@@ -4,15 +4,18 @@
 #include "app/qexlabel.h"
 #include "app/transaction.h"
 #include "dialogs/changepassword.h"
+#include "dialogs/confirmation.h"
+#include "dialogs/contacts.h"
 #include "dialogs/firstrun.h"
 #include "dialogs/nftshowform.h"
 #include "dialogs/password.h"
-#include "dialogs/secretpassword.h"
 #include "dialogs/preferences.h"
+#include "dialogs/secretpassword.h"
+#include "dialogs/sendreview.h"
 #include "dialogs/settings.h"
+#include "dialogs/shownftform.h"
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"
-#include "dialogs/shownftform.h"
 #include "dialogs/showtokenform.h"
 #include "dialogs/tokens.h"
 #include "dialogs/unlockwallet.h"
@@ -170,6 +173,22 @@ private slots:
         QTest::newRow("send token") << PageMaker([] { return new ShowSendToken(nullptr, false); });
         QTest::newRow("send NFT") << PageMaker([] { return new ShowSendToken(nullptr, true, QStringLiteral("17")); });
         QTest::newRow("token details") << PageMaker([] { return new ShowTokenForm; });
+        QTest::newRow("contacts") << PageMaker([] { return new Contacts; });
+        QTest::newRow("review of a send") << PageMaker([] {
+            auto *page = new SendReview;
+            page->setRecipient(walletAddress);
+            page->setAmount(QStringLiteral("1.5 MVK"));
+            return page;
+        });
+        QTest::newRow("review of a look-alike") << PageMaker([] {
+            auto *page = new SendReview;
+            page->setRecipient(walletAddress);
+            page->setAmount(QStringLiteral("1.5 MVK"));
+            page->setLookAlike(AddressBook::LookAlike{walletAddress.left(4) + QString(26, QLatin1Char('X')) + walletAddress.right(4),
+                                                      QStringLiteral("Анна")});
+            return page;
+        });
+        QTest::newRow("question") << PageMaker([] { return new Confirmation(QStringLiteral("Удалить?"), QStringLiteral("Удалить")); });
         QTest::newRow("token list") << PageMaker([this] {
             auto *page = new Tokens(nullptr, UiTest::heldAccount(tokens, nfts));
             return page;

@@ -272,6 +272,9 @@ private slots:
         UiTest::type(UiTest::find<QLineEdit>(send, QStringLiteral("addressEdit")), recipient);
         UiTest::type(UiTest::find<QLineEdit>(send, QStringLiteral("amountEdit")), amount);
         UiTest::press(UiTest::find<QPushButton>(send, QStringLiteral("sendButton")));
+        // A form that passes its checks is reviewed first.
+        if (sent)
+            UiTest::confirmSend(send);
         auto *sendStack = UiTest::find<QStackedWidget>(send, QStringLiteral("stackedWidget"));
         QTRY_VERIFY(UiTest::currentPage<Message>(sendStack));
         if (sent) {

@@ -74,12 +74,6 @@ QJsonArray readBack(const QString &path)
     return QJsonDocument::fromJson(read.readAllStandardOutput()).object().value("rows").toArray();
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 // The history out as a CSV file, and the table's context menu that saves it and copies a row's id
@@ -271,7 +265,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("история.csv"));
         QVERIFY(HistoryExport::write(path, records));
-        const QByteArray written = contents(path);
+        const QByteArray written = UiTest::fileContents(path);
         QVERIFY(written.endsWith("\r\n"));
         QVERIFY(written.contains(",\"A,\"\"B\","));
         QCOMPARE(written, HistoryExport::csv(records));
@@ -434,7 +428,10 @@ private slots:
         QVERIFY(!progress->isHidden());
         QTRY_VERIFY_WITH_TIMEOUT(progress->isHidden(), 240000);
         beat.stop();
-        QVERIFY2(longestStall <= 100, qPrintable(QStringLiteral("%1 ms").arg(longestStall)));
+        // Written in the window's thread the file takes seconds here; off it the longest stall is some
+        // 50 ms in this sanitizer build (under 100 ms), the rest of the bound is for a loaded machine,
+        // so that the test does not pass or fail by the machine's other work.
+        QVERIFY2(longestStall <= 250, qPrintable(QStringLiteral("%1 ms").arg(longestStall)));
         QVERIFY2(shown.size() >= 3, qPrintable(shown.join(QStringLiteral(" | "))));
         QCOMPARE(shown.first(), QStringLiteral("Сохранение истории: 0 %"));
         for (const QString &line : std::as_const(shown))
@@ -489,7 +486,7 @@ private slots:
         QTRY_VERIFY(!saveDialog(window));
         // Written on a worker; the line under the table is there until it is done.
         QTRY_VERIFY(UiTest::find<QLabel>(&window, QStringLiteral("exportProgressLabel"))->isHidden());
-        const QByteArray written = contents(path);
+        const QByteArray written = UiTest::fileContents(path);
         QCOMPARE(written, HistoryExport::csv(MainWindowTestAccess::snapshot(window).txList));
         // Newest first, as the table shows them.
         const QList<QByteArray> lines = written.split('\n');
@@ -711,7 +708,7 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("history.csv"));
         choose(dialog, path);
         QTRY_VERIFY(!saveDialog(window));
-        const QByteArray written = contents(path);
+        const QByteArray written = UiTest::fileContents(path);
         QVERIFY(!written.contains("•••"));
         AmountMask::setHidden(false);
         QCOMPARE(written, HistoryExport::csv(MainWindowTestAccess::snapshot(window).txList));

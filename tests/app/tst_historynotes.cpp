@@ -50,12 +50,6 @@ const QString goldRow = QStringLiteral("+0.05 GOLD");
 const QString sentRow = QStringLiteral("-0.25000000 MVK");
 const QString nftRow = QStringLiteral("+17 ART");
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 // Notes on transfers, and the search and the choice of kind above the history.
@@ -436,7 +430,7 @@ private slots:
         QCOMPARE(shownAmounts(window), QStringList({coinRow}));
         // Said once a run: the next unlock says nothing.
         QVERIFY(!WalletData::takeDamageReport());
-        QCOMPARE(contents(path), garbage);
+        QCOMPARE(UiTest::fileContents(path), garbage);
     }
 
     // The hover shows the note; a transaction id cut short is shown whole above it.

@@ -412,6 +412,7 @@ private slots:
         UiTest::find<QLineEdit>(send.data(), QStringLiteral("addressEdit"))->setText(recipient);
         UiTest::find<QLineEdit>(send.data(), QStringLiteral("amountEdit"))->setText(QStringLiteral("0.5"));
         UiTest::press(UiTest::find<QPushButton>(send.data(), QStringLiteral("sendButton")));
+        UiTest::confirmSend(send);
         auto *sendStack = UiTest::find<QStackedWidget>(send.data(), QStringLiteral("stackedWidget"));
         Message *refusal = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((refusal = UiTest::currentPage<Message>(sendStack)), 15000);

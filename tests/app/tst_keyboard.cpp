@@ -7,14 +7,15 @@
 #include "dialogs/firstrun.h"
 #include "dialogs/nftshowform.h"
 #include "dialogs/password.h"
-#include "dialogs/secretpassword.h"
 #include "dialogs/preferences.h"
+#include "dialogs/secretpassword.h"
+#include "dialogs/sendreview.h"
 #include "dialogs/settings.h"
 #include "dialogs/shownftform.h"
-#include "dialogs/showtokenform.h"
-#include "dialogs/tokens.h"
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"
+#include "dialogs/showtokenform.h"
+#include "dialogs/tokens.h"
 #include "dialogs/unlockwallet.h"
 #include "dialogs/walletform.h"
 #include "service/request.h"
@@ -55,6 +56,22 @@ QString focusName()
 {
     QWidget *focus = QApplication::focusWidget();
     return focus ? focus->objectName() : QString();
+}
+
+// The review a Return on a send form brings up has the keyboard on «Подтвердить»; nothing has gone
+// out yet. Return again, once the review no longer holds its keys, confirms it.
+void confirmReviewWithReturn(QWidget *sendPage, TestService &service, const QString &path)
+{
+    QTRY_VERIFY(UiTest::sendReview(sendPage));
+    QPointer<SendReview> review = UiTest::sendReview(sendPage);
+    QCOMPARE(focusName(), QStringLiteral("confirmSendButton"));
+    QVERIFY(service.requestsTo(path).isEmpty());
+    const auto pressReturn = [&] {
+        if (review && review->isVisible())
+            keyToFocus(Qt::Key_Return);
+        return review.isNull() || !review->isVisible();
+    };
+    QTRY_VERIFY(pressReturn());
 }
 
 // A page as the wallet shows it: pushed on a stack in a window that has the keyboard, not a window
@@ -288,6 +305,7 @@ private slots:
         auto *amount = f.widget<QLineEdit>("amountEdit");
         UiTest::type(amount, QStringLiteral("1.5"));
         QTest::keyClick(amount, Qt::Key_Return);
+        confirmReviewWithReturn(made, *service, path);
 
         auto *stack = f.widget<QStackedWidget>("stackedWidget");
         QTRY_VERIFY(UiTest::currentPage<Message>(stack));
@@ -302,7 +320,8 @@ private slots:
         QTest::addColumn<QStringList>("order");
         QTest::newRow("password") << "password" << QStringList{"passwordInput", "passwordInputConfirm", "makeWalletButton"};
         QTest::newRow("unlock") << "unlock" << QStringList{"unlockEdit", "unlockButton"};
-        const QStringList send{"addressEdit", "amountEdit", "sendButton", "cancelButton"};
+        const QStringList send{"addressEdit", "pickContactButton", "amountEdit", "maxAmountButton",
+                               "sendButton", "cancelButton"};
         QTest::newRow("change password") << "change password"
                                          << QStringList{"oldPasswordEdit", "newPasswordEdit", "newPasswordConfirmEdit",
                                                         "changeButton", "closeButton"};
@@ -469,6 +488,7 @@ private slots:
         keyToFocus(Qt::Key_Return);
 
         if (sends) {
+            confirmReviewWithReturn(made, *service, path);
             auto *stack = f.widget<QStackedWidget>("stackedWidget");
             QTRY_VERIFY(UiTest::currentPage<Message>(stack));
             QCOMPARE(UiTest::text(UiTest::currentPage<Message>(stack)), QStringLiteral("Создана транзакция:\n9f8e7d"));

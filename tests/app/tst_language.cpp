@@ -4,10 +4,12 @@
 #include "app/offlinemark.h"
 #include "app/refresh.h"
 #include "app/transaction.h"
+#include "dialogs/contacts.h"
 #include "dialogs/firstrun.h"
 #include "dialogs/nftshowform.h"
 #include "dialogs/password.h"
 #include "dialogs/preferences.h"
+#include "dialogs/sendreview.h"
 #include "dialogs/settings.h"
 #include "dialogs/shownftform.h"
 #include "dialogs/showsend.h"
@@ -315,6 +317,18 @@ private slots:
             return page;
         }) << QStringList{"Показать мнемоническую фразу", "Показать приватный ключ"}
            << QStringList{"Show recovery phrase", "Show private key"};
+        QTest::newRow("contacts") << PageMaker([] { return new Contacts; })
+                                  << QStringList{"Контакты", "Недавние получатели", "В контакты", "Экспорт"}
+                                  << QStringList{"Contacts", "Recent recipients", "To contacts", "Export"};
+        QTest::newRow("review of a look-alike") << PageMaker([] {
+            auto *page = new SendReview;
+            page->setRecipient(walletAddress);
+            page->setAmount(QStringLiteral("1.5 MVK"));
+            page->setLookAlike(AddressBook::LookAlike{walletAddress.left(4) + QString(26, QLatin1Char('X')) + walletAddress.right(4),
+                                                      QString()});
+            return page;
+        }) << QStringList{"Все равно отправить", "Изменить", "Получатель"}
+           << QStringList{"Send anyway", "Edit", "Recipient"};
         QTest::newRow("preferences") << PageMaker([] { return new Preferences; })
                                      << QStringList{"Параметры", "Прокси", "Проверить соединение", "Сохранить"}
                                      << QStringList{"Preferences", "Proxy", "Check connection", "Save"};

@@ -354,6 +354,7 @@ private slots:
         UiTest::type(UiTest::find<QLineEdit>(send.data(), QStringLiteral("addressEdit")), recipient);
         UiTest::type(UiTest::find<QLineEdit>(send.data(), QStringLiteral("amountEdit")), QStringLiteral("1"));
         UiTest::press(UiTest::find<QPushButton>(send.data(), QStringLiteral("sendButton")));
+        UiTest::confirmSend(send);
         QTRY_COMPARE(service->requestsTo(sendPath).size(), 1);
 
         QTest::keyClick(&window, Qt::Key_L, Qt::ControlModifier);

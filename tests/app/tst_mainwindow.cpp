@@ -218,8 +218,8 @@ private slots:
 
         if (settings.isNull()) {
             // The template: the four endpoint keys, empty, the notification switched on, the
-            // auto-lock at its ten minutes and the amounts shown, each under a comment saying what
-            // it is.
+            // auto-lock at its ten minutes, the amounts shown and the review before a send on, each
+            // under a comment saying what it is.
             const QStringList lines = QString::fromUtf8(contents(settingsFile())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             QStringList keys;
             for (int i = 0; i < lines.size(); ++i) {
@@ -229,11 +229,12 @@ private slots:
                 keys << lines.at(i);
             }
             QCOMPARE(keys, QStringList({"walletApiBaseUrl=", "apiToken=", "ratesUrl=", "ipfsGatewayUrl=",
-                                        "proxy=", "notifyIncoming=true", "lockAfterMinutes=10", "hideAmounts=false"}));
+                                        "proxy=", "notifyIncoming=true", "lockAfterMinutes=10", "hideAmounts=false", "reviewSends=true"}));
             const ServiceSettings read = ServiceSettings::load();
             QVERIFY(read.walletApiBaseUrl.isEmpty() && read.apiToken.isEmpty() && read.ratesUrl.isEmpty()
                     && read.ipfsGatewayUrl.isEmpty());
             QVERIFY(read.notifyIncoming);
+            QVERIFY(read.reviewSends);
             QCOMPARE(read.lockAfterMinutes, 10);
             QVERIFY(read.lockAfterMinutesValid);
             QVERIFY(!read.hideAmounts);

@@ -1162,6 +1162,7 @@ private slots:
         UiTest::type(UiTest::find<QLineEdit>(tokenSend.data(), QStringLiteral("addressEdit")), serviceAddress);
         UiTest::type(UiTest::find<QLineEdit>(tokenSend.data(), QStringLiteral("amountEdit")), QStringLiteral("1"));
         UiTest::press(UiTest::find<QPushButton>(tokenSend.data(), QStringLiteral("sendButton")));
+        UiTest::confirmSend(tokenSend);
         QTRY_COMPARE(service->requestsTo(QStringLiteral("/api/mvk/sendtoken")).size(), 1);
         QVERIFY(service->requestsTo(QStringLiteral("/api/mvk/sendtoken")).at(0).body.endsWith("&priv_key=" + key.toUtf8()));
         QTRY_VERIFY(tokenSend->findChild<Message *>());
@@ -1180,6 +1181,7 @@ private slots:
         UiTest::type(UiTest::find<QLineEdit>(send.data(), QStringLiteral("addressEdit")), serviceAddress);
         UiTest::type(UiTest::find<QLineEdit>(send.data(), QStringLiteral("amountEdit")), QStringLiteral("1"));
         UiTest::press(UiTest::find<QPushButton>(send.data(), QStringLiteral("sendButton")));
+        UiTest::confirmSend(send);
         QTRY_COMPARE(service->requestsTo(QStringLiteral("/api/mvk/sendtoaddress")).size(), 1);
         QVERIFY(service->requestsTo(QStringLiteral("/api/mvk/sendtoaddress"))
                     .at(0)

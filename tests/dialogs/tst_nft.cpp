@@ -561,6 +561,7 @@ private slots:
         service->enqueue(QStringLiteral("/api/mvk/sendtoken"), R"({"status":"ok","tx_id":"ab12"})");
         UiTest::type(UiTest::find<QLineEdit>(send, QStringLiteral("addressEdit")), recipient);
         UiTest::press(UiTest::find<QPushButton>(send, QStringLiteral("sendButton")));
+        UiTest::confirmSend(send);
         QTRY_COMPARE(service->requests().size(), 1);
         QVERIFY(service->requests().at(0).body.contains("&amount_or_id=2.000000&"));
     }
@@ -791,6 +792,7 @@ private slots:
         service->enqueue(QStringLiteral("/api/mvk/sendtoken"), R"({"status":"ok","tx_id":"ab12"})");
         UiTest::type(UiTest::find<QLineEdit>(send, QStringLiteral("addressEdit")), recipient);
         UiTest::press(UiTest::find<QPushButton>(send, QStringLiteral("sendButton")));
+        UiTest::confirmSend(send);
         // Besides the gallery's and the view's fetches of the picture, in whatever order they came.
         const auto sent = [this] {
             for (const TestService::Request &request : service->requests()) {
@@ -821,6 +823,7 @@ private slots:
         service->enqueue(QStringLiteral("/api/mvk/sendtoken"), R"({"status":"ok","tx_id":"ab12"})");
         UiTest::type(UiTest::find<QLineEdit>(send, QStringLiteral("addressEdit")), recipient);
         UiTest::press(UiTest::find<QPushButton>(send, QStringLiteral("sendButton")));
+        UiTest::confirmSend(send);
         QTRY_COMPARE(service->requests().size(), 1);
         QCOMPARE(service->requests().at(0).body,
                  QStringLiteral("contract=%1&from_address=%2&to_address=%3&amount_or_id=17.000000&priv_key=%4")

@@ -38,12 +38,6 @@ QByteArray snapshotBody(const QByteArray &balance)
     return R"({"status":"ok","balances":{"balance":)" + balance + R"(},"transactions":[]})";
 }
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void writeFile(const QByteArray &data)
 {
     const QString path = ServiceSettings::filePath();
@@ -53,15 +47,6 @@ void writeFile(const QByteArray &data)
     QCOMPARE(file.write(data), data.size());
 }
 
-#ifdef Q_OS_UNIX
-mode_t modeOf(const QString &path)
-{
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return 0;
-    return status.st_mode & 07777;
-}
-#endif
 
 // A file as a user left it: a comment, every setting, and a key of their own.
 const QByteArray handWritten = "; set up by hand\n"
@@ -216,7 +201,7 @@ private slots:
         QVERIFY(message);
         if (stored.isNull()) {
             QVERIFY2(UiTest::text(message).startsWith(named), qPrintable(UiTest::text(message)));
-            QCOMPARE(contents(ServiceSettings::filePath()), handWritten);
+            QCOMPARE(UiTest::fileContents(ServiceSettings::filePath()), handWritten);
             QVERIFY(edit->property("invalid").toBool());
             UiTest::close(message);
             // Back in the field to put right.
@@ -234,11 +219,11 @@ private slots:
                                                 {"proxy", read.proxy}};
         QCOMPARE(values.value(key), stored);
         // What the page does not own stays as it was.
-        const QByteArray after = contents(ServiceSettings::filePath());
+        const QByteArray after = UiTest::fileContents(ServiceSettings::filePath());
         QVERIFY(after.startsWith("; set up by hand\n"));
         QVERIFY(after.contains("\nmyOwnKey=kept\n"));
 #ifdef Q_OS_UNIX
-        QCOMPARE(modeOf(ServiceSettings::filePath()), mode_t(0600));
+        QCOMPARE(UiTest::fileMode(ServiceSettings::filePath()), 0600u);
 #endif
     }
 
@@ -347,7 +332,7 @@ private slots:
 
         TestService saved;
         saved.writeSettings();
-        const QByteArray before = contents(ServiceSettings::filePath());
+        const QByteArray before = UiTest::fileContents(ServiceSettings::filePath());
         TestService typed(mode < 0 ? TestService::Trusted : TestService::Mode(mode));
         typed.setDefault(snapshotPath, snapshot);
         typed.setDefault(orderBookPath, rate);
@@ -376,7 +361,7 @@ private slots:
             QCOMPARE(asked.at(0).header("X-API-Token"), typedToken.toUtf8());
             QCOMPARE(typed.requestsTo(orderBookPath).size(), 1);
         }
-        QCOMPARE(contents(ServiceSettings::filePath()), before);
+        QCOMPARE(UiTest::fileContents(ServiceSettings::filePath()), before);
         QCOMPARE(saved.requests().size(), 0);
     }
 
@@ -534,8 +519,8 @@ private slots:
         writeFile(handWritten);
         QVERIFY(::chmod(QFile::encodeName(ServiceSettings::filePath()).constData(), 0644) == 0);
         MainWindow window;
-        QCOMPARE(modeOf(ServiceSettings::filePath()), mode_t(0600));
-        QCOMPARE(contents(ServiceSettings::filePath()), handWritten);
+        QCOMPARE(UiTest::fileMode(ServiceSettings::filePath()), 0600u);
+        QCOMPARE(UiTest::fileContents(ServiceSettings::filePath()), handWritten);
     }
 #endif
 

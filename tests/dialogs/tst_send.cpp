@@ -6,12 +6,14 @@
 #include "service/payment.h"
 #include "service/request.h"
 #include "service/servicesettings.h"
+#include "store/walletdata.h"
 #include "support/fixtures.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -88,15 +90,29 @@ struct SendFixture : UiTest::PageFixture<Page>
     QLineEdit *address() const { return this->template widget<QLineEdit>("addressEdit"); }
     QLineEdit *amount() const { return this->template widget<QLineEdit>("amountEdit"); }
     QPushButton *sendButton() const { return this->template widget<QPushButton>("sendButton"); }
-    QPushButton *cancelButton() const { return this->template widget<QPushButton>("cancelButton"); }
+    // The form's own: the review beside it has a cancelButton too.
+    QPushButton *cancelButton() const
+    {
+        return UiTest::find<QPushButton>(stack()->widget(0), QStringLiteral("cancelButton"));
+    }
     Message *message() const { return UiTest::currentPage<Message>(stack()); }
 
-    void send(const QString &typedAddress, const QString &typedAmount)
+    // Types the form and presses «Отправить», leaving the review, if one comes, on screen.
+    void fillAndPress(const QString &typedAddress, const QString &typedAmount)
     {
         UiTest::type(address(), typedAddress);
         if (!amount()->isReadOnly())
             UiTest::type(amount(), typedAmount);
         UiTest::press(sendButton());
+    }
+
+    // The whole send as a user makes it: the form, «Отправить», and «Подтвердить» on the review
+    // when the form passed its checks.
+    void send(const QString &typedAddress, const QString &typedAmount)
+    {
+        fillAndPress(typedAddress, typedAmount);
+        if (UiTest::sendReview(this->page))
+            UiTest::confirmSend(this->page);
     }
 };
 
@@ -265,6 +281,9 @@ private slots:
     {
         UiTest::restoreTimings();
         service.reset();
+        // Who was paid in one test is nobody the next one knows.
+        WalletData::reset();
+        QFile::remove(WalletData::filePath());
     }
 
     void formsHaveTheirNamesAndTexts_data()
@@ -687,6 +706,7 @@ private slots:
 
         service->setDefault(path, created);
         UiTest::press(sendButton);
+        UiTest::confirmSend(f.page);
         QTRY_VERIFY_WITH_TIMEOUT((shown = f.message()), 10000);
         QCOMPARE(UiTest::text(shown), QStringLiteral("Создана транзакция:\n9f8e7d"));
         const QList<TestService::Request> all = service->requestsTo(path);
@@ -724,7 +744,8 @@ private slots:
         QElapsedTimer sinceShown;
         bool earlyKeyIgnored = false;
         connect(f.stack(), &QStackedWidget::currentChanged, this, [&](int index) {
-            if (index == 0 || shown)
+            // The review comes first; the result is the message after it.
+            if (index == 0 || shown || !f.message())
                 return;
             sinceShown.start();
             shown = f.message();
@@ -1091,6 +1112,7 @@ private slots:
             UiTest::type(UiTest::find<QLineEdit>(page.data(), QStringLiteral("addressEdit")), recipient);
             UiTest::type(UiTest::find<QLineEdit>(page.data(), QStringLiteral("amountEdit")), QStringLiteral("1"));
             UiTest::press(UiTest::find<QPushButton>(page.data(), QStringLiteral("sendButton")));
+            UiTest::confirmSend(page);
             QTRY_COMPARE(service->requestsTo(coinPath).size(), 1);
             QTest::keyClick(page.data(), Qt::Key_Escape);
             page->reject();
@@ -1141,6 +1163,7 @@ private slots:
             amount->clear();
             UiTest::type(amount, QStringLiteral("3"));
             UiTest::press(UiTest::find<QPushButton>(page.data(), QStringLiteral("sendButton")));
+            UiTest::confirmSend(page);
 
             QTRY_VERIFY(UiTest::currentPage<Message>(own));
             QCOMPARE(service->requestsTo(coinPath).at(0).body, coinBody(recipient, "3.00000000"));

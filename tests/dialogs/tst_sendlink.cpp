@@ -4,6 +4,7 @@
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"
 #include "service/request.h"
+#include "store/walletdata.h"
 #include "support/testmain.h"
 #include "support/testservice.h"
 #include "support/uitest.h"
@@ -118,6 +119,8 @@ private slots:
         service.reset();
         QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
         QFile::remove(UiTest::walletFile());
+        WalletData::reset();
+        QFile::remove(WalletData::filePath());
     }
 
     void pastedLinkFillsTheForm_data()
@@ -267,6 +270,10 @@ private slots:
         QVERIFY(service->requests().isEmpty());
 
         UiTest::press(t.form.sendButton());
+        // The form the link filled goes through the review as any other.
+        QVERIFY(UiTest::sendReview(t.form.page));
+        QVERIFY(service->requests().isEmpty());
+        UiTest::confirmSend(t.form.page);
         QTRY_COMPARE(service->requestsTo(path).size(), 1);
         QCOMPARE(service->requestsTo(path).at(0).body, body);
     }
@@ -362,6 +369,7 @@ private slots:
 
         // The token page sends the token, of the balance the wallet knows: 2.5 of 3.
         UiTest::press(form.sendButton());
+        UiTest::confirmSend(form.page);
         QTRY_COMPARE(service->requestsTo(tokenPath).size(), 1);
         QVERIFY(service->requestsTo(tokenPath).at(0).body.startsWith("contract=" + dgld.toUtf8()));
         QTRY_VERIFY(form.message());

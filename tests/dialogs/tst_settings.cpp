@@ -198,6 +198,12 @@ private slots:
             QCOMPARE(button->text(), text);
             QVERIFY(UiTest::isPrimary(button));
         }
+        // «Контакты» shares the row of «Параметры», after it.
+        auto *row = UiTest::find<QHBoxLayout>(f.page.data(), QStringLiteral("preferencesLayout"));
+        QVERIFY(row);
+        QCOMPARE(row->count(), 2);
+        QCOMPARE(row->itemAt(1)->widget(), f.widget<QPushButton>("contactsButton"));
+        QCOMPARE(f.widget<QPushButton>("contactsButton")->text(), QStringLiteral("Контакты"));
     }
 
     void opensWithNoSecretOnScreen()
@@ -211,7 +217,7 @@ private slots:
         }
         shown.sort();
         // The stack and its form page hold the rest.
-        QCOMPARE(shown, QStringList({"changePasswordButton", "closeButton", "hideAmountsBox", "label",
+        QCOMPARE(shown, QStringList({"changePasswordButton", "closeButton", "contactsButton", "hideAmountsBox", "label",
                                      "lockButton", "preferencesButton", "settingsPage", "showMnemoicButton",
                                      "showPrivateButton", "stackedWidget"}));
         QCOMPARE(f.widget<QCheckBox>("hideAmountsBox")->text(), QStringLiteral("Скрывать суммы"));

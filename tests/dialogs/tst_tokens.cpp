@@ -141,6 +141,8 @@ void send(ShowSendToken *page, const QString &amount)
     UiTest::type(UiTest::find<QLineEdit>(page, QStringLiteral("addressEdit")), recipient);
     UiTest::type(UiTest::find<QLineEdit>(page, QStringLiteral("amountEdit")), amount);
     UiTest::press(UiTest::find<QPushButton>(page, QStringLiteral("sendButton")));
+    if (UiTest::sendReview(page))
+        UiTest::confirmSend(page);
 }
 
 Message *messageOn(const QWidget *page)

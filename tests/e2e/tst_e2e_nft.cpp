@@ -191,6 +191,7 @@ private slots:
         QVERIFY(idEdit->isReadOnly());
         UiTest::type(UiTest::find<QLineEdit>(send.data(), QStringLiteral("addressEdit")), recipient);
         UiTest::press(UiTest::find<QPushButton>(send.data(), QStringLiteral("sendButton")));
+        UiTest::confirmSend(send);
         QString result;
         E2E_STEP(WalletUser::closeResultMessage(send, &result));
         QVERIFY2(result.startsWith(createdPrefix), qPrintable(result));

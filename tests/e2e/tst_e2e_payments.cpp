@@ -2,6 +2,7 @@
 #include "app/message.h"
 #include "app/qexlabel.h"
 #include "app/refresh.h"
+#include "dialogs/sendreview.h"
 #include "dialogs/showsend.h"
 #include "dialogs/showsendtoken.h"
 #include "dialogs/showtokenform.h"
@@ -44,6 +45,8 @@ void fillAndSend(QWidget *page, const QString &recipient, const QString &amount)
     if (!amount.isEmpty())
         UiTest::type(UiTest::find<QLineEdit>(page, QStringLiteral("amountEdit")), amount);
     UiTest::press(UiTest::find<QPushButton>(page, QStringLiteral("sendButton")));
+    if (UiTest::sendReview(page))
+        UiTest::confirmSend(page);
 }
 
 // The transaction id of a result message that reports a created transfer.
@@ -203,6 +206,12 @@ private slots:
             QCOMPARE(devnet.coinBalance(payee), 100.0);
 
             UiTest::press(UiTest::find<QPushButton>(page.data(), QStringLiteral("sendButton")));
+            // The link's send is reviewed as any other: the recipient and the amount it came with.
+            QVERIFY(UiTest::sendReview(page));
+            QCOMPARE(UiTest::find<QLabel>(UiTest::sendReview(page), QStringLiteral("amountLabel"))->text(),
+                     QStringLiteral("1.25 MVK"));
+            QCOMPARE(devnet.coinBalance(payee), 100.0);
+            UiTest::confirmSend(page);
             QString txId;
             E2E_STEP(readCreatedTransfer(page, &txId));
             QVERIFY(devnet.transferHashes(payee).contains(txId));

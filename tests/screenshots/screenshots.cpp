@@ -9,9 +9,11 @@
 #include "app/mainwindow.h"
 #include "app/message.h"
 #include "app/qexlabel.h"
+#include "dialogs/contacts.h"
 #include "dialogs/firstrun.h"
 #include "dialogs/nftshowform.h"
 #include "dialogs/password.h"
+#include "dialogs/sendreview.h"
 #include "dialogs/secretpassword.h"
 #include "dialogs/preferences.h"
 #include "dialogs/settings.h"
@@ -64,7 +66,7 @@ public:
         window = std::make_unique<MainWindow>();
         window->setWindowIcon(QIcon(QStringLiteral(":/resources/images/favicon.png")));
         window->show();
-        return firstRun() && mainPage() && historyMenu() && receive() && send() && transaction() && settings() && tokens()
+        return firstRun() && mainPage() && historyMenu() && receive() && send() && transaction() && settings() && contacts() && review() && tokens()
                && unlock();
     }
 
@@ -309,6 +311,72 @@ private:
                           QStringLiteral("the outcome of the check"))
                && shoot(QStringLiteral("preferences")) && press(widget<QPushButton>(page, "closeButton"))
                && waitFor([&] { return pages->currentIndex() == 0; }, QStringLiteral("settings page again"));
+    }
+
+    // Two contacts typed into the book's form, as a user adds them.
+    static QString annasAddress() { return QStringLiteral("ZAnnaK7mN2pR8sT4vW6bC1dF5gH7jK9LqQ"); }
+
+    bool contacts()
+    {
+        auto *gear = widget<QExLabel>(window.get(), "settingLabel");
+        if (!gear)
+            return false;
+        QTest::mouseClick(gear, Qt::LeftButton);
+        auto *settingsPage = waitForPage<Settings>(stack(), QStringLiteral("settings page"));
+        if (!settingsPage || !press(widget<QPushButton>(settingsPage, "contactsButton")))
+            return false;
+        auto *page = waitForPage<Contacts>(widget<QStackedWidget>(settingsPage, "stackedWidget"),
+                                           QStringLiteral("contacts page"));
+        if (!page)
+            return false;
+        const QList<QPair<QString, QString>> book = {
+            {QStringLiteral("Анна"), annasAddress()},
+            {QStringLiteral("Борис, магазин"), QStringLiteral("ZB2ScPmq7wG9hRkVt3yNdJ4xFuE5aLcH8e")},
+        };
+        for (const auto &[name, address] : book) {
+            auto *nameEdit = widget<QLineEdit>(page, "contactNameEdit");
+            auto *addressEdit = widget<QLineEdit>(page, "contactAddressEdit");
+            if (!nameEdit || !addressEdit)
+                return false;
+            UiTest::type(nameEdit, name);
+            UiTest::type(addressEdit, address);
+            if (!press(widget<QPushButton>(page, "addContactButton")))
+                return false;
+        }
+        return shoot(QStringLiteral("contacts")) && press(widget<QPushButton>(page, "closeButton"))
+               && waitFor([&] { return widget<QStackedWidget>(settingsPage, "stackedWidget")->currentIndex() == 0; },
+                          QStringLiteral("settings after the contacts"))
+               && press(widget<QPushButton>(settingsPage, "closeButton")) && backToMainPage(QStringLiteral("contacts"));
+    }
+
+    // The review of a send to a contact, and the warning before an address that only looks like hers.
+    bool review()
+    {
+        if (!press(widget<QPushButton>(window.get(), "showSendButton")))
+            return false;
+        auto *page = waitForPage<ShowSend>(stack(), QStringLiteral("send page"));
+        if (!page)
+            return false;
+        auto *address = widget<QLineEdit>(page, "addressEdit");
+        auto *amount = widget<QLineEdit>(page, "amountEdit");
+        auto *pageStack = widget<QStackedWidget>(page, "stackedWidget");
+        if (!address || !amount || !pageStack)
+            return false;
+        const QString lookAlike = annasAddress().left(4) + QStringLiteral("Xq8vRt2mW9pLk3JhN5bC7dF4gS") + annasAddress().right(4);
+        UiTest::type(amount, QStringLiteral("2.5"));
+        for (const auto &[to, name] : {std::pair(annasAddress(), QStringLiteral("send-review")),
+                                       std::pair(lookAlike, QStringLiteral("send-lookalike"))}) {
+            address->clear();
+            UiTest::type(address, to);
+            if (!press(widget<QPushButton>(page, "sendButton")))
+                return false;
+            auto *shown = waitForPage<SendReview>(pageStack, QStringLiteral("review"));
+            if (!shown || !shoot(name) || !press(widget<QPushButton>(shown, "cancelButton"))
+                || !waitFor([&] { return pageStack->currentIndex() == 0; }, QStringLiteral("send form after the review")))
+                return false;
+        }
+        return press(widget<QPushButton>(page->findChild<QWidget *>(QStringLiteral("pageSendToken")), "cancelButton"))
+               && backToMainPage(QStringLiteral("review"));
     }
 
     // The first row of the token list whose type column says `type`.

@@ -1,5 +1,6 @@
 #include "service/servicesettings.h"
 #include "support/testmain.h"
+#include "support/uitest.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,12 +15,6 @@
 
 namespace {
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void writeFile(const QByteArray &data)
 {
     const QString path = ServiceSettings::filePath();
@@ -29,15 +24,6 @@ void writeFile(const QByteArray &data)
     QCOMPARE(file.write(data), data.size());
 }
 
-#ifdef Q_OS_UNIX
-mode_t modeOf(const QString &path)
-{
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return 0;
-    return status.st_mode & 07777;
-}
-#endif
 
 } // namespace
 
@@ -102,7 +88,7 @@ private slots:
                                        {QStringLiteral("proxy"), QStringLiteral("none")}},
                                       &error));
         QCOMPARE(error, QString());
-        QCOMPARE(contents(ServiceSettings::filePath()), after);
+        QCOMPARE(UiTest::fileContents(ServiceSettings::filePath()), after);
         QCOMPARE(ServiceSettings::load().walletApiBaseUrl, QStringLiteral("https://new.example"));
         QCOMPARE(ServiceSettings::load().proxy, QStringLiteral("none"));
     }
@@ -154,7 +140,7 @@ private slots:
         QString error;
         QVERIFY(!ServiceSettings::setValue(QStringLiteral("apiToken"), QStringLiteral("a\x01""b"), &error));
         QVERIFY(!error.isEmpty());
-        QCOMPARE(contents(ServiceSettings::filePath()), QByteArray("apiToken=before\n"));
+        QCOMPARE(UiTest::fileContents(ServiceSettings::filePath()), QByteArray("apiToken=before\n"));
         QCOMPARE(saved.count(), 0);
         QVERIFY(ServiceSettings::setValue(QStringLiteral("apiToken"), QStringLiteral("after")));
         QCOMPARE(saved.count(), 1);
@@ -176,7 +162,7 @@ private slots:
             QVERIFY(::chmod(QFile::encodeName(ServiceSettings::filePath()).constData(), 0644) == 0);
         }
         QVERIFY(ServiceSettings::setValue(QStringLiteral("apiToken"), QStringLiteral("secret")));
-        QCOMPARE(modeOf(ServiceSettings::filePath()), mode_t(0600));
+        QCOMPARE(UiTest::fileMode(ServiceSettings::filePath()), 0600u);
     }
 
     void anOpenFileIsNarrowedToItsOwner()
@@ -184,8 +170,8 @@ private slots:
         writeFile("apiToken=secret\n");
         QVERIFY(::chmod(QFile::encodeName(ServiceSettings::filePath()).constData(), 0664) == 0);
         ServiceSettings::keepPrivate();
-        QCOMPARE(modeOf(ServiceSettings::filePath()), mode_t(0600));
-        QCOMPARE(contents(ServiceSettings::filePath()), QByteArray("apiToken=secret\n"));
+        QCOMPARE(UiTest::fileMode(ServiceSettings::filePath()), 0600u);
+        QCOMPARE(UiTest::fileContents(ServiceSettings::filePath()), QByteArray("apiToken=secret\n"));
     }
 
     // A settings file kept elsewhere and linked in stays where it is kept: the link is followed,
@@ -203,7 +189,7 @@ private slots:
         QVERIFY(QFile::link(kept, ServiceSettings::filePath()));
         QVERIFY(ServiceSettings::setValue(QStringLiteral("walletApiBaseUrl"), QStringLiteral("https://new.example")));
         QVERIFY(QFileInfo(ServiceSettings::filePath()).isSymLink());
-        QCOMPARE(contents(kept), QByteArray("; mine\nwalletApiBaseUrl=https://new.example\n"));
+        QCOMPARE(UiTest::fileContents(kept), QByteArray("; mine\nwalletApiBaseUrl=https://new.example\n"));
         QFile::remove(kept);
     }
 #endif

@@ -329,6 +329,8 @@ void TestService::writeSettingsFile(const ServiceSettings &settings)
         file.setValue(QStringLiteral("proxy"), settings.proxy);
     if (!settings.notifyIncoming)
         file.setValue(QStringLiteral("notifyIncoming"), QStringLiteral("false"));
+    if (!settings.reviewSends)
+        file.setValue(QStringLiteral("reviewSends"), QStringLiteral("false"));
     if (settings.lockAfterMinutes != ServiceSettings::defaultLockAfterMinutes)
         file.setValue(QStringLiteral("lockAfterMinutes"), QString::number(settings.lockAfterMinutes));
     if (settings.hideAmounts)

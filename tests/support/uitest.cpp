@@ -1,11 +1,16 @@
 #include "support/uitest.h"
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include "dialogs/secretpassword.h"
 
 #include "app/appearance.h"
 #include "app/message.h"
 #include "app/refresh.h"
 #include "app/snapshotpreparer.h"
+#include "dialogs/sendreview.h"
 #include "service/request.h"
 #include "service/servicesettings.h"
 #include "store/walletdatabase.h"
@@ -13,6 +18,7 @@
 #include "ui_mainwindow.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QEventLoop>
@@ -163,6 +169,24 @@ void storeWallet(const QString &address, const QString &sealedKey, const QString
     QSqlDatabase::removeDatabase(connection);
 }
 
+SendReview *sendReview(const QWidget *sendPage)
+{
+    if (!sendPage)
+        return nullptr;
+    for (SendReview *review : sendPage->findChildren<SendReview *>()) {
+        if (review->isVisible())
+            return review;
+    }
+    return nullptr;
+}
+
+void confirmSend(const QWidget *sendPage)
+{
+    SendReview *review = sendReview(sendPage);
+    QVERIFY2(review, "no review of the send is shown");
+    press(find<QPushButton>(review, QStringLiteral("confirmSendButton")));
+}
+
 void restoreTimings()
 {
     Refresh::setIntervalMs(Refresh::defaultIntervalMs);
@@ -264,3 +288,23 @@ void UiTest::revealSecret(QWidget *settingsPage, const char *button, const QStri
     press(find<QPushButton>(ask, QStringLiteral("secretPasswordButton")));
     QTRY_VERIFY(!currentPage<SecretPassword>(stack));
 }
+
+namespace UiTest {
+
+QByteArray fileContents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+#ifdef Q_OS_UNIX
+unsigned fileMode(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return 0;
+    return status.st_mode & 07777;
+}
+#endif
+
+} // namespace UiTest

@@ -17,6 +17,7 @@
 #include <memory>
 
 class Message;
+class SendReview;
 class QPushButton;
 class QTableView;
 class SnapshotPreparer;
@@ -219,6 +220,12 @@ void close(Message *message);
 // as soon as it shows. Returns its text, or a null string when none appeared within five seconds.
 QString closeModalMessage(const std::function<void()> &action);
 
+// The review a send page shows before it sends, while it is on screen; null otherwise.
+SendReview *sendReview(const QWidget *sendPage);
+// Confirms the review the send page shows, with the mouse as a user does; the test fails without
+// one. The review's keys are held at first; the mouse is not.
+void confirmSend(const QWidget *sendPage);
+
 // The wallet file of the test home, where the main window looks for it.
 QString walletFile();
 
@@ -232,6 +239,15 @@ void revealSecret(QWidget *settingsPage, const char *button, const QString &pass
 
 // The main window's stack, for following the page-stack convention from a test.
 QStackedWidget *mainStack(MainWindow &window);
+
+// What the file at `path` holds; empty when it cannot be read.
+QByteArray fileContents(const QString &path);
+
+#ifdef Q_OS_UNIX
+// The file's permission bits as the system keeps them (0600 for a private file); 0 when it is not
+// there.
+unsigned fileMode(const QString &path);
+#endif
 
 
 } // namespace UiTest
