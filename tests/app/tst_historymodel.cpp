@@ -164,7 +164,10 @@ private slots:
         const QString greek = QStringLiteral("-3 ΣΟΦΙΑ");
         QTest::newRow("ASCII unit, other case") << "mvk" << QStringList{coin};
         QTest::newRow("ASCII id, other case") << "C0FFEE" << QStringList{coin};
-        QTest::newRow("Kelvin sign folds to k") << QString(QChar(0x212A)) << QStringList{coin};
+        const QString kelvin = QStringLiteral("+4 \u212A9");   // a Kelvin sign, folded to k
+        QTest::newRow("Kelvin sign searched") << QString(QChar(0x212A)) << QStringList{coin, kelvin};
+        QTest::newRow("Kelvin sign in the unit") << "k9" << QStringList{kelvin};
+        QTest::newRow("long s in the id") << "s1" << QStringList{kelvin};
         QTest::newRow("Cyrillic unit") << "золото" << QStringList{gold};
         QTest::newRow("Cyrillic, mixed case") << "ЗоЛоТо" << QStringList{gold};
         QTest::newRow("Cyrillic id") << "ёж" << QStringList{greek};
@@ -184,7 +187,9 @@ private slots:
                             {QString(), QStringLiteral("ab12"), QStringLiteral("+2 ЗОЛОТО"),
                              QStringLiteral("ЗОЛОТО"), QStringLiteral("yrc20")},
                             {QString(), QStringLiteral("ЁЖ9"), QStringLiteral("-3 ΣΟΦΙΑ"),
-                             QStringLiteral("ΣΟΦΙΑ"), QStringLiteral("yrc20")}});
+                             QStringLiteral("ΣΟΦΙΑ"), QStringLiteral("yrc20")},
+                            {QString(), QStringLiteral("\u017F1"), QStringLiteral("+4 \u212A9"),
+                             QStringLiteral("\u212A9"), QStringLiteral("yrc20")}});
         TransferNotes notes;
         HistoryFilter filter(&notes);
         filter.setSourceModel(&model);
