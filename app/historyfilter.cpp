@@ -8,9 +8,16 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int transactionColumn = 1;
+
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
 
 // A sheet with two lines of writing, in the wallet's blue: small enough to sit beside a transaction
 // id without taking its room.
@@ -46,6 +53,7 @@ void HistoryFilter::setSearch(const QString &text)
     if (search == m_search)
         return;
     m_search = search;
+    m_searchIsAscii = isAscii(m_search);
     findMatchingNotes();
     invalidate();
 }
@@ -90,6 +98,46 @@ bool HistoryFilter::kindAccepts(const QString &kind) const
     return true;
 }
 
+namespace {
+
+// Whether `text` holds `folded`, a case-folded search, as the folded text would. A text of ASCII
+// alone (nearly every id and amount) is compared in place, its folding being its lower case, so
+// that nothing is made per row at a keystroke; a search with anything else is not in it.
+bool foldedContains(const QString &text, const QString &folded, bool foldedIsAscii)
+{
+    if (!isAscii(text))
+        return text.toCaseFolded().contains(folded);
+    if (!foldedIsAscii)
+        return false;
+    const auto lower = [](QChar c) {
+        const char16_t code = c.unicode();
+        return code >= u'A' && code <= u'Z' ? char16_t(code + 32) : code;
+    };
+    const qsizetype length = folded.size();
+    const QChar *needle = folded.constData();
+    const QChar *start = text.constData();
+    for (qsizetype at = 0; at + length <= text.size(); ++at) {
+        qsizetype matched = 0;
+        while (matched < length && lower(start[at + matched]) == needle[matched].unicode())
+            ++matched;
+        if (matched == length)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The same as looking in the row's SearchText: the amount ends with the unit as the table writes
+// it, so only a search that spans a line feed needs the joined text.
+bool HistoryFilter::searchMatches(const QModelIndex &transaction) const
+{
+    if (m_search.contains(QLatin1Char('\n')))
+        return transaction.data(HistoryRole::SearchText).toString().contains(m_search);
+    return foldedContains(transaction.data(HistoryRole::TxHash).toString(), m_search, m_searchIsAscii)
+        || foldedContains(transaction.data(HistoryRole::Amount).toString(), m_search, m_searchIsAscii);
+}
+
 bool HistoryFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
     if (!isFiltering())
@@ -97,7 +145,7 @@ bool HistoryFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourcePar
     const QModelIndex transaction = sourceModel()->index(sourceRow, transactionColumn, sourceParent);
     if (m_kind != AllKinds && !kindAccepts(transaction.data(HistoryRole::Kind).toString()))
         return false;
-    if (m_search.isEmpty() || transaction.data(HistoryRole::SearchText).toString().contains(m_search))
+    if (m_search.isEmpty() || searchMatches(transaction))
         return true;
     return !m_matchingNotes.isEmpty()
         && m_matchingNotes.contains({transaction.data(HistoryRole::TxHash).toString(),

@@ -50,12 +50,15 @@ private:
     // A note was written or removed: its row's texts change, and whether it matches may too.
     void noteChanged();
     bool kindAccepts(const QString &kind) const;
+    // Whether the search is in the row's id, amount or unit, `transaction` being its id's cell.
+    bool searchMatches(const QModelIndex &transaction) const;
     // The notes are few beside the rows: the ones that hold the search are found once, and a row
     // is looked up among them only when there are any.
     void findMatchingNotes();
 
     const TransferNotes *m_notes;
     QString m_search;   // trimmed and case-folded
+    bool m_searchIsAscii = true;
     Kind m_kind = AllKinds;
     QSet<Notes::Key> m_matchingNotes;
     QIcon m_noteMark;

@@ -48,7 +48,7 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const
     case HistoryRole::Amount:
         return row.amount;
     case HistoryRole::SearchText:
-        return row.searchText;
+        return QString(row.hash + QLatin1Char('\n') + row.amount + QLatin1Char('\n') + row.unit).toCaseFolded();
     }
     return QVariant();
 }

@@ -20,7 +20,9 @@ enum : int {
     // hides them: for what the user does with a row (its details, a copy).
     Amount,
     // The transaction id, the amount text and the unit, case-folded (QString::toCaseFolded) and
-    // joined by line feeds: what a search looks in, made once with the rows, not at each keystroke.
+    // joined by line feeds. Made when asked: a row keeps no folded copy of its texts, which would
+    // cost a long history a fifth of its memory (the amount ends with the unit as shown, so a
+    // search that does not span a line feed needs only TxHash and Amount).
     SearchText,
 };
 }

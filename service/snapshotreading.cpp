@@ -527,13 +527,9 @@ SnapshotReading readSnapshot(const QByteArray &body, const AccountSnapshot *last
     reading.history.reserve(snapshot.txList.size());
     for (const TxRecord &tx : std::as_const(snapshot.txList))
     {
-        const QString amount = amountText(tx);
-        // What a search looks in, folded here on the worker once, not at each keystroke: the unit as
-        // the table writes it. The row's unit is the one notes are kept under, the same in every
-        // language.
-        const QString searchText =
-            (tx.hash + QLatin1Char('\n') + amount + QLatin1Char('\n') + unitText(tx)).toCaseFolded();
-        reading.history.append({tx.dateText, tx.hash, amount, noteUnit(tx), tx.type, searchText});
+        // The texts shared with the record (date, id, type, and the unit for most tokens) cost the
+        // row nothing; only the amount is its own.
+        reading.history.append({tx.dateText, tx.hash, amountText(tx), noteUnit(tx), tx.type});
     }
     return reading;
 }

@@ -19,9 +19,6 @@ struct HistoryRow
     QString amount;
     QString unit;   // as noteUnit gives it: MVK, the token's symbol, or a look-alike with its contract
     QString kind;   // the transfer's type: "MVK", "yrc20", "yrc721", or what else the service named
-    // The transaction id, the amount text and the unit, case-folded and joined by line feeds: what
-    // a search looks in.
-    QString searchText;
 };
 
 // The most transfers a reply may list, coin and token transfers together. Beyond it the records,

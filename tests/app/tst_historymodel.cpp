@@ -1,4 +1,6 @@
+#include "app/historyfilter.h"
 #include "app/historymodel.h"
+#include "app/transfernotes.h"
 #include "app/mainwindow.h"
 #include "service/snapshotreading.h"
 #include "support/testmain.h"
@@ -148,6 +150,54 @@ private slots:
         QCOMPARE(view->model()->index(0, 1).data().toString(), QStringLiteral("h%1").arg(transfers - 1));
         QCOMPARE(view->model()->index(transfers - 1, 1).data().toString(), QStringLiteral("h0"));
         QCOMPARE(MainWindowTestAccess::snapshot(window).txList.size(), transfers);
+    }
+
+    // The search folds case in every script, with no folded copy kept per row: ids and amounts of
+    // ASCII are compared in place, others folded when searched, and a search across the line feeds
+    // between id, amount and unit finds what the joined text holds.
+    void searchFoldsCaseInEveryScript_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("shown");
+        const QString coin = QStringLiteral("+1.50000000 MVK");
+        const QString gold = QStringLiteral("+2 ЗОЛОТО");
+        const QString greek = QStringLiteral("-3 ΣΟΦΙΑ");
+        QTest::newRow("ASCII unit, other case") << "mvk" << QStringList{coin};
+        QTest::newRow("ASCII id, other case") << "C0FFEE" << QStringList{coin};
+        const QString kelvin = QStringLiteral("+4 \u212A9");   // a Kelvin sign, folded to k
+        QTest::newRow("Kelvin sign searched") << QString(QChar(0x212A)) << QStringList{coin, kelvin};
+        QTest::newRow("Kelvin sign in the unit") << "k9" << QStringList{kelvin};
+        QTest::newRow("long s in the id") << "s1" << QStringList{kelvin};
+        QTest::newRow("Cyrillic unit") << "золото" << QStringList{gold};
+        QTest::newRow("Cyrillic, mixed case") << "ЗоЛоТо" << QStringList{gold};
+        QTest::newRow("Cyrillic id") << "ёж" << QStringList{greek};
+        QTest::newRow("final sigma folds to sigma") << "ςοφ" << QStringList{greek};
+        QTest::newRow("Cyrillic against ASCII only") << "мvk" << QStringList();
+        QTest::newRow("across id and amount") << "ffee\n+1.5" << QStringList{coin};
+        QTest::newRow("a line feed where there is none") << "1.5\nmvk" << QStringList();
+        QTest::newRow("amount, then its unit") << "золото\nзолото" << QStringList{gold};
+    }
+
+    void searchFoldsCaseInEveryScript()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, shown);
+        HistoryModel model({{QString(), QStringLiteral("c0ffee"), QStringLiteral("+1.50000000 MVK"),
+                             QStringLiteral("MVK"), QStringLiteral("MVK")},
+                            {QString(), QStringLiteral("ab12"), QStringLiteral("+2 ЗОЛОТО"),
+                             QStringLiteral("ЗОЛОТО"), QStringLiteral("yrc20")},
+                            {QString(), QStringLiteral("ЁЖ9"), QStringLiteral("-3 ΣΟΦΙΑ"),
+                             QStringLiteral("ΣΟΦΙΑ"), QStringLiteral("yrc20")},
+                            {QString(), QStringLiteral("\u017F1"), QStringLiteral("+4 \u212A9"),
+                             QStringLiteral("\u212A9"), QStringLiteral("yrc20")}});
+        TransferNotes notes;
+        HistoryFilter filter(&notes);
+        filter.setSourceModel(&model);
+        filter.setSearch(text);
+        QStringList amounts;
+        for (int row = 0; row < filter.rowCount(); ++row)
+            amounts << filter.index(row, 1).data(HistoryRole::Amount).toString();
+        QCOMPARE(amounts, shown);
     }
 };
 
