@@ -114,10 +114,7 @@ private:
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTRY_VERIFY(UiTest::currentPage<UnlockWallet>(stack(window)));
-        auto *page = UiTest::currentPage<UnlockWallet>(stack(window));
-        UiTest::type(UiTest::find<QLineEdit>(page, QStringLiteral("unlockEdit")), password);
-        UiTest::press(UiTest::find<QPushButton>(page, QStringLiteral("unlockButton")));
+        UiTest::unlock(window, password);
         QTRY_COMPARE(stack(window)->count(), 1);
         QTRY_VERIFY(UiTest::find<QTableView>(&window, QStringLiteral("txTableView"))->model());
         QTRY_COMPARE(UiTest::find<QTableView>(&window, QStringLiteral("txTableView"))->model()->rowCount(), 1);

@@ -102,19 +102,11 @@ private:
 
     static QStackedWidget *stack(MainWindow &window) { return UiTest::mainStack(window); }
 
-    static void unlock(MainWindow &window, const QString &typed)
-    {
-        QTRY_VERIFY(UiTest::currentPage<UnlockWallet>(stack(window)));
-        auto *page = UiTest::currentPage<UnlockWallet>(stack(window));
-        UiTest::type(UiTest::find<QLineEdit>(page, QStringLiteral("unlockEdit")), typed);
-        UiTest::press(UiTest::find<QPushButton>(page, QStringLiteral("unlockButton")));
-    }
-
     // A stored wallet, opened by its password as at a start, its first account shown.
     void openWallet(MainWindow &window)
     {
         showWindow(window);
-        unlock(window, password);
+        UiTest::unlock(window, password);
         QTRY_COMPARE(stack(window)->count(), 1);
         QTRY_COMPARE(UiTest::find<QLabel>(&window, QStringLiteral("balanceLabel"))->text(),
                      QStringLiteral("5.00000000 MVK"));
@@ -253,13 +245,13 @@ private slots:
         QCOMPARE(stack(window)->count(), 2);
 
         // A wrong password keeps it locked.
-        unlock(window, QStringLiteral("Secret2"));
+        UiTest::unlock(window, QStringLiteral("Secret2"));
         QTRY_VERIFY(UiTest::currentPage<Message>(stack(window)));
         QCOMPARE(UiTest::text(UiTest::currentPage<Message>(stack(window))), QStringLiteral("Пароль введен не верно!"));
         UiTest::close(UiTest::currentPage<Message>(stack(window)));
         verifyLocked(window);
 
-        unlock(window, password);
+        UiTest::unlock(window, password);
         QTRY_COMPARE(stack(window)->count(), 1);
         QVERIFY(stack(window)->widget(0)->isVisible());
         QCOMPARE(MainWindowTestAccess::walletPassword(window), password);
@@ -300,7 +292,7 @@ private slots:
         QTRY_VERIFY(page.isNull());
         QCOMPARE(Notes::readAll().value({QStringLiteral("h1"), QStringLiteral("MVK")}), QStringLiteral("за обед"));
 
-        unlock(window, password);
+        UiTest::unlock(window, password);
         QTRY_COMPARE(stack(window)->count(), 1);
         QCOMPARE(table->model()->index(0, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("за обед"));
     }
@@ -323,7 +315,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!window.windowTitle().contains(OfflineMark::titleSuffix()), 10000);
         verifyLocked(window);
 
-        unlock(window, password);
+        UiTest::unlock(window, password);
         QTRY_COMPARE(stack(window)->count(), 1);
         QTRY_COMPARE(UiTest::find<QLabel>(&window, QStringLiteral("balanceLabel"))->text(),
                      QStringLiteral("9.00000000 MVK"));
@@ -365,7 +357,7 @@ private slots:
         QVERIFY(MainWindowTestAccess::walletPassword(window).isEmpty());
 
         if (unlockBeforeTheAnswer) {
-            unlock(window, password);
+            UiTest::unlock(window, password);
             QTRY_COMPARE(UiTest::currentPage<ShowSend>(stack(window)), send.data());
             QVERIFY(send->isVisible());
             // It tells its answer itself, on its own stack, as if nothing had been locked.
@@ -378,7 +370,7 @@ private slots:
 
         QTRY_VERIFY(send.isNull());
         verifyLocked(window);
-        unlock(window, password);
+        UiTest::unlock(window, password);
         QTRY_VERIFY(UiTest::currentPage<Message>(stack(window)));
         QCOMPARE(UiTest::text(UiTest::currentPage<Message>(stack(window))), Payment::createdText(QStringLiteral("ab12")));
         UiTest::close(UiTest::currentPage<Message>(stack(window)));
@@ -421,7 +413,7 @@ private slots:
         });
         // The wait starts as the password is taken.
         clock.start();
-        unlock(window, password);
+        UiTest::unlock(window, password);
         if (noticed) {
             QTRY_VERIFY(UiTest::currentPage<Message>(stack(window)));
             QCOMPARE(UiTest::text(UiTest::currentPage<Message>(stack(window))), SettingsNotice::lockMinutesText());
@@ -438,7 +430,7 @@ private slots:
         verifyLocked(window);
         QVERIFY2(*lockedAt >= waitedMinutes * minuteMs * 95 / 100, qPrintable(QString::number(*lockedAt)));
         // Once a run: the next unlock does not tell it again.
-        unlock(window, password);
+        UiTest::unlock(window, password);
         QTRY_COMPARE(stack(window)->count(), 1);
     }
 
@@ -452,7 +444,7 @@ private slots:
         showWindow(window);
         QElapsedTimer clock;
         clock.start();
-        unlock(window, password);
+        UiTest::unlock(window, password);
         qint64 lastInput = 0;
         std::optional<qint64> lockedAt;
         QObject listening;
@@ -484,7 +476,7 @@ private slots:
         verifyLocked(window);
 
         // Locked, nothing waits any more: input on the unlock page locks nothing again.
-        unlock(window, password);
+        UiTest::unlock(window, password);
         QTRY_COMPARE(stack(window)->count(), 1);
     }
 };

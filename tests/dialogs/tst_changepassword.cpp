@@ -101,19 +101,11 @@ private:
 
     static QStackedWidget *stack(MainWindow &window) { return UiTest::mainStack(window); }
 
-    static void unlock(MainWindow &window, const QString &typed)
-    {
-        QTRY_VERIFY(UiTest::currentPage<UnlockWallet>(stack(window)));
-        auto *page = UiTest::currentPage<UnlockWallet>(stack(window));
-        UiTest::type(UiTest::find<QLineEdit>(page, QStringLiteral("unlockEdit")), typed);
-        UiTest::press(UiTest::find<QPushButton>(page, QStringLiteral("unlockButton")));
-    }
-
     // Whether `typed` unlocks the window now: locked first, the unlock page answers.
     static bool unlocks(MainWindow &window, const QString &typed)
     {
         MainWindowTestAccess::lockWallet(window);
-        unlock(window, typed);
+        UiTest::unlock(window, typed);
         if (QTest::qWaitFor([&] { return stack(window)->count() == 1; }, 2000))
             return true;
         if (Message *refused = UiTest::currentPage<Message>(stack(window)))
@@ -213,7 +205,7 @@ private slots:
 
         MainWindow window;
         window.show();
-        unlock(window, oldPassword);
+        UiTest::unlock(window, oldPassword);
         QTRY_COMPARE(stack(window)->count(), 1);
         if (failure == QLatin1String("read-only")) {
             QSqlDatabase &database = MainWindowTestAccess::database(window);
@@ -304,10 +296,10 @@ private slots:
         // And the wallet itself agrees at its next start.
         MainWindow window;
         window.show();
-        unlock(window, killed ? newPassword : oldPassword);
+        UiTest::unlock(window, killed ? newPassword : oldPassword);
         QTRY_VERIFY(UiTest::currentPage<Message>(stack(window)));
         UiTest::close(UiTest::currentPage<Message>(stack(window)));
-        unlock(window, killed ? oldPassword : newPassword);
+        UiTest::unlock(window, killed ? oldPassword : newPassword);
         QTRY_COMPARE(stack(window)->count(), 1);
     }
 };

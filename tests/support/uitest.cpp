@@ -11,6 +11,7 @@
 #include "app/refresh.h"
 #include "app/snapshotpreparer.h"
 #include "dialogs/sendreview.h"
+#include "dialogs/unlockwallet.h"
 #include "service/request.h"
 #include "service/servicesettings.h"
 #include "store/walletdatabase.h"
@@ -290,6 +291,14 @@ void UiTest::revealSecret(QWidget *settingsPage, const char *button, const QStri
 }
 
 namespace UiTest {
+
+void unlock(MainWindow &window, const QString &password)
+{
+    QTRY_VERIFY(currentPage<UnlockWallet>(mainStack(window)));
+    auto *page = currentPage<UnlockWallet>(mainStack(window));
+    type(find<QLineEdit>(page, QStringLiteral("unlockEdit")), password);
+    press(find<QPushButton>(page, QStringLiteral("unlockButton")));
+}
 
 QByteArray fileContents(const QString &path)
 {

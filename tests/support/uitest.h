@@ -240,6 +240,10 @@ void revealSecret(QWidget *settingsPage, const char *button, const QString &pass
 // The main window's stack, for following the page-stack convention from a test.
 QStackedWidget *mainStack(MainWindow &window);
 
+// Waits for the unlock page on the main window's stack, types `password` and presses «Разблокировать»
+// (whatever comes of it is the caller's to check).
+void unlock(MainWindow &window, const QString &password);
+
 // What the file at `path` holds; empty when it cannot be read.
 QByteArray fileContents(const QString &path);
 
